@@ -1,0 +1,113 @@
+#pragma once
+// The host's function library and in-memory data library, as the module calls
+// them. Boxes go through the prompter; data comes from the default connection.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QWidget;
+class QObject;
+
+// ---- message boxes -------------------------------------------------------
+void AppMsgBox(const QString& text);
+void AppMsgWarn(const QString& text);
+void AppMsgStop(const QString& text);
+int AppMsgYesNo(const QString& text);        // 1 yes, 2 no
+int AppMsgYesNoCancel(const QString& text);  // 1 yes, 2 no, 3 cancel
+bool AppMsgOkCancel(const QString& text, const QString& caption = QString());
+void AppMsgDebug(const QString& text);       // debug log, no box
+// Returns whether the user confirmed; the typed text goes to value (which holds the default on entry).
+bool kwInputBox(const QString& caption, const QString& prompt, QString& value);
+
+// ---- operator, database, dates --------------------------------------------
+QString kwGetOperatorNo();
+QString kwGetOperatorName();
+void kwSetOperatorNo(int operatorNo);  // host client log-in
+QString kwGetDbName();
+int kwGetInitDate();                   // business date YYYYMMDD
+void kwSetInitDate(int yyyymmdd);
+int kwGetDate();                       // today YYYYMMDD
+int kwGetTime();                       // now HHMMSS
+QDateTime kwGetSysDateTime();
+
+// ---- workstation -----------------------------------------------------------
+struct TComputerInfo {
+    QString mac;
+    QString volSerialNo;
+    QString ipAddress;
+};
+void kwGetComputerInfo(TComputerInfo& info);
+QString kwGetTerminalInfo();
+
+// ---- system parameters, preferences, dictionaries ---------------------------
+QVariant GetSysParameter(int number, const QVariant& defaultValue = QVariant());
+void SetSysParameter(int number, const QString& value);
+QString kwGetOpConfig(const QString& section, const QString& key, const QString& defaultValue);
+void kwSetOpConfig(const QString& section, const QString& key, const QString& value, int flag = 0);
+void FreeOpConfigure();
+
+struct TDictionaryItem {
+    int dictionaryNo = 0;
+    QString code;
+    QString name;
+    bool found = false;
+};
+TDictionaryItem DictionaryA(int dictionaryNo, const QString& itemCode);
+// Items "code|name" of a dictionary, in code order.
+void kwGetDictList(const QString& dictionaryNo, QStringList& items);
+QString kwGetDictName(const QString& dictionaryNo, const QString& code);
+
+struct TCombiRecord {
+    int combiId = 0;
+    QString combiNo;
+    QString combiName;
+    int fundId = 0;
+    QString property;
+    bool found = false;
+};
+TCombiRecord CombiA(int combiId);
+
+struct TOperatorRecord {
+    int operatorNo = 0;
+    QString name;
+    int orgId = 0;
+    bool found = false;
+};
+TOperatorRecord OperatorA(int operatorNo);
+
+// kind, category, detail, then the host's fixed "1", 0, 0, 1.
+void WriteOperateLog(int kind, const QString& category, const QString& detail, const QString& flag = "1",
+                     int a = 0, int b = 0, int c = 1);
+
+// ---- statements ----------------------------------------------------------------
+// Runs one statement or block on the default connection; raises otc::db::DbError.
+void ExecuteSQL(const QString& statement, int flag = 20);
+// First column of the first row; an invalid QVariant when there is no row.
+QVariant FetchSQL(const QString& sql, int flag = 20);
+
+// ---- helpers ----------------------------------------------------------------------
+QString FormatFloatEx(const QString& mask, double value);  // Delphi FormatFloat masks
+double TruncEx(double value, int decimals);
+QString GetFormatedDate(int yyyymmdd, const QString& format = QStringLiteral("yyyy-MM-dd"));
+int DateTimeToInt(const QDateTime& dt);  // YYYYMMDD
+QDateTime IntToDateTime(int yyyymmdd);
+QString IntToTime(int hhmmss);           // "HH:mm:ss"
+QStringList SplitStrBySubStr(const QString& text, const QString& separator);
+QString kwGetCol(const QString& text, int index, const QString& separator);  // field index from 0
+int HowMany(const QString& sub, const QString& text);
+QString GetSpellStr(const QString& text);  // pinyin initials (upper case) of Chinese text
+double StrToFloatNE(const QString& text);  // 0 instead of failing
+int StrToIntNE(const QString& text);
+QString GetStringLeft(const QString& text, const QString& separator);   // before the first separator
+QString GetStringRight(const QString& text, const QString& separator);  // after the first separator
+QString kwCommaTrim(const QString& text);                               // trims surrounding commas
+int kwposex(const QString& sub, const QString& text, int from = 1);     // 1-based, 0 when absent
+QVariant IIF(bool condition, const QVariant& whenTrue, const QVariant& whenFalse);
+
+// ---- service bus ------------------------------------------------------------------------
+// Result code (negative on failure) and the reply text.
+int _Zyt_CallServiceF(const QString& service, const QString& request, QString& reply, int flag,
+                      const QString& route);
+QString CheckUseZyt(const QString& combiProperty);

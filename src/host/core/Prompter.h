@@ -1,0 +1,57 @@
+#pragma once
+// Every message box, input box, file, colour and print dialog of the host goes
+// through the prompter. The application uses real Qt dialogs; tests install a
+// scripted prompter that records each prompt and answers from a queue.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace otc::host {
+
+enum class PromptKind {
+    Information,  // AppMsgBox
+    Warning,      // AppMsgWarn
+    Stop,         // AppMsgStop
+    YesNo,        // AppMsgYesNo
+    YesNoCancel,  // AppMsgYesNoCancel
+    OkCancel,
+    Input,        // kwInputBox
+    OpenFile,
+    SaveFile,
+    Colour,
+    Print,
+};
+
+// Answers of the yes/no boxes: yes 1, no 2, cancel 3 (the host's three-way box gives yes 1, no 2).
+enum PromptButton { ButtonOk = 0, ButtonYes = 1, ButtonNo = 2, ButtonCancel = 3 };
+
+struct Prompt {
+    PromptKind kind = PromptKind::Information;
+    QString caption;
+    QString text;         // message, input prompt, or file dialog filter
+    QString defaultText;  // input box default, file dialog start path
+    QColor colour;        // colour dialog start colour
+};
+
+struct PromptAnswer {
+    int button = ButtonOk;  // PromptButton
+    bool accepted = true;   // input/file/colour/print confirmed
+    QString text;           // typed text or chosen path
+    QColor colour;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual PromptAnswer ask(const Prompt& prompt, QWidget* owner) = 0;
+};
+
+// The process-wide prompter; the Qt one unless a test installed another.
+Prompter& prompter();
+// Installs a prompter (not owned); nullptr restores the Qt one.
+void setPrompter(Prompter* p);
+
+}  // namespace otc::host

@@ -1,0 +1,79 @@
+#pragma once
+// Database connection of the host. The module speaks the Oracle dialect only;
+// the connection translates each statement text once (cached by text) into the
+// engine's own SQL and executes it with Oracle's meaning.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace otc::db {
+
+// A database error, carrying the database's own message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Rows of a finished query, held compactly: one value vector per row.
+struct ResultSet {
+    QStringList columns;                    // column names as the statement names them
+    std::vector<std::vector<QVariant>> rows;
+    int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Runs a statement, a batch of statements each ending in ";", or an anonymous
+    // block "begin ... end;". A batch or block runs as one transaction: it commits
+    // wholly or rolls back wholly and raises the database's message. Returns the
+    // number of rows changed by the last statement.
+    virtual int execute(const QString& oracleSql, const QVariantMap& params = {}) = 0;
+
+    // Runs a query and returns all of its rows. Named parameters (":name") are bound
+    // from params (keys without the colon, case-insensitive).
+    virtual ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) = 0;
+
+    // Streams a query row by row (for large lists): the callback gets each row and
+    // returns false to stop.
+    virtual void forEachRow(const QString& oracleSql, const QVariantMap& params,
+                            const std::function<bool(const std::vector<QVariant>&)>& onRow,
+                            QStringList* columns = nullptr) = 0;
+
+    // The engine's text for an Oracle statement (what would run), for tools and tests.
+    virtual QString translate(const QString& oracleSql) = 0;
+
+    // Explicit transactions for callers that group several calls (the back end).
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+
+    virtual QString path() const = 0;
+};
+
+// Opens (creating when absent) an SQLite database file with the Oracle layer on top.
+std::shared_ptr<Connection> openSqlite(const QString& path);
+
+// The connections known to the host by database name (kwGetDbName names one).
+// The host client registers its connection at log-in; query components created
+// without a name use the default one.
+void registerConnection(const QString& dbName, std::shared_ptr<Connection> connection);
+void setDefaultConnection(std::shared_ptr<Connection> connection, const QString& dbName = QStringLiteral("otc"));
+std::shared_ptr<Connection> connectionByName(const QString& dbName);  // default when empty or unknown
+std::shared_ptr<Connection> defaultConnection();                       // throws DbError when none is set
+QString defaultDbName();
+
+}  // namespace otc::db
