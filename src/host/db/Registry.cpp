@@ -1,0 +1,74 @@
+// The host's table of connections by database name.
+#include "host/db/Connection.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace otc::db {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    QHash<QString, std::shared_ptr<Connection>> byName;  // keys lower-case
+    std::shared_ptr<Connection> defaultConnection;
+    QString defaultName;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+int ResultSet::columnIndex(const QString& name) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void registerConnection(const QString& dbName, std::shared_ptr<Connection> connection) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (connection)
+        r.byName.insert(dbName.toLower(), std::move(connection));
+    else
+        r.byName.remove(dbName.toLower());
+}
+
+void setDefaultConnection(std::shared_ptr<Connection> connection, const QString& dbName) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.defaultConnection = connection;
+    r.defaultName = connection ? dbName : QString();
+    if (connection) r.byName.insert(dbName.toLower(), std::move(connection));
+}
+
+std::shared_ptr<Connection> connectionByName(const QString& dbName) {
+    auto& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        if (!dbName.isEmpty()) {
+            auto it = r.byName.constFind(dbName.toLower());
+            if (it != r.byName.constEnd()) return it.value();
+        }
+    }
+    return defaultConnection();
+}
+
+std::shared_ptr<Connection> defaultConnection() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (!r.defaultConnection) throw DbError(QStringLiteral("No database connection is open"));
+    return r.defaultConnection;
+}
+
+QString defaultDbName() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.defaultName;
+}
+
+}  // namespace otc::db

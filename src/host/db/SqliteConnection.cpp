@@ -1,0 +1,323 @@
+#include "host/db/SqliteConnection.h"
+
+#include "host/db/SqlFunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace otc::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kMaxIdlePerText = 4;
+
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        auto data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QDate:
+        return sqlite3_bind_text(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    case QMetaType::QDateTime:
+        return sqlite3_bind_text(stmt, index,
+                                 value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        // Oracle stores an empty text as NULL.
+        const QByteArray text = value.toString().toUtf8();
+        if (text.isEmpty()) return sqlite3_bind_null(stmt, index);
+        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+}  // namespace
+
+// A prepared statement checked out of the idle cache; it goes back (reset and
+// unbound) when it leaves scope, so a statement that is still being stepped is
+// never handed out twice (a row callback may run the same text again).
+class SqliteConnection::Statement {
+public:
+    Statement(SqliteConnection* owner, QString text, sqlite3_stmt* stmt) : owner_(owner), text_(std::move(text)), stmt_(stmt) {}
+    Statement(Statement&& other) noexcept : owner_(other.owner_), text_(std::move(other.text_)), stmt_(other.stmt_) {
+        other.stmt_ = nullptr;
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement() {
+        if (stmt_) owner_->release(text_, stmt_);
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    SqliteConnection* owner_;
+    QString text_;
+    sqlite3_stmt* stmt_;
+};
+
+SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("Cannot open database %1: %2").arg(path, message));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // The module's batches insert children before parents now and then, as
+    // Oracle without declared constraints lets them.
+    exec("PRAGMA foreign_keys = OFF");
+    exec("PRAGMA journal_mode = WAL");
+    exec("PRAGMA synchronous = NORMAL");
+    registerOracleFunctions(db_);
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (sqlite3_stmt* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
+    statements_.clear();
+    sqlite3_close_v2(db_);
+}
+
+void SqliteConnection::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
+        sqlite3_free(error);
+        throw DbError(message);
+    }
+}
+
+void SqliteConnection::fail(const QString& context) {
+    QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (!context.isEmpty()) message += QStringLiteral("\n") + context;
+    throw DbError(message);
+}
+
+std::shared_ptr<const Translation> SqliteConnection::translation(const QString& oracleSql) {
+    std::lock_guard lock(mutex_);
+    auto it = translations_.constFind(oracleSql);
+    if (it != translations_.constEnd()) return it.value();
+    auto t = std::make_shared<const Translation>(translateOracle(oracleSql));
+    translations_.insert(oracleSql, t);
+    return t;
+}
+
+QString SqliteConnection::translate(const QString& oracleSql) {
+    const auto t = translation(oracleSql);
+    if (t->statements.size() == 1 && !t->transactional) return t->statements.front();
+    QString out;
+    for (const QString& s : t->statements) out += s + QStringLiteral(";\n");
+    return out;
+}
+
+SqliteConnection::Statement SqliteConnection::prepare(const QString& engineSql) {
+    auto it = statements_.find(engineSql);
+    if (it != statements_.end()) {
+        sqlite3_stmt* stmt = it.value();
+        statements_.erase(it);
+        return Statement(this, engineSql, stmt);
+    }
+    const QByteArray text = engineSql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK)
+        fail();
+    if (!stmt) throw DbError(QStringLiteral("Empty statement"));
+    return Statement(this, engineSql, stmt);
+}
+
+void SqliteConnection::release(const QString& engineSql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (statements_.count(engineSql) >= kMaxIdlePerText) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    statements_.insert(engineSql, stmt);
+}
+
+void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantMap& params) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        if (!raw) throw DbError(QStringLiteral("ORA-01008: not all variables bound"));
+        const QString name = QString::fromUtf8(raw + 1);
+        auto it = params.constFind(name);
+        if (it == params.constEnd()) {
+            for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+                QStringView key(p.key());
+                if (key.startsWith(u':')) key = key.mid(1);
+                if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                    it = p;
+                    break;
+                }
+            }
+        }
+        if (it == params.constEnd()) throw DbError(QStringLiteral("ORA-01008: not all variables bound: :%1").arg(name));
+        if (bindValue(stmt, i, it.value()) != SQLITE_OK) fail();
+    }
+}
+
+int SqliteConnection::runOne(const QString& engineSql, const QVariantMap& params) {
+    Statement stmt = prepare(engineSql);
+    bind(stmt.get(), params);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) fail();
+    return sqlite3_changes(db_);
+}
+
+int SqliteConnection::runBatch(const Translation& t, const QVariantMap& params) {
+    begin();
+    int changed = 0;
+    try {
+        for (const QString& s : t.statements) changed = runOne(s, params);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit();
+    return changed;
+}
+
+int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& params) {
+    std::lock_guard lock(mutex_);
+    const auto t = translation(oracleSql);
+    if (t->statements.isEmpty()) return 0;
+    if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
+    return runOne(t->statements.front(), params);
+}
+
+ResultSet SqliteConnection::query(const QString& oracleSql, const QVariantMap& params) {
+    ResultSet result;
+    forEachRow(
+        oracleSql, params,
+        [&](const std::vector<QVariant>& row) {
+            result.rows.push_back(row);
+            return true;
+        },
+        &result.columns);
+    return result;
+}
+
+void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,
+                                  const std::function<bool(const std::vector<QVariant>&)>& onRow, QStringList* columns) {
+    std::lock_guard lock(mutex_);
+    const auto t = translation(oracleSql);
+    if (t->statements.isEmpty()) return;
+    if (t->transactional || t->statements.size() > 1) {
+        runBatch(*t, params);
+        return;
+    }
+    Statement stmt = prepare(t->statements.front());
+    bind(stmt.get(), params);
+    const int n = sqlite3_column_count(stmt.get());
+    if (columns) {
+        columns->clear();
+        for (int i = 0; i < n; ++i) columns->append(QString::fromUtf8(sqlite3_column_name(stmt.get(), i)));
+    }
+    std::vector<QVariant> row(static_cast<size_t>(n));
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) row[size_t(i)] = columnValue(stmt.get(), i);
+        if (!onRow(row)) return;
+    }
+    if (rc != SQLITE_DONE) fail();
+}
+
+void SqliteConnection::begin() {
+    std::lock_guard lock(mutex_);
+    // The outermost level takes the write lock at once (no lock upgrade that
+    // could fail half-way); inner levels are savepoints.
+    const bool outer = sqlite3_get_autocommit(db_) != 0;
+    if (outer)
+        exec("BEGIN IMMEDIATE");
+    else
+        exec(QStringLiteral("SAVEPOINT otc_sp%1").arg(levels_.size()).toUtf8().constData());
+    levels_.push_back(outer);
+}
+
+void SqliteConnection::commit() {
+    std::lock_guard lock(mutex_);
+    if (levels_.empty()) {
+        if (!sqlite3_get_autocommit(db_)) exec("COMMIT");
+        return;
+    }
+    const bool outer = levels_.back();
+    levels_.pop_back();
+    if (sqlite3_get_autocommit(db_)) return;
+    if (outer)
+        exec("COMMIT");
+    else
+        exec(QStringLiteral("RELEASE otc_sp%1").arg(levels_.size()).toUtf8().constData());
+}
+
+void SqliteConnection::rollback() {
+    std::lock_guard lock(mutex_);
+    if (levels_.empty()) {
+        if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        return;
+    }
+    const bool outer = levels_.back();
+    levels_.pop_back();
+    if (sqlite3_get_autocommit(db_)) return;  // the engine already rolled back
+    if (outer) {
+        exec("ROLLBACK");
+    } else {
+        const QByteArray sp = QStringLiteral("otc_sp%1").arg(levels_.size()).toUtf8();
+        exec(("ROLLBACK TO " + sp).constData());
+        exec(("RELEASE " + sp).constData());
+    }
+}
+
+bool SqliteConnection::inTransaction() const { return !levels_.empty() || !sqlite3_get_autocommit(db_); }
+
+std::shared_ptr<Connection> openSqlite(const QString& path) { return std::make_shared<SqliteConnection>(path); }
+
+}  // namespace otc::db

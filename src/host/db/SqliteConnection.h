@@ -1,0 +1,62 @@
+#pragma once
+// Connection over the SQLite C API with the Oracle layer: statements are
+// translated once (cached by text), prepared statements are kept for reuse.
+
+#include "host/db/Connection.h"
+#include "host/db/OracleTranslator.h"
+
+#include <QHash>
+
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace otc::db {
+
+class SqliteConnection : public Connection {
+public:
+    explicit SqliteConnection(const QString& path);
+    ~SqliteConnection() override;
+
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    int execute(const QString& oracleSql, const QVariantMap& params = {}) override;
+    ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) override;
+    void forEachRow(const QString& oracleSql, const QVariantMap& params,
+                    const std::function<bool(const std::vector<QVariant>&)>& onRow,
+                    QStringList* columns = nullptr) override;
+    QString translate(const QString& oracleSql) override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    QString path() const override { return path_; }
+
+    // The raw handle, for benchmarks and tools that step statements themselves.
+    sqlite3* handle() const { return db_; }
+
+    // The translation of a statement text, from the cache when known.
+    std::shared_ptr<const Translation> translation(const QString& oracleSql);
+
+private:
+    class Statement;  // a prepared statement checked out of the cache
+    Statement prepare(const QString& engineSql);
+    void release(const QString& engineSql, sqlite3_stmt* stmt);
+    void bind(sqlite3_stmt* stmt, const QVariantMap& params);
+    int runBatch(const Translation& t, const QVariantMap& params);
+    int runOne(const QString& engineSql, const QVariantMap& params);
+    void exec(const char* sql);
+    [[noreturn]] void fail(const QString& context = QString());
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
+    std::recursive_mutex mutex_;
+    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    QMultiHash<QString, sqlite3_stmt*> statements_;  // idle prepared statements by engine text
+};
+
+}  // namespace otc::db
