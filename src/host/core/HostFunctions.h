@@ -111,3 +111,5 @@ QVariant IIF(bool condition, const QVariant& whenTrue, const QVariant& whenFalse
 int _Zyt_CallServiceF(const QString& service, const QString& request, QString& reply, int flag,
                       const QString& route);
 QString CheckUseZyt(const QString& combiProperty);
+// The route of a combination record (CombiA); an unknown combination takes the default route "0".
+QString CheckUseZyt(const TCombiRecord& combi);

@@ -1,0 +1,120 @@
+#include "host/core/Prompter.h"
+
+#include "host/core/HostContext.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace otc::host {
+
+namespace {
+
+QString captionOf(const Prompt& p) { return p.caption.isEmpty() ? applicationTitle() : p.caption; }
+
+int messageBox(QMessageBox::Icon icon, const Prompt& p, QMessageBox::StandardButtons buttons,
+               QMessageBox::StandardButton defaultButton, QWidget* owner) {
+    QMessageBox box(icon, captionOf(p), p.text, buttons, owner);
+    box.setDefaultButton(defaultButton);
+    // Yes/no boxes in the host are Chinese; the buttons carry the host's words.
+    if (auto* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("是(&Y)"));
+    if (auto* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("否(&N)"));
+    if (auto* b = box.button(QMessageBox::Ok)) b->setText(QStringLiteral("确定"));
+    if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("取消"));
+    const int r = box.exec();
+    switch (r) {
+    case QMessageBox::Yes: return ButtonYes;
+    case QMessageBox::No: return ButtonNo;
+    case QMessageBox::Ok: return ButtonOk;
+    default: return ButtonCancel;
+    }
+}
+
+// The application's prompter: real Qt dialogs.
+class QtPrompter : public Prompter {
+public:
+    PromptAnswer ask(const Prompt& p, QWidget* owner) override {
+        if (!owner) owner = QApplication::activeWindow();
+        PromptAnswer a;
+        switch (p.kind) {
+        case PromptKind::Information:
+            a.button = messageBox(QMessageBox::Information, p, QMessageBox::Ok, QMessageBox::Ok, owner);
+            break;
+        case PromptKind::Warning:
+            a.button = messageBox(QMessageBox::Warning, p, QMessageBox::Ok, QMessageBox::Ok, owner);
+            break;
+        case PromptKind::Stop:
+            a.button = messageBox(QMessageBox::Critical, p, QMessageBox::Ok, QMessageBox::Ok, owner);
+            break;
+        case PromptKind::YesNo:
+            a.button = messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+                                  owner);
+            // Closing a yes/no box counts as no.
+            if (a.button == ButtonCancel) a.button = ButtonNo;
+            break;
+        case PromptKind::YesNoCancel:
+            a.button = messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes, owner);
+            break;
+        case PromptKind::OkCancel:
+            a.button = messageBox(QMessageBox::Question, p, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+                                  owner);
+            break;
+        case PromptKind::Input: {
+            bool ok = false;
+            a.text = QInputDialog::getText(owner, captionOf(p), p.text, QLineEdit::Normal, p.defaultText, &ok);
+            a.accepted = ok;
+            a.button = ok ? ButtonOk : ButtonCancel;
+            break;
+        }
+        case PromptKind::OpenFile:
+            a.text = QFileDialog::getOpenFileName(owner, captionOf(p), p.defaultText, p.text);
+            a.accepted = !a.text.isEmpty();
+            a.button = a.accepted ? ButtonOk : ButtonCancel;
+            break;
+        case PromptKind::SaveFile:
+            a.text = QFileDialog::getSaveFileName(owner, captionOf(p), p.defaultText, p.text);
+            a.accepted = !a.text.isEmpty();
+            a.button = a.accepted ? ButtonOk : ButtonCancel;
+            break;
+        case PromptKind::Colour: {
+            const QColor c = QColorDialog::getColor(p.colour, owner, captionOf(p));
+            a.accepted = c.isValid();
+            a.colour = a.accepted ? c : p.colour;
+            a.button = a.accepted ? ButtonOk : ButtonCancel;
+            break;
+        }
+        case PromptKind::Print: {
+            // The caller prints on the default printer with the settings confirmed here.
+            QPrinter printer;
+            QPrintDialog dialog(&printer, owner);
+            dialog.setWindowTitle(captionOf(p));
+            a.accepted = dialog.exec() == QDialog::Accepted;
+            a.text = printer.printerName();
+            a.button = a.accepted ? ButtonOk : ButtonCancel;
+            break;
+        }
+        }
+        return a;
+    }
+};
+
+QtPrompter& qtPrompter() {
+    static QtPrompter instance;
+    return instance;
+}
+
+Prompter* current = nullptr;
+
+}  // namespace
+
+Prompter& prompter() { return current ? *current : qtPrompter(); }
+
+void setPrompter(Prompter* p) { current = p; }
+
+}  // namespace otc::host
