@@ -1,0 +1,4 @@
+# Extra libraries of the host: the grid writes .xlsx workbooks through libxlsxwriter.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XLSX REQUIRED IMPORTED_TARGET xlsxwriter)
+target_link_libraries(otchost PUBLIC PkgConfig::XLSX)
