@@ -1,0 +1,72 @@
+// otcctl sql "<statement>": runs one statement, batch or anonymous block in the
+// Oracle dialect through the host's connection, exactly as the module would.
+#include "Command.h"
+
+#include "host/db/Connection.h"
+
+#include <QRegularExpression>
+
+namespace otcctl {
+namespace {
+
+// A statement that returns rows: select ... or with ... select.
+bool isQuery(const QString& sql) {
+    static const QRegularExpression lead(QStringLiteral("^\\s*(?:--[^\\n]*\\n\\s*|/\\*.*?\\*/\\s*)*\\(*\\s*(select|with)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return lead.match(sql).hasMatch();
+}
+
+// One field of the output; tabs and line breaks inside a value would break
+// the row format, so they are written as \t and \n.
+QString cell(const QVariant& value) {
+    if (value.isNull()) return QString();
+    QString text;
+    if (value.typeId() == QMetaType::Double) text = QString::number(value.toDouble(), 'g', 15);
+    else text = value.toString();
+    text.replace('\\', QStringLiteral("\\\\"));
+    text.replace('\t', QStringLiteral("\\t"));
+    text.replace('\r', QStringLiteral("\\r"));
+    text.replace('\n', QStringLiteral("\\n"));
+    return text;
+}
+
+int sql(const Context& ctx) {
+    if (ctx.args.size() != 1 || ctx.args.first().trimmed().isEmpty()) {
+        printErr("usage: otcctl sql \"<statement or block>\"");
+        return 2;
+    }
+    if (!openDatabase(ctx)) return 1;
+    const QString statement = ctx.args.first();
+    try {
+        auto db = otc::db::defaultConnection();
+        if (isQuery(statement)) {
+            QStringList columns;
+            bool headerDone = false;
+            db->forEachRow(statement, {}, [&](const std::vector<QVariant>& row) {
+                if (!headerDone) {
+                    printOut(columns.join('\t'));
+                    headerDone = true;
+                }
+                QStringList fields;
+                fields.reserve(static_cast<qsizetype>(row.size()));
+                for (const QVariant& v : row) fields << cell(v);
+                printOut(fields.join('\t'));
+                return true;
+            }, &columns);
+            if (!headerDone) printOut(columns.join('\t'));  // no rows: the header alone
+        } else {
+            const int changed = db->execute(statement);
+            printOut(QString::number(changed));
+        }
+    } catch (const otc::db::DbError& e) {
+        printErr(e.message());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace otcctl
+
+OTCCTL_COMMAND(sql, "sql", "sql \"<statement or block in the Oracle dialect>\"", otcctl::sql);
