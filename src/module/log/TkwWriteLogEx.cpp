@@ -1,0 +1,419 @@
+#include "module/log/TkwWriteLogEx.h"
+
+#include "module/log/EntryQueue.h"
+#include "module/log/HostPaths.h"
+#include "module/log/LogFileOps.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace otc::log {
+
+namespace {
+
+constexpr int kBatch = 1000;               // entries per pass, dispatcher and writers alike
+constexpr auto kPause = std::chrono::milliseconds(10);
+constexpr qint64 kLevelReadMs = 10000;
+constexpr qint64 kSizeCheckMs = 60000;
+constexpr int kMaxTries = 20;
+constexpr int kStopWaitMs = 500;
+// Entries still queued at destruction are written out first, as long as the
+// writers keep making progress, within this bound.
+constexpr int kDrainStallMs = 500;
+constexpr int kDrainLimitMs = 5000;
+
+const QString& processIdText() {
+    static const QString pid = QString::number(qint64(::getpid()));
+    return pid;
+}
+
+qint64 currentThreadId() {
+    thread_local const qint64 tid = qint64(::syscall(SYS_gettid));
+    return tid;
+}
+
+qint64 steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Waits until done() holds or timeoutMs passed, looking every millisecond.
+template <typename Pred>
+bool pollFor(int timeoutMs, Pred done) {
+    const qint64 end = steadyMs() + timeoutMs;
+    while (!done()) {
+        if (steadyMs() >= end) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Local time texts, cached per second: formatting runs for every line.
+class TimeTexts {
+public:
+    // "yyyy-MM-dd HH:mm:ss.zzz"
+    void stamp(qint64 ms, QByteArray& out) {
+        refresh(ms);
+        const int milli = int(ms - m_second * 1000);
+        out += m_secondText;
+        out += '.';
+        out += char('0' + milli / 100);
+        out += char('0' + milli / 10 % 10);
+        out += char('0' + milli % 10);
+    }
+    // "yyyy-MM-dd"
+    QString date(qint64 ms) {
+        refresh(ms);
+        return m_dateText;
+    }
+
+private:
+    void refresh(qint64 ms) {
+        const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+        if (m_valid && second == m_second) return;
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(second * 1000);
+        m_secondText = local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+        m_dateText = local.toString(QStringLiteral("yyyy-MM-dd"));
+        m_second = second;
+        m_valid = true;
+    }
+
+    bool m_valid = false;
+    qint64 m_second = 0;
+    QByteArray m_secondText;
+    QString m_dateText;
+};
+
+const QString kSessionOpen = QStringLiteral("<vc_session_id>");
+const QString kSessionClose = QStringLiteral("</vc_session_id>");
+
+}  // namespace
+
+// Session ids never reach the files: a text that starts with the session tag
+// has the characters up to its first closing tag blanked.
+QString maskSessionId(const QString& text) {
+    if (!text.startsWith(kSessionOpen)) return text;
+    const qsizetype close = text.indexOf(kSessionClose);
+    const qsizetype start = kSessionOpen.size();
+    if (close - start < 1) return text;
+    QString masked = text;
+    for (qsizetype i = start; i < close; ++i) masked[i] = QLatin1Char(' ');
+    return masked;
+}
+
+// SQL texts are kept out of the files unless the log level asked for traces.
+bool dropsBySelectFilter(const QString& text, int levelAtQueueing) {
+    return levelAtQueueing < 5 && text.contains(QLatin1String("select")) &&
+           !text.contains(QLatin1String("vc_select_sql"));
+}
+
+struct WriterThread {
+    QString key;
+    QString path;
+    QString date;
+    int rollNumber = 1;
+    bool sizeChecked = false;  // the first entry always checks
+    qint64 lastSizeCheck = 0;
+    EntryQueue queue;
+    QByteArray buffer;
+    int lines = 0;
+    TimeTexts times;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+
+    ~WriterThread() {
+        // Only reached without a join when the thread outlived destruction's
+        // wait; it may be this very thread letting go of itself.
+        if (thread.joinable()) thread.detach();
+    }
+};
+
+struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
+    QString logName;
+    QString settingsFile;
+    QString folder;
+    double sizeLimitMb = 0;
+    Hooks hooks;
+
+    std::atomic<int> level{0};
+    qint64 lastLevelRead = 0;  // dispatcher only, after creation
+
+    EntryQueue queue;
+    std::vector<std::shared_ptr<WriterThread>> writers;  // sorted by key; dispatcher only
+    std::thread dispatcher;
+    std::atomic<bool> dispatcherFinished{false};
+
+    std::atomic<bool> closing{false};   // destruction begun: nothing more is queued
+    std::atomic<bool> draining{false};  // write out what is queued without pausing
+    std::atomic<bool> stopping{false};
+    std::atomic<qint64> pending{0};     // queued, not yet on disk or dropped
+    std::atomic<qint64> settled{0};     // entries written or dropped, ever
+
+    std::mutex pauseMutex;
+    std::condition_variable pauseCv;
+
+    ~Core() {
+        if (dispatcher.joinable()) dispatcher.detach();
+    }
+
+    qint64 now() const { return hooks.nowMs(); }
+    qint64 tick() const { return hooks.tickMs(); }
+    int readLevel() const { return readIniInt(settingsFile, "common", "LogLevel", 0); }
+
+    void settle(qint64 count) {
+        pending -= count;
+        settled += count;
+    }
+
+    void pause(const std::atomic<bool>& stop, const EntryQueue& ownQueue) {
+        if (draining && !ownQueue.empty()) return;
+        std::unique_lock lock(pauseMutex);
+        pauseCv.wait_for(lock, kPause, [&] {
+            return stop.load() || stopping.load() || (draining.load() && !ownQueue.empty());
+        });
+    }
+
+    void wakeAll() {
+        { std::lock_guard lock(pauseMutex); }
+        pauseCv.notify_all();
+    }
+
+    void dispatcherPass();
+    void writerPass(WriterThread& w);
+    void startWriter(const std::shared_ptr<Core>& self, const std::shared_ptr<WriterThread>& w);
+};
+
+void TkwWriteLogEx::Core::dispatcherPass() {
+    const qint64 t = tick();
+    if (t - lastLevelRead > kLevelReadMs) {
+        level = readLevel();
+        lastLevelRead = t;
+    }
+    for (int taken = 0; taken < kBatch && !stopping; ++taken) {
+        LogEntry entry;
+        if (!queue.take(entry)) break;
+        const QString sub = entry.subName.trimmed();
+        const QString key = sub.isEmpty() ? folder + logName : folder + logName + "_" + sub;
+        auto it = std::lower_bound(writers.begin(), writers.end(), key,
+                                   [](const std::shared_ptr<WriterThread>& w, const QString& k) { return w->key < k; });
+        if (it == writers.end() || (*it)->key != key) {
+            auto w = std::make_shared<WriterThread>();
+            w->key = key;
+            w->date = w->times.date(now());
+            w->path = key + "_" + w->date + ".log";
+            createIfMissing(w->path);
+            try {
+                it = writers.insert(it, w);
+            } catch (...) {
+                queue.putBack(std::move(entry));
+                return;
+            }
+            // The thread holds the core so a writer that outlives destruction's
+            // wait still finds everything it uses.
+            startWriter(shared_from_this(), w);
+        }
+        (*it)->queue.add(std::move(entry));
+    }
+}
+
+void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
+    auto writeBuffer = [&] {
+        if (w.lines == 0) return;
+        const qsizetype written = appendToFile(w.path, w.buffer);
+        if (written < w.buffer.size()) {
+            w.buffer.remove(0, written);  // the rest is tried again in the next pass
+            return;
+        }
+        settle(w.lines);
+        w.buffer.clear();
+        w.lines = 0;
+    };
+
+    for (int taken = 0; taken < kBatch; ++taken) {
+        LogEntry entry;
+        if (!w.queue.take(entry)) break;
+
+        if (!w.sizeChecked || tick() - w.lastSizeCheck > kSizeCheckMs) {
+            if (fileSize(w.path) > qint64(sizeLimitMb * 1048576.0)) {
+                writeBuffer();
+                int n = w.rollNumber;
+                while (QFileInfo::exists(rolledName(w.key, w.date, n))) ++n;
+                if (QFile::rename(w.path, rolledName(w.key, w.date, n))) {
+                    w.rollNumber = n + 1;
+                    createIfMissing(w.path);
+                }
+            }
+            w.lastSizeCheck = tick();
+            w.sizeChecked = true;
+        }
+
+        const QString today = w.times.date(now());
+        if (today != w.date) {
+            // Lines of the old date stay in the old date's file.
+            writeBuffer();
+            w.rollNumber = 1;
+            w.date = today;
+            w.path = w.key + "_" + w.date + ".log";
+            createIfMissing(w.path);
+        }
+
+        try {
+            if (hooks.beforeFormat) hooks.beforeFormat(entry.text);
+            const QString text = maskSessionId(entry.text);
+            if (dropsBySelectFilter(text, entry.levelAtQueueing)) {
+                settle(1);
+                continue;
+            }
+            QByteArray line;
+            line.reserve(64 + text.size() * 3);
+            line += '[';
+            line += processIdText().toLatin1();
+            line += ']';
+            w.times.stamp(entry.timeMs, line);
+            line += '[';
+            line += QByteArray::number(entry.level);
+            line += "][";
+            line += QByteArray::number(entry.threadId);
+            line += "]: ";
+            line += text.toUtf8();
+            line += "\r\n";
+            w.buffer += line;
+            ++w.lines;
+        } catch (...) {
+            // The pass ends here; the entry is tried again in the next one.
+            if (++entry.retries < kMaxTries) {
+                w.queue.putBack(std::move(entry));
+            } else {
+                settle(1);
+            }
+            break;
+        }
+    }
+    writeBuffer();
+}
+
+void TkwWriteLogEx::Core::startWriter(const std::shared_ptr<Core>& self, const std::shared_ptr<WriterThread>& w) {
+    w->thread = std::thread([self, w] {
+        while (!w->stop && !self->stopping) {
+            try {
+                self->writerPass(*w);
+            } catch (...) {
+            }
+            self->pause(w->stop, w->queue);
+        }
+        w->finished = true;
+    });
+}
+
+TkwWriteLogEx::TkwWriteLogEx(const QString& logName, const QString& settingsPath, double sizeLimitMb,
+                             const QString& folder)
+    : TkwWriteLogEx(logName, settingsPath, sizeLimitMb, folder, Hooks{}) {}
+
+TkwWriteLogEx::TkwWriteLogEx(const QString& logName, const QString& settingsPath, double sizeLimitMb,
+                             const QString& folder, Hooks hooks)
+    : m_core(std::make_shared<Core>()) {
+    Core& c = *m_core;
+    if (!hooks.nowMs) hooks.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (!hooks.tickMs) hooks.tickMs = steadyMs;
+    if (hooks.hostExePath.isEmpty()) hooks.hostExePath = hostExecutablePath();
+    c.hooks = std::move(hooks);
+    processIdText();
+
+    c.logName = logName.isEmpty() ? QStringLiteral("WriteLog") : logName;
+    c.sizeLimitMb = sizeLimitMb;
+    c.settingsFile = writerSettingsFile(c.hooks.hostExePath, settingsPath);
+    c.folder = writerFolder(c.hooks.hostExePath, folder);
+    QDir().mkpath(c.folder);
+    c.level = c.readLevel();
+    c.lastLevelRead = c.tick();
+
+    std::shared_ptr<Core> self = m_core;
+    c.dispatcher = std::thread([self] {
+        while (!self->stopping) {
+            try {
+                self->dispatcherPass();
+            } catch (...) {
+            }
+            self->pause(self->stopping, self->queue);
+        }
+        self->dispatcherFinished = true;
+    });
+}
+
+TkwWriteLogEx::~TkwWriteLogEx() {
+    Core& c = *m_core;
+    c.closing = true;
+
+    // Write out what is still queued rather than lose it on an orderly
+    // shutdown; give up when the writers stall or the bound is reached.
+    if (c.pending > 0) {
+        c.draining = true;
+        c.wakeAll();
+        const qint64 end = steadyMs() + kDrainLimitMs;
+        qint64 lastSettled = c.settled;
+        qint64 lastProgress = steadyMs();
+        while (c.pending > 0 && steadyMs() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const qint64 s = c.settled;
+            if (s != lastSettled) {
+                lastSettled = s;
+                lastProgress = steadyMs();
+            } else if (steadyMs() - lastProgress > kDrainStallMs) {
+                break;
+            }
+        }
+    }
+
+    c.stopping = true;
+    c.wakeAll();
+    auto finish = [](std::thread& t, const std::atomic<bool>& finished) {
+        if (pollFor(kStopWaitMs, [&] { return finished.load(); })) {
+            t.join();
+            return true;
+        }
+        t.detach();  // it holds the core; it ends at its next look at the stop flag
+        return false;
+    };
+    if (!finish(c.dispatcher, c.dispatcherFinished)) return;  // the list is still the dispatcher's
+    for (const auto& w : c.writers) {
+        w->stop = true;
+        c.wakeAll();
+        finish(w->thread, w->finished);
+    }
+    c.writers.clear();
+}
+
+void TkwWriteLogEx::write(const QString& text, const QString& subName, int level) {
+    Core& c = *m_core;
+    if (c.closing) return;
+    const int current = c.level.load(std::memory_order_relaxed);
+    if (level < 0) level = 0;
+    if (level > current) return;
+    LogEntry entry{subName, text, level, c.now(), current, 0, currentThreadId()};
+    ++c.pending;
+    c.queue.add(std::move(entry));
+}
+
+int TkwWriteLogEx::logLevel() const { return m_core->level; }
+QString TkwWriteLogEx::logName() const { return m_core->logName; }
+QString TkwWriteLogEx::settingsFile() const { return m_core->settingsFile; }
+QString TkwWriteLogEx::folder() const { return m_core->folder; }
+
+bool TkwWriteLogEx::flush(int timeoutMs) {
+    return pollFor(timeoutMs, [&] { return m_core->pending.load() <= 0; });
+}
+
+}  // namespace otc::log
