@@ -1,0 +1,19 @@
+#pragma once
+// The parameters a custom parameter's formula may name: every valid base and
+// general custom parameter of totcoptionparam.
+
+#include "module/formula/FormulaTranslate.h"
+
+namespace otc::db {
+class Connection;
+}
+
+namespace otc::formula {
+
+// The statement the custom-parameter editor loads its parameters with.
+QString validParametersSql();
+
+// Reads the valid parameters through the connection; raises otc::db::DbError.
+ParameterTable loadValidParameters(otc::db::Connection& connection);
+
+}  // namespace otc::formula
