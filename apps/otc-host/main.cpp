@@ -1,7 +1,130 @@
-// The host client. (Log-in, main window and module loading are built in the host app sources.)
+// The host client: log-in, business date, and a main window that opens the
+// OTC option module's workspaces.
+#include "HostState.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "ModuleLoader.h"
+#include "Screenshots.h"
+
+#include "host/core/HostContext.h"
+#include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstring>
+
+// The back end registers its services on the bus; the host builds without it.
+extern "C" void otc_backend_register() __attribute__((weak));
+
+namespace {
+
+void fail(const QString& text) { std::fprintf(stderr, "otc-host: %s\n", text.toUtf8().constData()); }
+
+QString defaultDatabase() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/otcoption/demo.db");
+}
+
+// The platform must be chosen before the application object exists.
+void choosePlatform(int argc, char** argv) {
+    bool offscreen = false, screenshots = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--offscreen") == 0) offscreen = true;
+        if (std::strcmp(argv[i], "--screenshots") == 0 || std::strncmp(argv[i], "--screenshots=", 14) == 0)
+            screenshots = true;
+    }
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (offscreen || (screenshots && noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    choosePlatform(argc, argv);
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("otc-host"));
+    QApplication::setApplicationDisplayName(QStringLiteral("投资交易管理系统"));
+    otc::host::setApplicationTitle(QStringLiteral("投资交易管理系统"));
+
+    // Chinese text must render also where no desktop font configuration exists.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), font.family()});
+    QApplication::setFont(font);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("场外期权 host client"));
+    parser.addHelpOption();
+    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."), QStringLiteral("PATH"),
+                                defaultDatabase());
+    QCommandLineOption operatorOption(QStringLiteral("operator"), QStringLiteral("Log this operator in without the log-in dialog."),
+                                      QStringLiteral("N"));
+    QCommandLineOption offscreenOption(QStringLiteral("offscreen"), QStringLiteral("Use Qt's offscreen platform."));
+    QCommandLineOption screenshotsOption(QStringLiteral("screenshots"),
+                                         QStringLiteral("Save one PNG per available workspace into DIR and exit."),
+                                         QStringLiteral("DIR"));
+    parser.addOptions({dbOption, operatorOption, offscreenOption, screenshotsOption});
+    parser.process(app);
+
+    const QString dbPath = parser.value(dbOption);
+    if (!QFileInfo::exists(dbPath)) {
+        fail(QStringLiteral("数据库文件不存在: %1 (create one with: otcctl db init --demo %1)").arg(dbPath));
+        return 1;
+    }
+    try {
+        otc::db::setDefaultConnection(otc::db::openSqlite(dbPath));
+        otc::db::defaultConnection()->query(QStringLiteral("select count(*) from toperator"));
+    } catch (const otc::db::DbError& e) {
+        fail(QStringLiteral("无法打开数据库 %1: %2").arg(dbPath, e.message()));
+        return 1;
+    }
+    if (otc_backend_register) otc_backend_register();
+
+    // Log-in.
+    if (parser.isSet(operatorOption)) {
+        bool ok = false;
+        const int no = parser.value(operatorOption).toInt(&ok);
+        if (!ok || !OperatorA(no).found) {
+            fail(QStringLiteral("操作员不存在: %1").arg(parser.value(operatorOption)));
+            return 1;
+        }
+        kwSetOperatorNo(no);
+    } else {
+        otchost::LoginDialog login;
+        if (login.exec() != QDialog::Accepted) {
+            if (login.lockedOut()) {
+                fail(QStringLiteral("密码错误%1次，程序退出").arg(otchost::LoginDialog::kMaxTries));
+                return 1;
+            }
+            return 0;
+        }
+        kwSetOperatorNo(login.operatorNo());
+    }
+
+    otchost::ModuleLoader module;
+    if (!module.load()) fail(QStringLiteral("场外期权模块未能装载: %1").arg(module.errorString()));
+
+    otchost::MainWindow window(module);
+    otchost::setMainWindow(&window);
+    // Modal forms of the module are owned by the host's main window unless a dialog is in front.
+    qputenv("G_HANDLE", QByteArray::number(static_cast<qulonglong>(window.winId())));
+
+    if (parser.isSet(screenshotsOption)) {
+        const int rc = otchost::takeScreenshots(window, module, parser.value(screenshotsOption));
+        otchost::setMainWindow(nullptr);
+        return rc;
+    }
+    window.resize(1280, 800);
+    window.show();
+    const int rc = QApplication::exec();
+    otchost::setMainWindow(nullptr);
+    return rc;
 }

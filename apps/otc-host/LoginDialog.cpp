@@ -1,0 +1,63 @@
+#include "LoginDialog.h"
+
+#include "host/core/HostContext.h"
+#include "host/core/Operators.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace otchost {
+
+LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfrmHostLogin"));
+    setWindowTitle(otc::host::applicationTitle() + QStringLiteral(" - 操作员登录"));
+    operators_ = new QComboBox(this);
+    for (const auto& op : otc::host::loginOperators())
+        operators_->addItem(QStringLiteral("%1 %2").arg(op.operatorNo).arg(op.name), op.operatorNo);
+    password_ = new QLineEdit(this);
+    password_->setEchoMode(QLineEdit::Password);
+    message_ = new QLabel(this);
+    message_->setStyleSheet(QStringLiteral("color: #b00000"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("操作员:"), operators_);
+    form->addRow(QStringLiteral("密码:"), password_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("登录"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("退出"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogin);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(message_);
+    layout->addWidget(buttons);
+    if (operators_->count() == 0) {
+        message_->setText(QStringLiteral("数据库中没有可登录的操作员"));
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    }
+    password_->setFocus();
+}
+
+void LoginDialog::tryLogin() {
+    const int no = operators_->currentData().toInt();
+    if (otc::host::checkOperatorPassword(no, password_->text())) {
+        operatorNo_ = no;
+        accept();
+        return;
+    }
+    ++failures_;
+    password_->clear();
+    if (lockedOut()) {
+        done(QDialog::Rejected);
+        return;
+    }
+    message_->setText(QStringLiteral("密码错误，还可以尝试%1次").arg(kMaxTries - failures_));
+}
+
+}  // namespace otchost

@@ -1,0 +1,37 @@
+#pragma once
+// The host's main window: a menu and a toolbar that open the module's five
+// workspaces into tabs, and the session (operator, business date) in the status bar.
+
+#include "ModuleLoader.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QTabWidget;
+
+namespace otchost {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(const ModuleLoader& module, QWidget* parent = nullptr);
+
+    // Opens the workspace into a tab (or shows its tab when open). Returns it, nullptr when unavailable or failed.
+    QWidget* openWorkspace(const QString& symbol);
+    void closeWorkspace(QWidget* workspace);
+    void refreshStatus();
+
+private:
+    void changeBusinessDate();
+    void onCurrentTabChanged(int index);
+
+    const ModuleLoader& module_;
+    QTabWidget* tabs_;
+    QLabel* sessionLabel_;
+    QLabel* dateLabel_;
+    QHash<QString, QPointer<QWidget>> open_;
+};
+
+}  // namespace otchost

@@ -1,0 +1,57 @@
+#include "host/testing/ScriptedModalRunner.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QtDebug>
+
+namespace otc::host::testing {
+
+ScriptedModalRunner& ScriptedModalRunner::on(const QString& formClass, Handler handler, bool once) {
+    handlers_.insert(formClass, {std::move(handler), once});
+    return *this;
+}
+
+void ScriptedModalRunner::remove(const QString& formClass) { handlers_.remove(formClass); }
+
+QString ScriptedModalRunner::formClassOf(const QDialog* form) {
+    const QString cls = QString::fromLatin1(form->metaObject()->className());
+    return cls;
+}
+
+int ScriptedModalRunner::run(QDialog* form) {
+    if (!form) return QDialog::Rejected;
+    QString cls = formClassOf(form);
+    auto it = handlers_.find(cls);
+    if (it == handlers_.end() && !form->objectName().isEmpty()) {
+        it = handlers_.find(form->objectName());
+        if (it != handlers_.end()) cls = form->objectName();
+    }
+    shown_ << cls;
+    if (it == handlers_.end()) {
+        const QString message = QStringLiteral("Unexpected modal form: %1 \"%2\"").arg(cls, form->windowTitle());
+        if (onFailure_)
+            onFailure_(message);
+        else
+            qCritical().noquote() << message;
+        return QDialog::Rejected;
+    }
+    Handler handler = it->handler;
+    if (it->once) handlers_.erase(it);
+
+    QPointer<QDialog> guard(form);
+    form->setResult(QDialog::Rejected);
+    form->show();
+    QCoreApplication::processEvents();
+    handler(form);
+    if (!guard) return QDialog::Rejected;  // the handler deleted the form
+    if (form->isVisible()) form->reject();
+    return form->result();
+}
+
+void ScriptedModalRunner::clear() {
+    handlers_.clear();
+    shown_.clear();
+}
+
+}  // namespace otc::host::testing
