@@ -32,6 +32,20 @@ struct ResultSet {
     int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
 };
 
+// Receives the cells of a query one by one, without building a QVariant for
+// each (the query component stores them compactly).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void columns(const QStringList& names) = 0;
+    virtual void null() = 0;
+    virtual void integer(qint64 value) = 0;
+    virtual void real(double value) = 0;
+    virtual void text(const char* utf8, qsizetype bytes) = 0;
+    virtual void blob(const char* data, qsizetype bytes) = 0;
+    virtual void endRow() = 0;
+};
+
 class Connection {
 public:
     virtual ~Connection() = default;
@@ -51,6 +65,9 @@ public:
     virtual void forEachRow(const QString& oracleSql, const QVariantMap& params,
                             const std::function<bool(const std::vector<QVariant>&)>& onRow,
                             QStringList* columns = nullptr) = 0;
+
+    // Streams a query's cells into a sink. The default goes through forEachRow.
+    virtual void fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink);
 
     // The engine's text for an Oracle statement (what would run), for tools and tests.
     virtual QString translate(const QString& oracleSql) = 0;

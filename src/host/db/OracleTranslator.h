@@ -12,6 +12,7 @@ namespace otc::db {
 struct Translation {
     QStringList statements;  // engine SQL, one entry per statement, without ";"
     bool transactional = false;  // block or batch of several statements
+    bool reraise = true;         // a block's handler raises the error again (else it is swallowed after the rollback)
 };
 
 // Raises DbError when the text cannot be understood (unbalanced brackets, a

@@ -29,6 +29,38 @@ int ResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
+void Connection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
+    bool first = true;
+    QStringList names;
+    forEachRow(
+        oracleSql, params,
+        [&](const std::vector<QVariant>& row) {
+            if (first) {
+                sink.columns(names);
+                first = false;
+            }
+            for (const QVariant& v : row) {
+                if (!v.isValid() || v.isNull()) {
+                    sink.null();
+                } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+                    sink.real(v.toDouble());
+                } else if (v.typeId() == QMetaType::QByteArray) {
+                    const QByteArray b = v.toByteArray();
+                    sink.blob(b.constData(), b.size());
+                } else if (v.typeId() == QMetaType::QString) {
+                    const QByteArray b = v.toString().toUtf8();
+                    sink.text(b.constData(), b.size());
+                } else {
+                    sink.integer(v.toLongLong());
+                }
+            }
+            sink.endRow();
+            return true;
+        },
+        &names);
+    if (first) sink.columns(names);
+}
+
 void registerConnection(const QString& dbName, std::shared_ptr<Connection> connection) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);

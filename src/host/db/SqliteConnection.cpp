@@ -114,6 +114,8 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
     exec("PRAGMA foreign_keys = OFF");
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = NORMAL");
+    // Oracle compares texts with case in LIKE too.
+    exec("PRAGMA case_sensitive_like = ON");
     registerOracleFunctions(db_);
 }
 
@@ -218,9 +220,10 @@ int SqliteConnection::runBatch(const Translation& t, const QVariantMap& params) 
     int changed = 0;
     try {
         for (const QString& s : t.statements) changed = runOne(s, params);
-    } catch (...) {
+    } catch (const DbError&) {
         rollback();
-        throw;
+        if (t.reraise) throw;
+        return 0;  // the block's handler kept the error to itself
     }
     commit();
     return changed;
@@ -267,6 +270,51 @@ void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& p
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) row[size_t(i)] = columnValue(stmt.get(), i);
         if (!onRow(row)) return;
+    }
+    if (rc != SQLITE_DONE) fail();
+}
+
+void SqliteConnection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
+    std::lock_guard lock(mutex_);
+    const auto t = translation(oracleSql);
+    if (t->statements.isEmpty()) return;
+    if (t->transactional || t->statements.size() > 1) {
+        runBatch(*t, params);
+        sink.columns({});
+        return;
+    }
+    Statement stmt = prepare(t->statements.front());
+    sqlite3_stmt* s = stmt.get();
+    bind(s, params);
+    const int n = sqlite3_column_count(s);
+    QStringList names;
+    for (int i = 0; i < n; ++i) names.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+    sink.columns(names);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                sink.integer(sqlite3_column_int64(s, i));
+                break;
+            case SQLITE_FLOAT:
+                sink.real(sqlite3_column_double(s, i));
+                break;
+            case SQLITE_TEXT: {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                sink.text(text, sqlite3_column_bytes(s, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
+                sink.blob(data, sqlite3_column_bytes(s, i));
+                break;
+            }
+            default:
+                sink.null();
+            }
+        }
+        sink.endRow();
     }
     if (rc != SQLITE_DONE) fail();
 }

@@ -27,6 +27,7 @@ public:
     void forEachRow(const QString& oracleSql, const QVariantMap& params,
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;
+    void fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) override;
     QString translate(const QString& oracleSql) override;
 
     void begin() override;

@@ -1,0 +1,365 @@
+#include "host/db/TKWQuery.h"
+
+namespace otc::db {
+
+// ---- fields ---------------------------------------------------------------------------
+
+int TKWField::row() const { return row_ == -2 ? (query_ ? query_->currentRow() : -1) : row_; }
+
+QString TKWField::fieldName() const { return isValid() ? query_->fieldNames().value(column_) : QString(); }
+
+QVariant TKWField::value() const {
+    const int r = row();
+    return isValid() && r >= 0 ? query_->value(r, column_) : QVariant();
+}
+
+QString TKWField::asString() const {
+    const int r = row();
+    return isValid() && r >= 0 ? query_->text(r, column_) : QString();
+}
+
+qint64 TKWField::asInteger() const {
+    const int r = row();
+    if (!isValid() || r < 0) return 0;
+    const QVariant v = query_->value(r, column_);
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const QString s = v.toString().trimmed();
+        const qint64 i = s.toLongLong(&ok);
+        if (ok) return i;
+        const double d = s.toDouble(&ok);
+        if (ok) return qint64(d);
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    }
+    return v.toLongLong();
+}
+
+double TKWField::asFloat() const {
+    const int r = row();
+    if (!isValid() || r < 0) return 0;
+    const QVariant v = query_->value(r, column_);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty()) return 0;
+        bool ok = false;
+        const double d = s.toDouble(&ok);
+        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        return d;
+    }
+    return v.toDouble();
+}
+
+bool TKWField::isNull() const {
+    const int r = row();
+    return !isValid() || r < 0 || query_->isNull(r, column_);
+}
+
+QString TKWField::displayText() const {
+    const int r = row();
+    return isValid() && r >= 0 ? query_->displayText(r, column_) : QString();
+}
+
+// ---- the query --------------------------------------------------------------------------
+
+TKWQuery::TKWQuery(QObject* parent) : QObject(parent) {}
+
+TKWQuery::TKWQuery(const QString& databaseName, QObject* parent) : QObject(parent), databaseName_(databaseName) {}
+
+TKWQuery::~TKWQuery() = default;
+
+void TKWQuery::setDatabaseName(const QString& name) {
+    if (name == databaseName_) return;
+    Close();
+    databaseName_ = name;
+}
+
+void TKWQuery::setConnection(std::shared_ptr<Connection> connection) {
+    Close();
+    connection_ = std::move(connection);
+}
+
+std::shared_ptr<Connection> TKWQuery::connection() const {
+    return connection_ ? connection_ : connectionByName(databaseName_);
+}
+
+void TKWQuery::setSql(const QString& sql) {
+    if (sql == sql_) return;
+    Close();
+    sql_ = sql;
+}
+
+void TKWQuery::AddSQL(const QString& line) { setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line); }
+
+QVariant& TKWQuery::ParamByName(const QString& name) {
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    return params_[key.toLower()];
+}
+
+void TKWQuery::Open() {
+    if (active_) return;
+    if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("No SQL statement available"));
+    const auto db = connection();
+    emit aboutToOpen();
+    store_.clear();
+    try {
+        db->fetchInto(sql_, params_, store_);
+    } catch (...) {
+        store_.clear();
+        throw;
+    }
+    fieldIndex_.clear();
+    const QStringList& names = store_.names();
+    for (int i = names.size() - 1; i >= 0; --i) fieldIndex_.insert(names[i].toLower(), i);
+    columnHooks_.assign(size_t(names.size()), DisplayHook());
+    for (auto it = hooks_.constBegin(); it != hooks_.constEnd(); ++it) {
+        const int column = fieldIndex(it.key());
+        if (column >= 0) columnHooks_[size_t(column)] = it.value();
+    }
+    active_ = true;
+    if (store_.rowCount() > 0) {
+        current_ = 0;
+        eof_ = false;
+        bof_ = true;
+    } else {
+        current_ = -1;
+        eof_ = bof_ = true;
+    }
+    emit opened();
+    notifyCurrent();
+}
+
+void TKWQuery::Close() {
+    if (!active_) return;
+    emit aboutToClose();
+    active_ = false;
+    store_.clear();
+    fieldIndex_.clear();
+    columnHooks_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    emit closed();
+}
+
+void TKWQuery::setActive(bool active) {
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+int TKWQuery::ExecSQL() {
+    if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("No SQL statement available"));
+    Close();
+    rowsAffected_ = connection()->execute(sql_, params_);
+    return rowsAffected_;
+}
+
+// ---- navigation ------------------------------------------------------------------------
+
+void TKWQuery::notifyCurrent() {
+    if (disableCount_ > 0) {
+        currentPending_ = true;
+        return;
+    }
+    emit currentRowChanged(current_);
+}
+
+void TKWQuery::moveTo(int row, bool eof, bool bof) {
+    eof_ = eof;
+    bof_ = bof;
+    if (row == current_) return;
+    current_ = row;
+    notifyCurrent();
+}
+
+void TKWQuery::setCurrentRow(int row) {
+    const int n = store_.rowCount();
+    if (n == 0) return;
+    row = std::clamp(row, 0, n - 1);
+    moveTo(row, false, false);
+}
+
+void TKWQuery::First() {
+    if (store_.rowCount() == 0) return;
+    moveTo(0, false, true);
+}
+
+void TKWQuery::Last() {
+    const int n = store_.rowCount();
+    if (n == 0) return;
+    moveTo(n - 1, true, false);
+}
+
+void TKWQuery::Next() {
+    const int n = store_.rowCount();
+    if (n == 0) return;
+    if (current_ + 1 >= n)
+        moveTo(current_, true, false);
+    else
+        moveTo(current_ + 1, false, false);
+}
+
+void TKWQuery::Prior() {
+    if (store_.rowCount() == 0) return;
+    if (current_ <= 0)
+        moveTo(current_, false, true);
+    else
+        moveTo(current_ - 1, false, false);
+}
+
+void TKWQuery::MoveBy(int distance) {
+    const int n = store_.rowCount();
+    if (n == 0 || distance == 0) return;
+    const long long target = (long long)current_ + distance;
+    if (target >= n)
+        moveTo(n - 1, true, false);
+    else if (target < 0)
+        moveTo(0, false, true);
+    else
+        moveTo(int(target), false, false);
+}
+
+// ---- fields and cells ----------------------------------------------------------------------
+
+int TKWQuery::fieldIndex(const QString& name) const { return fieldIndex_.value(name.trimmed().toLower(), -1); }
+
+TKWField TKWQuery::FindField(const QString& name) const {
+    const int column = fieldIndex(name);
+    return column >= 0 ? TKWField(this, column) : TKWField();
+}
+
+TKWField TKWQuery::FieldByName(const QString& name) const {
+    const int column = fieldIndex(name);
+    if (column < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return TKWField(this, column);
+}
+
+TKWField TKWQuery::Fields(int index) const {
+    if (index < 0 || index >= store_.columnCount()) throw DbError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return TKWField(this, index);
+}
+
+static bool validCell(const RowStore& s, int row, int column) {
+    return row >= 0 && row < s.rowCount() && column >= 0 && column < s.columnCount();
+}
+
+QVariant TKWQuery::value(int row, int column) const {
+    return validCell(store_, row, column) ? store_.value(row, column) : QVariant();
+}
+
+QString TKWQuery::text(int row, int column) const {
+    return validCell(store_, row, column) ? store_.text(row, column) : QString();
+}
+
+bool TKWQuery::isNull(int row, int column) const { return !validCell(store_, row, column) || store_.isNull(row, column); }
+
+QString TKWQuery::displayText(int row, int column) const {
+    if (!validCell(store_, row, column)) return QString();
+    if (size_t(column) < columnHooks_.size() && columnHooks_[size_t(column)])
+        return columnHooks_[size_t(column)](*this, row, store_.value(row, column));
+    return store_.text(row, column);
+}
+
+void TKWQuery::setDisplayHook(const QString& fieldName, DisplayHook hook) {
+    const QString key = fieldName.trimmed().toLower();
+    if (hook)
+        hooks_.insert(key, hook);
+    else
+        hooks_.remove(key);
+    const int column = fieldIndex(key);
+    if (column >= 0 && size_t(column) < columnHooks_.size()) {
+        columnHooks_[size_t(column)] = hook;
+        if (disableCount_ == 0) emit dataChanged();
+    }
+}
+
+void TKWQuery::clearDisplayHooks() {
+    hooks_.clear();
+    for (auto& h : columnHooks_) h = nullptr;
+    if (active_ && disableCount_ == 0) emit dataChanged();
+}
+
+bool TKWQuery::hasDisplayHook(int column) const {
+    return column >= 0 && size_t(column) < columnHooks_.size() && bool(columnHooks_[size_t(column)]);
+}
+
+// ---- notifications -----------------------------------------------------------------------------
+
+void TKWQuery::DisableControls() {
+    if (disableCount_++ == 0) emit controlsStateChanged(true);
+}
+
+void TKWQuery::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ > 0) return;
+    emit controlsStateChanged(false);
+    if (currentPending_) {
+        currentPending_ = false;
+        emit currentRowChanged(current_);
+    }
+    emit dataChanged();
+}
+
+// ---- locate ---------------------------------------------------------------------------------------
+
+namespace {
+
+QStringList keyList(const QString& keyFields) {
+    QStringList out;
+    for (const QString& f : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = f.trimmed();
+        if (!t.isEmpty()) out.append(t);
+    }
+    return out;
+}
+
+// Keys compare by value: a number read from one statement matches the same
+// number written as text by another.
+bool sameKey(const QVariant& cell, const QVariant& wanted) {
+    const bool a = !cell.isValid() || cell.isNull(), b = !wanted.isValid() || wanted.isNull();
+    if (a || b) return a && b;
+    const QString x = cell.toString(), y = wanted.toString();
+    if (x == y) return true;
+    bool okX = false, okY = false;
+    const double dx = x.toDouble(&okX), dy = y.toDouble(&okY);
+    return okX && okY && dx == dy;
+}
+
+}  // namespace
+
+QVariantList TKWQuery::locateKey(const QString& keyFields) const {
+    QVariantList out;
+    if (!active_ || current_ < 0) return out;
+    for (const QString& f : keyList(keyFields)) {
+        const int column = fieldIndex(f);
+        if (column < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(f));
+        out.append(store_.value(current_, column));
+    }
+    return out;
+}
+
+bool TKWQuery::Locate(const QString& keyFields, const QVariantList& values) {
+    const QStringList keys = keyList(keyFields);
+    if (!active_ || keys.isEmpty() || keys.size() != values.size()) return false;
+    std::vector<int> columns;
+    for (const QString& f : keys) {
+        const int column = fieldIndex(f);
+        if (column < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(f));
+        columns.push_back(column);
+    }
+    for (int row = 0; row < store_.rowCount(); ++row) {
+        bool match = true;
+        for (size_t k = 0; k < columns.size() && match; ++k) match = sameKey(store_.value(row, columns[k]), values[int(k)]);
+        if (match) {
+            moveTo(row, false, row == 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariantList GetLocateKey(const TKWQuery& query, const QString& keyFields) { return query.locateKey(keyFields); }
+
+bool Locate(TKWQuery& query, const QString& keyFields, const QVariantList& values) { return query.Locate(keyFields, values); }
+
+}  // namespace otc::db

@@ -1,0 +1,181 @@
+#pragma once
+// The host's query component: an SQL text in the Oracle dialect, opened on a
+// connection named by database name, with its rows in memory, a current row,
+// fields by case-insensitive name and the notifications a grid follows.
+
+#include "host/db/Connection.h"
+#include "host/db/RowStore.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace otc::db {
+
+class TKWQuery;
+
+// A field of the current row (or of a given row). Cheap to copy; reads the
+// query's stored cells when asked.
+class TKWField {
+public:
+    TKWField() = default;
+    TKWField(const TKWQuery* query, int column, int row = -2) : query_(query), column_(column), row_(row) {}
+
+    bool isValid() const { return query_ && column_ >= 0; }
+    int index() const { return column_; }
+    QString fieldName() const;
+    QVariant value() const;
+    QString asString() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+    bool isNull() const;
+    // The text shown for the value: the field's display hook when set, else the plain text.
+    QString displayText() const;
+
+    // Delphi spellings used by the screens.
+    QString AsString() const { return asString(); }
+    qint64 AsInteger() const { return asInteger(); }
+    double AsFloat() const { return asFloat(); }
+    QVariant Value() const { return value(); }
+    bool IsNull() const { return isNull(); }
+    QString DisplayText() const { return displayText(); }
+    QString FieldName() const { return fieldName(); }
+
+private:
+    int row() const;
+    const TKWQuery* query_ = nullptr;
+    int column_ = -1;
+    int row_ = -2;  // -2: the query's current row
+};
+
+class TKWQuery : public QObject {
+    Q_OBJECT
+public:
+    using DisplayHook = std::function<QString(const TKWQuery&, int row, const QVariant&)>;
+
+    explicit TKWQuery(QObject* parent = nullptr);
+    explicit TKWQuery(const QString& databaseName, QObject* parent = nullptr);
+    ~TKWQuery() override;
+
+    // The database (kwGetDbName's name); empty means the default connection.
+    QString databaseName() const { return databaseName_; }
+    void setDatabaseName(const QString& name);
+    void SetDatabaseName(const QString& name) { setDatabaseName(name); }
+    // A connection given directly wins over the database name (tools, tests).
+    void setConnection(std::shared_ptr<Connection> connection);
+    std::shared_ptr<Connection> connection() const;
+
+    // The statement text. Changing it closes an open query.
+    QString sql() const { return sql_; }
+    void setSql(const QString& sql);
+    void SetSQL(const QString& sql) { setSql(sql); }
+    void ClearSQL() { setSql(QString()); }
+    void AddSQL(const QString& line);
+
+    // Named parameters (":name"), bound at Open/ExecSQL; names case-insensitive, without the colon.
+    QVariant& ParamByName(const QString& name);
+    void setParam(const QString& name, const QVariant& value) { ParamByName(name) = value; }
+    const QVariantMap& params() const { return params_; }
+    void clearParams() { params_.clear(); }
+
+    // Runs the query and holds its rows; raises DbError with the database's message
+    // (the query stays closed). Opening an open query does nothing.
+    void Open();
+    void Close();
+    bool Active() const { return active_; }
+    bool isActive() const { return active_; }
+    void setActive(bool active);
+    // Runs a statement or block that returns no rows; returns the rows changed.
+    int ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+
+    // Rows and the current row (0-based; -1 when closed or empty). RecNo is 1-based as in Delphi.
+    int RecordCount() const { return store_.rowCount(); }
+    int recordCount() const { return store_.rowCount(); }
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    int RecNo() const { return current_ + 1; }
+    void SetRecNo(int recNo) { setCurrentRow(recNo - 1); }
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    void MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty() const { return store_.rowCount() == 0; }
+
+    // Fields.
+    int FieldCount() const { return store_.columnCount(); }
+    int fieldCount() const { return store_.columnCount(); }
+    QStringList fieldNames() const { return store_.names(); }
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    TKWField FindField(const QString& name) const;  // invalid field when absent
+    TKWField FieldByName(const QString& name) const;  // raises DbError when absent
+    TKWField Fields(int index) const;
+    TKWField field(int row, int column) const { return TKWField(this, column, row); }
+
+    // Cells by row and column, for grids (O(1), no database access).
+    QVariant value(int row, int column) const;
+    QString text(int row, int column) const;
+    bool isNull(int row, int column) const;
+    QString displayText(int row, int column) const;
+
+    // Display texts: a hook per field for the screens' "shown as" rules.
+    void setDisplayHook(const QString& fieldName, DisplayHook hook);
+    void clearDisplayHooks();
+    bool hasDisplayHook(int column) const;
+
+    // Stops the current-row and data notifications (a grid stops following) until
+    // the matching EnableControls; nested calls count.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // Moves to the first row whose key fields ("f1;f2") hold the values; false
+    // (and no move) when none does.
+    bool Locate(const QString& keyFields, const QVariantList& values);
+    QVariantList locateKey(const QString& keyFields) const;
+
+signals:
+    void aboutToOpen();
+    void opened();
+    void aboutToClose();
+    void closed();
+    void currentRowChanged(int row);
+    void dataChanged();
+    void controlsStateChanged(bool disabled);
+
+private:
+    void moveTo(int row, bool eof, bool bof);
+    void notifyCurrent();
+
+    QString databaseName_;
+    std::shared_ptr<Connection> connection_;
+    QString sql_;
+    QVariantMap params_;
+    RowStore store_;
+    QHash<QString, int> fieldIndex_;  // lower-case name -> column (first of equal names)
+    QHash<QString, DisplayHook> hooks_;  // lower-case field name -> hook
+    std::vector<DisplayHook> columnHooks_;  // resolved at open
+    bool active_ = false;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    int rowsAffected_ = 0;
+    int disableCount_ = 0;
+    bool currentPending_ = false;
+};
+
+// The host's calls to remember and restore the current row by key fields.
+QVariantList GetLocateKey(const TKWQuery& query, const QString& keyFields);
+bool Locate(TKWQuery& query, const QString& keyFields, const QVariantList& values);
+
+}  // namespace otc::db
