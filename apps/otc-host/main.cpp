@@ -1,7 +1,7 @@
 // The host client: log-in, business date, and a main window that opens the
 // OTC option module's workspaces.
 #include "HostState.h"
-#include "LoginDialog.h"
+#include "host/core/LoginDialog.h"
 #include "MainWindow.h"
 #include "ModuleLoader.h"
 #include "Screenshots.h"
@@ -98,10 +98,10 @@ int main(int argc, char** argv) {
         }
         kwSetOperatorNo(no);
     } else {
-        otchost::LoginDialog login;
+        otc::host::LoginDialog login;
         if (login.exec() != QDialog::Accepted) {
             if (login.lockedOut()) {
-                fail(QStringLiteral("密码错误%1次，程序退出").arg(otchost::LoginDialog::kMaxTries));
+                fail(QStringLiteral("密码错误%1次，程序退出").arg(otc::host::LoginDialog::kMaxTries));
                 return 1;
             }
             return 0;

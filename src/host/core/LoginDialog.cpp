@@ -1,4 +1,4 @@
-#include "LoginDialog.h"
+#include "host/core/LoginDialog.h"
 
 #include "host/core/HostContext.h"
 #include "host/core/Operators.h"
@@ -11,17 +11,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace otchost {
+namespace otc::host {
 
 LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmHostLogin"));
-    setWindowTitle(otc::host::applicationTitle() + QStringLiteral(" - 操作员登录"));
+    setWindowTitle(applicationTitle() + QStringLiteral(" - 操作员登录"));
     operators_ = new QComboBox(this);
-    for (const auto& op : otc::host::loginOperators())
+    for (const auto& op : loginOperators())
         operators_->addItem(QStringLiteral("%1 %2").arg(op.operatorNo).arg(op.name), op.operatorNo);
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
+    operators_->setObjectName(QStringLiteral("cbOperator"));
+    password_->setObjectName(QStringLiteral("edPassword"));
     message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("lbMessage"));
     message_->setStyleSheet(QStringLiteral("color: #b00000"));
 
     auto* form = new QFormLayout;
@@ -30,6 +33,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("登录"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("退出"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnLogin"));
     connect(buttons, &QDialogButtonBox::accepted, this, &LoginDialog::tryLogin);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -46,7 +50,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
 
 void LoginDialog::tryLogin() {
     const int no = operators_->currentData().toInt();
-    if (otc::host::checkOperatorPassword(no, password_->text())) {
+    if (checkOperatorPassword(no, password_->text())) {
         operatorNo_ = no;
         accept();
         return;
@@ -60,4 +64,4 @@ void LoginDialog::tryLogin() {
     message_->setText(QStringLiteral("密码错误，还可以尝试%1次").arg(kMaxTries - failures_));
 }
 
-}  // namespace otchost
+}  // namespace otc::host

@@ -8,7 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace otchost {
+namespace otc::host {
 
 class LoginDialog : public QDialog {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     int failures_ = 0;
 };
 
-}  // namespace otchost
+}  // namespace otc::host

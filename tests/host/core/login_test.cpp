@@ -1,0 +1,65 @@
+// Operator passwords and the log-in dialog.
+#include "common/TestEnv.h"
+
+#include "host/core/LoginDialog.h"
+#include "host/core/Operators.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class Login : public otc::test::TestEnv {
+protected:
+    static void tryPassword(otc::host::LoginDialog& d, int operatorNo, const QString& password) {
+        auto* combo = d.findChild<QComboBox*>("cbOperator");
+        combo->setCurrentIndex(combo->findData(operatorNo));
+        d.findChild<QLineEdit*>("edPassword")->setText(password);
+        d.findChild<QPushButton*>("btnLogin")->click();
+    }
+};
+
+TEST_F(Login, PasswordsAreCheckedAgainstTheSaltedHash) {
+    const auto ops = otc::host::loginOperators();
+    ASSERT_GE(ops.size(), 2);
+    EXPECT_TRUE(otc::host::checkOperatorPassword(1, "123456"));  // demo password
+    EXPECT_FALSE(otc::host::checkOperatorPassword(1, "1234567"));
+    EXPECT_FALSE(otc::host::checkOperatorPassword(1, ""));
+    EXPECT_FALSE(otc::host::checkOperatorPassword(987654, "123456"));
+
+    otc::host::setOperatorPassword(2, "新密码' or '1'='1");
+    EXPECT_TRUE(otc::host::checkOperatorPassword(2, "新密码' or '1'='1"));
+    EXPECT_FALSE(otc::host::checkOperatorPassword(2, "123456"));
+    const auto row = db()->query("select vc_password_salt, vc_password_hash from toperator where l_operator_no = 2");
+    EXPECT_FALSE(row.rows[0][1].toString().contains("新密码"));  // never stored in the clear
+    EXPECT_EQ(row.rows[0][1].toString(), otc::host::passwordHash(row.rows[0][0].toString(), "新密码' or '1'='1"));
+    EXPECT_THROW(otc::host::setOperatorPassword(987654, "x"), otc::db::DbError);
+
+    db()->execute("update toperator set c_status = '0' where l_operator_no = 1");
+    EXPECT_FALSE(otc::host::checkOperatorPassword(1, "123456"));  // inactive operators cannot log in
+}
+
+TEST_F(Login, DialogAcceptsTheRightPasswordAndLocksOutAfterThreeFailures) {
+    {
+        otc::host::LoginDialog d;
+        d.show();
+        tryPassword(d, 2, "wrong");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.lockedOut());
+        EXPECT_TRUE(d.findChild<QLabel*>("lbMessage")->text().contains("2"));
+        tryPassword(d, 2, "123456");
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(d.operatorNo(), 2);
+    }
+    otc::host::LoginDialog d;
+    d.show();
+    for (int i = 0; i < 3; ++i) tryPassword(d, 1, "bad");
+    EXPECT_TRUE(d.lockedOut());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(d.operatorNo(), 0);
+}
+
+}  // namespace
