@@ -1,0 +1,107 @@
+#pragma once
+// What every back-end service shares: the request read into a packet, one
+// database transaction, refusals with a negative code and a Chinese "ErrMsg"
+// (nothing changed), and validated access to the request's fields.
+
+#include "backend/Packet.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace otc::db {
+class Connection;
+}
+
+namespace otc::backend {
+
+// Result codes of refused requests (always negative; 0 is success).
+enum ResultCode : int {
+    kOk = 0,
+    kBadRequest = -1,    // malformed packet, missing or invalid field
+    kNotFound = -2,      // contract, fund, type ... not found
+    kBadState = -3,      // the contract's state does not allow the step
+    kBadOperator = -4,   // operator unknown
+    kFourEyes = -5,      // reviewer made the step under review
+    kFormulaError = -6,  // formula cannot be evaluated
+    kDatabaseError = -9,
+};
+
+// A refusal: the transaction is rolled back and the reply carries the code, the
+// message and any extra fields (batch item messages).
+class Refusal : public std::exception {
+public:
+    Refusal(int code, QString message, Packet extra = {})
+        : code_(code), message_(std::move(message)), extra_(std::move(extra)), what_(message_.toStdString()) {}
+    int code() const { return code_; }
+    const QString& message() const { return message_; }
+    const Packet& extra() const { return extra_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    int code_;
+    QString message_;
+    Packet extra_;
+    std::string what_;
+};
+
+struct Terminal {
+    QString ipAddress;
+    QString mac;
+    QString volSerialNo;
+    QString extend;
+};
+
+class ServiceCall {
+public:
+    ServiceCall(const Packet& request, db::Connection& db) : request_(request), db_(db) {}
+
+    const Packet& request() const { return request_; }
+    Packet& reply() { return reply_; }
+    db::Connection& db() { return db_; }
+
+    // Field access; caption is the field's Chinese name for messages.
+    QString text(const QString& name) const { return request_.value(name); }
+    bool present(const QString& name) const;  // present and not blank
+    QString requiredText(const QString& name, const QString& caption) const;
+    qint64 requiredInt(const QString& name, const QString& caption) const;
+    std::optional<qint64> optionalInt(const QString& name, const QString& caption) const;
+    double requiredNumber(const QString& name, const QString& caption) const;
+    // A YYYYMMDD date; also accepts "YYYY-MM-DD".
+    int requiredDate(const QString& name, const QString& caption) const;
+    std::optional<int> optionalDate(const QString& name, const QString& caption) const;
+    // Refuses a text longer than maxBytes in GBK.
+    void checkLength(const QString& value, int maxBytes, const QString& caption) const;
+
+    // The request's operator (l_operator_no), which must exist.
+    int operatorNo();
+    // The terminal fields of the request, length-checked.
+    Terminal terminal() const;
+
+    int businessDate();  // YYYYMMDD
+    static int today();
+    static int nowTime();     // HHMMSS
+    static QString nowStamp();  // "YYYY-MM-DD HH:MM:SS"
+
+private:
+    const Packet& request_;
+    Packet reply_;
+    db::Connection& db_;
+    std::optional<int> businessDate_;
+};
+
+// Runs one request: reads it, opens the transaction, runs the body, commits and
+// answers code 0 with an empty "ErrMsg"; on a refusal or database error rolls
+// back and answers the negative code with "ErrCode" and "ErrMsg".
+using ServiceBody = std::function<void(ServiceCall&)>;
+int runService(const QString& requestText, QString& replyText, const ServiceBody& body);
+
+// GBK byte length of a text (two bytes per Chinese character).
+int gbkLength(const QString& text);
+// YYYYMMDD as a date (invalid when it is not one).
+bool validDate(qint64 yyyymmdd);
+int daysBetween(int fromYyyymmdd, int toYyyymmdd);
+
+}  // namespace otc::backend
