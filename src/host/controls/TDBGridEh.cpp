@@ -1,0 +1,398 @@
+#include "host/controls/TDBGridEh.h"
+
+#include "host/controls/DBGridModel.h"
+#include "host/controls/GridParts.h"
+#include "host/core/HostFunctions.h"
+#include "host/core/Prompter.h"
+#include "host/db/TKWQuery.h"
+
+#include <QFileInfo>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <atomic>
+
+namespace otc::controls {
+
+namespace {
+std::atomic<quint64> nextGridSerial{1};
+}
+
+TDBGridEh::TDBGridEh(QWidget* parent)
+    : QTableView(parent), model_(new DBGridModel(this)), header_(new GridHeader(this)), footer_(new GridFooter(this)), serial_(nextGridSerial++) {
+    setHorizontalHeader(header_);
+    setModel(model_);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setMultiSelect(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(18);
+    verticalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setVisible(false);
+    footerFont_ = font();
+    footer_->hide();
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (logical >= 0 && logical < columns_.size() && columns_[logical].titleButton) emit titleClick(logical);
+    });
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (logical >= 0 && logical < columns_.size()) columns_[logical].width = size;
+        footer_->update();
+    });
+    connect(header_, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDBGridEh::onSelectionChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, &TDBGridEh::resetSelectionOrder);
+}
+
+TDBGridEh::~TDBGridEh() = default;
+
+// ---- data -------------------------------------------------------------------------------
+void TDBGridEh::setDataSource(otc::db::TKWQuery* query) {
+    if (otc::db::TKWQuery* old = model_->query()) old->disconnect(this);
+    model_->setQuery(query);
+    if (query) {
+        connect(query, &otc::db::TKWQuery::aboutToClose, this, &TDBGridEh::onQueryClosing);
+        connect(query, &otc::db::TKWQuery::opened, this, &TDBGridEh::onQueryOpened);
+        connect(query, &otc::db::TKWQuery::closed, this, [this] { model_->rowsReset(); });
+        connect(query, &otc::db::TKWQuery::currentRowChanged, this, &TDBGridEh::onQueryCurrentRowChanged);
+        connect(query, &otc::db::TKWQuery::controlsStateChanged, this, &TDBGridEh::onControlsChanged);
+    }
+    onQueryOpened();
+}
+
+otc::db::TKWQuery* TDBGridEh::dataSource() const { return model_->query(); }
+
+int TDBGridEh::rowCount() const { return model_->rowCount(); }
+
+QString TDBGridEh::cellText(int row, int column) const { return model_->cellText(row, column); }
+
+// ---- columns ---------------------------------------------------------------------------------
+int TDBGridEh::addColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment,
+                         bool visible) {
+    QList<TColumnEh> all = columns_;
+    TColumnEh column;
+    column.fieldName = fieldName;
+    column.title = title;
+    column.width = width;
+    column.alignment = alignment;
+    column.visible = visible;
+    all << column;
+    const QList<int> order = visualOrder();
+    setColumns(all);
+    QList<int> keep = order;
+    keep << static_cast<int>(all.size()) - 1;
+    setVisualOrder(keep);
+    return static_cast<int>(all.size()) - 1;
+}
+
+void TDBGridEh::setColumns(const QList<TColumnEh>& columns) {
+    columns_ = columns;
+    model_->columnsChanged();
+    applyColumns();
+}
+
+void TDBGridEh::applyColumns() {
+    const QSignalBlocker block(header_);
+    for (int i = 0; i < columns_.size(); ++i) {
+        header_->resizeSection(i, columns_[i].width);
+        header_->setSectionHidden(i, !columns_[i].visible);
+    }
+    header_->viewport()->update();
+    footer_->update();
+}
+
+int TDBGridEh::columnCount() const { return static_cast<int>(columns_.size()); }
+
+const TColumnEh& TDBGridEh::column(int index) const {
+    static const TColumnEh none;
+    return index >= 0 && index < columns_.size() ? columns_[index] : none;
+}
+
+int TDBGridEh::columnByField(const QString& fieldName) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void TDBGridEh::setColumnTitle(int column, const QString& title) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].title = title;
+    model_->titlesChanged();
+}
+
+void TDBGridEh::setColumnVisible(int column, bool visible) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].visible = visible;
+    header_->setSectionHidden(column, !visible);
+    footer_->update();
+}
+
+bool TDBGridEh::isColumnVisible(int column) const { return this->column(column).visible; }
+
+void TDBGridEh::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].width = width;
+    header_->resizeSection(column, width);
+}
+
+int TDBGridEh::columnWidth(int column) const { return this->column(column).width; }
+
+void TDBGridEh::setColumnAlignment(int column, Qt::Alignment alignment) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].alignment = alignment;
+    viewport()->update();
+}
+
+void TDBGridEh::setColumnTitleButton(int column, bool on) {
+    if (column >= 0 && column < columns_.size()) columns_[column].titleButton = on;
+}
+
+QList<int> TDBGridEh::visualOrder() const {
+    QList<int> order;
+    for (int visual = 0; visual < header_->count(); ++visual) order << header_->logicalIndex(visual);
+    return order;
+}
+
+void TDBGridEh::setVisualOrder(const QList<int>& logicalColumns) {
+    int target = 0;
+    for (int logical : logicalColumns) {
+        if (logical < 0 || logical >= header_->count()) continue;
+        const int from = header_->visualIndex(logical);
+        if (from != target) header_->moveSection(from, target);
+        ++target;
+    }
+    footer_->update();
+}
+
+QList<int> TDBGridEh::visibleColumns() const {
+    QList<int> out;
+    for (int logical : visualOrder())
+        if (column(logical).visible) out << logical;
+    return out;
+}
+
+SortMarker TDBGridEh::sortMarker(int column) const { return this->column(column).sortMarker; }
+
+void TDBGridEh::setSortMarker(int column, SortMarker marker) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].sortMarker = marker;
+    header_->viewport()->update();
+}
+
+void TDBGridEh::clearSortMarkers() {
+    for (TColumnEh& c : columns_) c.sortMarker = SortMarker::None;
+    header_->viewport()->update();
+}
+
+// ---- footer ---------------------------------------------------------------------------------------
+void TDBGridEh::setFooterRowCount(int rows) {
+    footerRows_ = std::clamp(rows, 0, 1);
+    footer_->setVisible(footerRows_ > 0);
+    updateGeometries();
+}
+
+void TDBGridEh::setFooterText(int column, const QString& text, Qt::Alignment alignment) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].footerText = text;
+    columns_[column].footerAlignment = alignment;
+    footer_->update();
+}
+
+QString TDBGridEh::footerText(int column) const { return this->column(column).footerText; }
+
+void TDBGridEh::clearFooter() {
+    for (TColumnEh& c : columns_) c.footerText.clear();
+    footer_->update();
+}
+
+void TDBGridEh::updateGeometries() {
+    QTableView::updateGeometries();
+    const int footerHeight = footerRows_ > 0 ? footer_->rowHeight() : 0;
+    const QMargins m = viewportMargins();
+    if (m.bottom() != footerHeight) setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
+    if (footerHeight > 0) {
+        const QRect vp = viewport()->geometry();
+        footer_->setGeometry(vp.left() - m.left(), vp.bottom() + 1, vp.width() + m.left(), footerHeight);
+        footer_->raise();
+    }
+}
+
+void TDBGridEh::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0) footer_->update();
+}
+
+// ---- painting ------------------------------------------------------------------------------------------
+void TDBGridEh::setRowPainter(RowPainter painter) {
+    rowPainter_ = std::move(painter);
+    viewport()->update();
+}
+
+TRowStyle TDBGridEh::rowStyle(int row, bool selected) const {
+    TRowStyle style;
+    style.selected = selected;
+    style.font = font();
+    style.textColor = palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    style.background = palette().color(selected ? QPalette::Highlight : QPalette::Base);
+    if (rowPainter_ && row >= 0 && row < rowCount()) rowPainter_(row, style);
+    return style;
+}
+
+int TDBGridEh::rowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void TDBGridEh::setRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(8, height)); }
+
+void TDBGridEh::setTitleFont(const QFont& font) {
+    header_->setFont(font);
+    updateGeometries();
+}
+
+QFont TDBGridEh::titleFont() const { return header_->font(); }
+
+void TDBGridEh::setFooterFont(const QFont& font) {
+    footerFont_ = font;
+    updateGeometries();
+    footer_->update();
+}
+
+QFont TDBGridEh::footerFont() const { return footerFont_; }
+
+// ---- selection -----------------------------------------------------------------------------------------
+void TDBGridEh::setMultiSelect(bool on) {
+    multiSelect_ = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TDBGridEh::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    if (!selectionModel()->hasSelection()) {
+        resetSelectionOrder();
+    } else if (!deselected.isEmpty()) {
+        QSet<int> gone;
+        for (const QItemSelectionRange& range : deselected)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                if (selectedSet_.contains(row) && !selectionModel()->isRowSelected(row, QModelIndex())) gone.insert(row);
+        if (!gone.isEmpty()) {
+            selectedSet_.subtract(gone);
+            selectionOrder_.removeIf([&gone](int row) { return gone.contains(row); });
+        }
+    }
+    for (const QItemSelectionRange& range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (selectedSet_.contains(row)) continue;
+            selectedSet_.insert(row);
+            selectionOrder_ << row;
+        }
+    }
+    emit rowSelectionChanged();
+}
+
+void TDBGridEh::resetSelectionOrder() {
+    selectionOrder_.clear();
+    selectedSet_.clear();
+}
+
+void TDBGridEh::selectRow(int row, bool select) {
+    if (row < 0 || row >= rowCount()) return;
+    if (select && !multiSelect_) selectionModel()->clearSelection();
+    const QModelIndex index = model_->index(row, 0);
+    selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                        QItemSelectionModel::Rows);
+}
+
+void TDBGridEh::clearRowSelection() { selectionModel()->clearSelection(); }
+
+void TDBGridEh::selectCurrentRow() { selectRow(currentRow(), true); }
+
+int TDBGridEh::currentRow() const {
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void TDBGridEh::setCurrentRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    const int column = std::max(0, currentIndex().isValid() ? currentIndex().column() : header_->logicalIndex(0));
+    selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+}
+
+void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.row() == previous.row()) return;
+    const int row = current.isValid() ? current.row() : -1;
+    if (!syncing_ && row >= 0 && model_->queryCurrentRow() != row) {
+        syncing_ = true;
+        model_->setQueryCurrentRow(row);
+        syncing_ = false;
+    }
+    emit currentRowChanged(row);
+}
+
+void TDBGridEh::onQueryCurrentRowChanged(int row) {
+    if (syncing_ || model_->queryControlsDisabled()) return;
+    syncing_ = true;
+    if (row >= 0 && row < rowCount()) {
+        setCurrentRow(row);
+        scrollTo(model_->index(row, std::max(0, currentIndex().column())));
+    }
+    syncing_ = false;
+}
+
+void TDBGridEh::onControlsChanged(bool disabled) {
+    // While the query's controls are disabled the grid neither follows nor repaints.
+    setUpdatesEnabled(!disabled);
+    if (!disabled) onQueryCurrentRowChanged(model_->queryCurrentRow());
+}
+
+// ---- keeping the current row across a reopen ---------------------------------------------------------
+void TDBGridEh::onQueryClosing() {
+    keptRow_ = currentRow();
+    keptValues_.clear();
+    if (keptRow_ >= 0 && !keepKeyFields_.isEmpty())
+        keptValues_ = model_->valuesAt(keptRow_, keepKeyFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+}
+
+void TDBGridEh::onQueryOpened() {
+    model_->rowsReset();
+    if (rowCount() == 0) return;
+    int row = model_->queryCurrentRow();
+    // A page that moved the query itself after opening wins; otherwise go back to the kept row.
+    if (keptRow_ >= 0 && row <= 0) {
+        int found = -1;
+        if (!keptValues_.isEmpty())
+            found = model_->findRow(keepKeyFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts), keptValues_);
+        else
+            found = std::min(keptRow_, rowCount() - 1);
+        if (found >= 0) row = found;
+    }
+    keptRow_ = -1;
+    keptValues_.clear();
+    if (row < 0) row = 0;
+    setCurrentRow(row);
+    if (model_->queryCurrentRow() != row) model_->setQueryCurrentRow(row);
+    scrollTo(model_->index(row, std::max(0, currentIndex().column())));
+}
+
+// ---- save to file ---------------------------------------------------------------------------------------
+bool TDBGridEh::saveToFile() {
+    otc::host::Prompt prompt;
+    prompt.kind = otc::host::PromptKind::SaveFile;
+    prompt.caption = QStringLiteral("保存");
+    prompt.text = QStringLiteral("Excel 文件 (*.xlsx);;CSV 文件 (*.csv)");
+    const otc::host::PromptAnswer answer = otc::host::prompter().ask(prompt, this);
+    if (!answer.accepted || answer.text.trimmed().isEmpty()) return false;
+    QString path = answer.text.trimmed();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv")) path += QStringLiteral(".xlsx");
+    if (saveToFile(path)) return true;
+    AppMsgWarn(QStringLiteral("文件保存失败：") + path);
+    return false;
+}
+
+bool TDBGridEh::saveToFile(const QString& path) const {
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return exportCsv(path);
+    return exportXlsx(path);
+}
+
+}  // namespace otc::controls
