@@ -1,0 +1,128 @@
+#include "module/data/SqlGateway.h"
+
+#include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
+#include "host/db/TKWQuery.h"
+#include "module/log/Log.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// A trace line that cannot be written must not change what the caller is told.
+void trace(int level, const QString& text) {
+    try {
+        otc::log::Log(level, text);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+bool ExecuteSql(const QString& batch) {
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    try {
+        // The block commits the batch as a whole or rolls it back and raises the error again.
+        otc::db::TKWQuery query;
+        query.setSql(QStringLiteral("begin\n") + batch + QStringLiteral("\ncommit;exception when others then rollback; raise;end;"));
+        query.ExecSQL();
+    } catch (const otc::db::DbError& e) {
+        ok = false;
+        trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + e.message() + QStringLiteral(";SQL=[") + batch + u']');
+    } catch (const std::exception& e) {
+        ok = false;
+        trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + QString::fromStdString(e.what()) + QStringLiteral(";SQL=[") +
+                     batch + u']');
+    }
+    trace(5, QStringLiteral("[场外期权]ExecuteSql执行SQL[") + batch + QStringLiteral("] 总耗时[") +
+                 QString::number(timer.elapsed()) + u']');
+    return ok;
+}
+
+QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& fieldName,
+                         const QString& failureMessage, bool* failed) {
+    if (failed) *failed = false;
+    QVariant value;
+    otc::db::TKWQuery query(kwGetDbName());
+    trace(5, tag + sql);
+    try {
+        query.setSql(sql);
+        query.Open();
+        const otc::db::TKWField field = query.FieldByName(fieldName);
+        for (query.First(); !query.Eof(); query.Next()) value = field.value();
+    } catch (const std::exception& e) {
+        const QString message =
+            dynamic_cast<const otc::db::DbError*>(&e) ? static_cast<const otc::db::DbError&>(e).message() : QString::fromStdString(e.what());
+        AppMsgBox(failureMessage);
+        AppMsgDebug(failureMessage + message + QStringLiteral(" The Sql is:") + sql);
+        if (failed) *failed = true;
+        value = QVariant();
+    }
+    query.Close();
+    return value;
+}
+
+bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields, QString* error) {
+    const QVariantList key = query.isActive() && !query.IsEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
+    query.DisableControls();
+    bool ok = true;
+    QString message;
+    try {
+        query.Close();
+        query.setSql(sql);
+        trace(5, tag + sql);
+        query.Open();
+        if (!key.isEmpty()) otc::db::Locate(query, keyFields, key);
+    } catch (const otc::db::DbError& e) {
+        ok = false;
+        message = e.message();
+    } catch (const std::exception& e) {
+        ok = false;
+        message = QString::fromStdString(e.what());
+    }
+    query.EnableControls();
+    if (!ok) {
+        if (error)
+            *error = message;
+        else
+            AppMsgStop(message);
+    }
+    return ok;
+}
+
+int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, int fieldCount) {
+    otc::db::TKWQuery query(kwGetDbName());
+    try {
+        if (query.isActive()) query.Close();
+        query.ClearSQL();
+        query.setSql(sql);
+        query.Open();
+    } catch (const otc::db::DbError& e) {
+        const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + e.message() + QStringLiteral("\r\n") +
+                             QStringLiteral("出错SQL: ") + sql;
+        trace(0, text + QStringLiteral("\r\n"));
+        throw otc::db::DbError(text);
+    }
+    const int fields = fieldCount > 0 ? qMin(fieldCount, query.FieldCount()) : query.FieldCount();
+    QStringList out;
+    out.reserve(query.RecordCount());
+    QStringList cells;
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        cells.clear();
+        for (int c = 0; c < fields; ++c) cells << query.displayText(row, c);
+        out << cells.join(separator);
+    }
+    lines = std::move(out);
+    return static_cast<int>(lines.size());
+}
+
+int FindRow(const QStringList& lines, const QString& key, int fieldNo, const QString& separator) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (kwGetCol(lines.at(i), fieldNo, separator) == key) return static_cast<int>(i);
+    }
+    if (fieldNo == 0 && key == QLatin1String("0") && !lines.isEmpty() && kwGetCol(lines.first(), 0, separator).isEmpty())
+        return 0;
+    return -1;
+}

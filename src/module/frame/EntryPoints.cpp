@@ -1,0 +1,9 @@
+// The five entry points of the module. Each is exported here once its
+// workspace's pages exist:
+//   OtcoptionTrade        -> TfrmOtcoptionTradeMain
+//   OtcoptionRegisterMgt  -> TfrmOtcoptionRegMgtMain
+//   OtcoptionTypeset      -> TfrmOtcoptionTypeMain
+//   OtcoptionPapamset     -> TfrmOtcoptionPPMain
+//   OtcoptionReport       -> TfrmOtcoptionReportMain
+// e.g.  OTC_ENTRY_POINT(OtcoptionTrade, otc::contracts::TfrmOtcoptionTradeMain)
+#include "module/frame/EntryPoints.h"

@@ -1,0 +1,90 @@
+#include "module/frame/TBaseDialogFrm.h"
+
+#include "host/core/HostFunctions.h"
+#include "module/frame/Skin.h"
+#include "module/frame/TMFontSizeConfig.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace otc::frame {
+
+TBaseDialogFrm::TBaseDialogFrm(QWidget* parent) : TKWTopForm(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    imgHead_ = new QLabel(this);
+    imgHead_->setObjectName(QStringLiteral("ImgHead"));
+    layout->addWidget(imgHead_);
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("pnlBody"));
+    layout->addWidget(body_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 0, 6, 0);
+    buttons->addStretch(1);
+    btnOK_ = new QPushButton(QStringLiteral("确定(&O)"), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnCancel_ = new QPushButton(QStringLiteral("取消(&C)"), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnOK_, btnCancel_}) b->setAutoDefault(false);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    layout->addLayout(buttons);
+
+    connect(btnOK_, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(btnCancel_, &QPushButton::clicked, this, [this] { cancelClicked(); });
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { closeByEscape(); });
+
+    fontConfig_ = new TMFontSizeConfig(this);
+    loadTitleImage();
+}
+
+void TBaseDialogFrm::loadTitleImage() {
+    try {
+        QPixmap image;
+        if (loadSkinImage(QStringLiteral("ImgHead"), image)) imgHead_->setPixmap(image);
+    } catch (const std::exception& e) {
+        // A faulty skin library: the dialog still works, without its title image.
+        AppMsgStop(QString::fromStdString(e.what()));
+    }
+    imgHead_->setVisible(!imgHead_->pixmap().isNull());
+}
+
+// The operator's size is applied once the dialog's own grids exist: at the first
+// showing, or before the first explicit size.
+void TBaseDialogFrm::applyCreationFontSize() {
+    if (creationFontApplied_) return;
+    creationFontApplied_ = true;
+    if (!fontConfig_) fontConfig_ = new TMFontSizeConfig(this);
+    fontConfig_->applyFromPreferences();
+}
+
+void TBaseDialogFrm::SetFontSize(int size) {
+    applyCreationFontSize();
+    if (!fontConfig_) fontConfig_ = new TMFontSizeConfig(this);
+    fontConfig_->applySize(size);
+}
+
+void TBaseDialogFrm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) applyCreationFontSize();
+    TKWTopForm::showEvent(event);
+}
+
+void TBaseDialogFrm::okClicked() { accept(); }
+
+void TBaseDialogFrm::cancelClicked() { reject(); }
+
+void TBaseDialogFrm::closeByEscape() {
+    delete fontConfig_.data();
+    reject();
+}
+
+}  // namespace otc::frame

@@ -1,0 +1,36 @@
+#pragma once
+// The message the option type workspace sends after it adds, copies or deletes
+// a type: delivered synchronously to the module-wide target window (the contract
+// page shown last), which reloads its type tree and list.
+
+#include <QEvent>
+#include <QtGlobal>
+
+class QWidget;
+
+namespace otc::frame {
+
+inline constexpr int WM_OTC_TYPE_CHANGED = 5698;
+
+// The Qt event standing for the message (both message parameters are 0).
+QEvent::Type typeChangedEventType();
+
+class TypeChangedEvent : public QEvent {
+public:
+    TypeChangedEvent() : QEvent(typeChangedEventType()) {}
+};
+
+// The target's window id; 0 (none) at load. It is not cleared when the page goes away.
+quintptr typeChangeTarget();
+void setTypeChangeTarget(quintptr windowId);
+// Makes the page's own window the target (gives the page a window id of its own).
+void setTypeChangeTarget(QWidget* page);
+
+// Sends the message to the target window and returns whether a window received it
+// (false with no target set or when that window no longer exists).
+bool sendTypeChangedMessage();
+
+// The widget whose own window has the id (nullptr when none), without creating windows.
+QWidget* widgetByWindowId(quintptr windowId);
+
+}  // namespace otc::frame
