@@ -126,8 +126,12 @@ int applyMigrations(Database& db, const std::map<int, QString>& steps, int from,
 bool holdsTables(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
     if (QFileInfo(path).size() == 0) return false;
-    Database db(path, false);
-    return db.scalar("select count(*) from sqlite_master", 0) > 0;
+    try {
+        Database db(path, false);
+        return db.scalar("select count(*) from sqlite_master", 0) > 0;
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("%1: %2").arg(path, e.message()));  // e.g. not a database file
+    }
 }
 
 }  // namespace

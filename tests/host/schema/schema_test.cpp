@@ -293,6 +293,21 @@ TEST(CreateDatabase, WithoutDemoHasSchemaAndSequencesOnly) {
     EXPECT_EQ(otc::schema::storedSchemaVersion(path), otc::schema::currentSchemaVersion());
 }
 
+TEST(CreateDatabase, RefusesAFileThatIsNoDatabase) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.txt");
+    writeFile(path, QByteArray("some text that is not a database file, long enough to be read as a header").repeated(20));
+    try {
+        otc::schema::createDatabase(path, false);
+        FAIL() << "a text file must be refused";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("some text"));
+}
+
 TEST(CreateDatabase, AcceptsAnEmptyFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.db");
