@@ -1,0 +1,23 @@
+#pragma once
+// A small database of the module's tables, built with plain statements, with
+// rows chosen so that every outer join has matched and unmatched rows.
+
+#include "host/db/Connection.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace otc::db::testing {
+
+class Fixture {
+public:
+    Fixture();
+    std::shared_ptr<Connection> db;
+    int count(const QString& table);
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace otc::db::testing
