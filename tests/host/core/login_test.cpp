@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -60,6 +61,18 @@ TEST_F(Login, DialogAcceptsTheRightPasswordAndLocksOutAfterThreeFailures) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(d.operatorNo(), 0);
+}
+
+TEST_F(Login, AdminCommandSetsAPasswordReadFromStandardInput) {
+    QProcess p;
+    p.start(otc::test::binPath("otcctl"), {"--db", env().dbPath(), "operator", "passwd", "2"});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("geheim\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(otc::host::checkOperatorPassword(2, "geheim"));
+    EXPECT_FALSE(otc::host::checkOperatorPassword(2, "123456"));
 }
 
 }  // namespace
