@@ -405,9 +405,10 @@ int _Zyt_CallServiceF(const QString& service, const QString& request, QString& r
 }
 
 QString CheckUseZyt(const QString& combiProperty) {
-    // The property's first digit marks combinations traded through the central
-    // route ("1"); all others, and unknown combinations, use the default route.
-    return combiProperty.startsWith(QLatin1Char('1')) ? QStringLiteral("1") : QStringLiteral("0");
+    // A "Z" among the property flags marks a combination whose contracts go the
+    // central trading route ("1"); all others take the default route "0", the
+    // one every other service call uses.
+    return combiProperty.contains(QLatin1Char('Z'), Qt::CaseInsensitive) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString CheckUseZyt(const TCombiRecord& combi) { return combi.found ? CheckUseZyt(combi.property) : QStringLiteral("0"); }

@@ -91,11 +91,12 @@ public:
         }
         case PromptKind::Print: {
             // The caller prints on the default printer with the settings confirmed here.
-            QPrinter printer;
-            QPrintDialog dialog(&printer, owner);
+            QPrinter local;
+            QPrinter* printer = p.printer ? p.printer : &local;
+            QPrintDialog dialog(printer, owner);
             dialog.setWindowTitle(captionOf(p));
             a.accepted = dialog.exec() == QDialog::Accepted;
-            a.text = printer.printerName();
+            a.text = printer->printerName();
             a.button = a.accepted ? ButtonOk : ButtonCancel;
             break;
         }
@@ -116,5 +117,45 @@ Prompter* current = nullptr;
 Prompter& prompter() { return current ? *current : qtPrompter(); }
 
 void setPrompter(Prompter* p) { current = p; }
+
+namespace {
+QString chooseFile(PromptKind kind, const QString& caption, const QString& filter, const QString& start,
+                   QWidget* owner) {
+    Prompt p;
+    p.kind = kind;
+    p.caption = caption;
+    p.text = filter;
+    p.defaultText = start;
+    const PromptAnswer a = prompter().ask(p, owner);
+    return a.accepted ? a.text : QString();
+}
+}  // namespace
+
+QString chooseOpenFile(const QString& caption, const QString& filter, const QString& start, QWidget* owner) {
+    return chooseFile(PromptKind::OpenFile, caption, filter, start, owner);
+}
+
+QString chooseSaveFile(const QString& caption, const QString& filter, const QString& start, QWidget* owner) {
+    return chooseFile(PromptKind::SaveFile, caption, filter, start, owner);
+}
+
+bool chooseColour(QColor& colour, const QString& caption, QWidget* owner) {
+    Prompt p;
+    p.kind = PromptKind::Colour;
+    p.caption = caption;
+    p.colour = colour;
+    const PromptAnswer a = prompter().ask(p, owner);
+    if (!a.accepted || !a.colour.isValid()) return false;
+    colour = a.colour;
+    return true;
+}
+
+bool confirmPrint(QPrinter* printer, const QString& caption, QWidget* owner) {
+    Prompt p;
+    p.kind = PromptKind::Print;
+    p.caption = caption;
+    p.printer = printer;
+    return prompter().ask(p, owner).accepted;
+}
 
 }  // namespace otc::host

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 namespace otc::host {
@@ -34,6 +35,7 @@ struct Prompt {
     QString text;         // message, input prompt, or file dialog filter
     QString defaultText;  // input box default, file dialog start path
     QColor colour;        // colour dialog start colour
+    QPrinter* printer = nullptr;  // print dialog: the printer the caller prints on (settings go there)
 };
 
 struct PromptAnswer {
@@ -53,5 +55,16 @@ public:
 Prompter& prompter();
 // Installs a prompter (not owned); nullptr restores the Qt one.
 void setPrompter(Prompter* p);
+
+// Shorthands over prompter().ask for the file, colour and print dialogs.
+// A file dialog gives the chosen path, empty when cancelled.
+QString chooseOpenFile(const QString& caption, const QString& filter, const QString& start = QString(),
+                       QWidget* owner = nullptr);
+QString chooseSaveFile(const QString& caption, const QString& filter, const QString& start = QString(),
+                       QWidget* owner = nullptr);
+// The colour holds the start colour and, when confirmed, the chosen one.
+bool chooseColour(QColor& colour, const QString& caption = QString(), QWidget* owner = nullptr);
+// Lets the user set up the printer; false when cancelled.
+bool confirmPrint(QPrinter* printer, const QString& caption = QString(), QWidget* owner = nullptr);
 
 }  // namespace otc::host

@@ -38,6 +38,12 @@ PromptAnswer ScriptedPrompter::cancelled() {
     return a;
 }
 
+PromptAnswer ScriptedPrompter::colour(const QColor& c) {
+    PromptAnswer a;
+    a.colour = c;
+    return a;
+}
+
 QString ScriptedPrompter::kindName(PromptKind kind) {
     switch (kind) {
     case PromptKind::Information: return QStringLiteral("Information");

@@ -40,6 +40,7 @@ public:
     static PromptAnswer button(int b);
     static PromptAnswer chosen(const QString& text);  // input text or file path, confirmed
     static PromptAnswer cancelled();
+    static PromptAnswer colour(const QColor& c);  // colour dialog confirmed with c
 
     PromptAnswer ask(const Prompt& prompt, QWidget* owner) override;
 

@@ -133,6 +133,22 @@ TEST_F(HostFunctions, BoxesGoThroughThePrompterWithTheHostCaption) {
     otc::host::setApplicationTitle(QString());
 }
 
+TEST_F(HostFunctions, FileAndColourDialogsGoThroughThePrompter) {
+    prompter()
+        .expect(PromptKind::SaveFile, "Excel (*.xls)", ScriptedPrompter::chosen("/tmp/x.xls"))
+        .expect(PromptKind::OpenFile, "", ScriptedPrompter::cancelled())
+        .expect(PromptKind::Colour, "", ScriptedPrompter::colour(QColor(1, 2, 3)))
+        .expect(PromptKind::Colour, "", ScriptedPrompter::cancelled());
+    EXPECT_EQ(otc::host::chooseSaveFile("导出", "Excel (*.xls)", "a.xls"), "/tmp/x.xls");
+    EXPECT_EQ(prompter().prompts().back().defaultText, "a.xls");
+    EXPECT_EQ(otc::host::chooseOpenFile("附件", "*.*"), "");
+    QColor c(Qt::red);
+    EXPECT_TRUE(otc::host::chooseColour(c));
+    EXPECT_EQ(c, QColor(1, 2, 3));
+    EXPECT_FALSE(otc::host::chooseColour(c));
+    EXPECT_EQ(c, QColor(1, 2, 3));  // cancelled: unchanged
+}
+
 TEST_F(HostFunctions, DebugOutputGoesToTheLogFolder) {
     AppMsgDebug("调试输出 The Sql is: select 1");
     const QStringList files = QDir(env().logDir()).entryList({"debug_*.log"}, QDir::Files);
