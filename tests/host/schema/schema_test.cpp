@@ -226,6 +226,9 @@ TEST_F(DemoDatabase, ContractsJoinTheirMasterRowsAndHaveFlows) {
                   .toInt(),
               0);
     EXPECT_GE(scalar("select count(*) from thisotcoptionregister").toInt(), 1);
+    // The settlement review's refused list and the review list have rows to show.
+    EXPECT_GE(scalar("select count(distinct l_flow_flag) from totcoptionflow where l_flow_flag in (7, 12)").toInt(), 2);
+    EXPECT_GE(scalar("select count(*) from totcoptionregister where c_pay_status = '1' or c_status in ('0', '8')").toInt(), 3);
 }
 
 TEST_F(DemoDatabase, HostMasterData) {
