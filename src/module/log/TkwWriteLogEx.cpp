@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,9 +35,15 @@ constexpr int kStopWaitMs = 500;
 constexpr int kDrainStallMs = 500;
 constexpr int kDrainLimitMs = 5000;
 
-const QString& processIdText() {
-    static const QString pid = QString::number(qint64(::getpid()));
+const QByteArray& processIdText() {
+    static const QByteArray pid = QByteArray::number(qint64(::getpid()));
     return pid;
+}
+
+void appendNumber(QByteArray& out, qint64 n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
 }
 
 qint64 currentThreadId() {
@@ -129,7 +136,8 @@ struct WriterThread {
     EntryQueue queue;
     QByteArray buffer;
     int lines = 0;
-    TimeTexts times;
+    TimeTexts times;  // of queueing times, for the lines
+    TimeTexts today;  // of the current time, for the date change
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
@@ -212,7 +220,7 @@ void TkwWriteLogEx::Core::dispatcherPass() {
         if (it == writers.end() || (*it)->key != key) {
             auto w = std::make_shared<WriterThread>();
             w->key = key;
-            w->date = w->times.date(now());
+            w->date = w->today.date(now());
             w->path = key + "_" + w->date + ".log";
             createIfMissing(w->path);
             try {
@@ -227,6 +235,22 @@ void TkwWriteLogEx::Core::dispatcherPass() {
         }
         (*it)->queue.add(std::move(entry));
     }
+}
+
+// "[pid]yyyy-MM-dd hh:mm:ss.zzz[level][thread id]: text\r\n"
+static void appendLine(WriterThread& w, const LogEntry& entry, const QString& text) {
+    QByteArray& out = w.buffer;
+    out += '[';
+    out += processIdText();
+    out += ']';
+    w.times.stamp(entry.timeMs, out);
+    out += '[';
+    appendNumber(out, entry.level);
+    out += "][";
+    appendNumber(out, entry.threadId);
+    out += "]: ";
+    out += text.toUtf8();
+    out += "\r\n";
 }
 
 void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
@@ -260,7 +284,7 @@ void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
             w.sizeChecked = true;
         }
 
-        const QString today = w.times.date(now());
+        const QString today = w.today.date(now());
         if (today != w.date) {
             // Lines of the old date stay in the old date's file.
             writeBuffer();
@@ -277,20 +301,14 @@ void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
                 settle(1);
                 continue;
             }
-            QByteArray line;
-            line.reserve(64 + text.size() * 3);
-            line += '[';
-            line += processIdText().toLatin1();
-            line += ']';
-            w.times.stamp(entry.timeMs, line);
-            line += '[';
-            line += QByteArray::number(entry.level);
-            line += "][";
-            line += QByteArray::number(entry.threadId);
-            line += "]: ";
-            line += text.toUtf8();
-            line += "\r\n";
-            w.buffer += line;
+            // Appended in place; a failure part-way takes the partial line out again.
+            const qsizetype mark = w.buffer.size();
+            try {
+                appendLine(w, entry, text);
+            } catch (...) {
+                w.buffer.truncate(mark);
+                throw;
+            }
             ++w.lines;
         } catch (...) {
             // The pass ends here; the entry is tried again in the next one.

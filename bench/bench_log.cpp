@@ -1,0 +1,200 @@
+// The file log writer against spdlog's asynchronous file logger: 1, 4 and 16
+// caller threads writing 1,000,000 lines of about 120 bytes between them.
+//
+// For each run: the caller's time inside one write call (median, 99th
+// percentile), lines per second from the first write until every line is in
+// the files, and a count of the lines found in the files (each line carries
+// its caller and sequence number, so losses and duplicates both show).
+//
+// A plain program: every run is one long measurement, which Google Benchmark's
+// repetitions would only stretch. Usage: bench_log [lines] (default 1000000).
+
+#include "module/log/TkwWriteLogEx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#ifdef OTC_HAVE_SPDLOG
+#include <spdlog/async.h>
+#include <spdlog/async_logger.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Result {
+    double medianNs = 0;
+    double p99Ns = 0;
+    double linesPerSecond = 0;
+    qint64 found = 0;
+    qint64 missing = 0;
+    qint64 duplicated = 0;
+};
+
+// "t=07 n=0001234 " then filler up to 120 characters.
+std::string lineText(int thread, int seq) {
+    char head[32];
+    std::snprintf(head, sizeof head, "t=%02d n=%07d ", thread, seq);
+    std::string s(head);
+    s.resize(120, 'x');
+    return s;
+}
+
+// Runs `threads` callers, each timing only its calls of write(text); the
+// texts are made outside the timed part, in the form each logger takes.
+template <typename Make, typename Write>
+std::vector<uint32_t> runCallers(int threads, int perThread, Make make, Write write) {
+    std::vector<std::vector<uint32_t>> costs(static_cast<size_t>(threads));
+    std::vector<std::thread> callers;
+    for (int t = 0; t < threads; ++t) {
+        callers.emplace_back([&, t] {
+            auto& mine = costs[size_t(t)];
+            mine.reserve(size_t(perThread));
+            for (int i = 0; i < perThread; ++i) {
+                const auto text = make(t, i);
+                const auto start = Clock::now();
+                write(text);
+                const auto end = Clock::now();
+                mine.push_back(uint32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    std::vector<uint32_t> all;
+    all.reserve(size_t(threads) * size_t(perThread));
+    for (auto& c : costs) all.insert(all.end(), c.begin(), c.end());
+    return all;
+}
+
+void percentiles(std::vector<uint32_t>& costs, Result& r) {
+    if (costs.empty()) return;
+    auto at = [&](double q) {
+        const size_t k = std::min(costs.size() - 1, size_t(q * double(costs.size())));
+        std::nth_element(costs.begin(), costs.begin() + long(k), costs.end());
+        return double(costs[k]);
+    };
+    r.medianNs = at(0.5);
+    r.p99Ns = at(0.99);
+}
+
+// Counts every caller's sequence numbers in all files of the folder.
+void countLines(const QString& folder, int threads, int perThread, Result& r) {
+    std::vector<std::vector<uint8_t>> seen(static_cast<size_t>(threads), std::vector<uint8_t>(static_cast<size_t>(perThread), 0));
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(folder + "/" + name);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray data = f.readAll();
+        qsizetype pos = 0;
+        while ((pos = data.indexOf("t=", pos)) >= 0) {
+            const int t = std::atoi(data.constData() + pos + 2);
+            const int n = std::atoi(data.constData() + pos + 7);
+            pos += 2;
+            if (t < 0 || t >= threads || n < 0 || n >= perThread) continue;
+            uint8_t& s = seen[size_t(t)][size_t(n)];
+            if (s) ++r.duplicated;
+            s = 1;
+            ++r.found;
+        }
+    }
+    for (const auto& v : seen) r.missing += std::count(v.begin(), v.end(), uint8_t(0));
+}
+
+Result runOurs(int threads, int perThread) {
+    QTemporaryDir dir(QDir::tempPath() + "/bench_log_ours_XXXXXX");
+    // Level 5 lets every entry through: write the settings file beside a
+    // made-up host executable in the temporary folder.
+    otc::log::TkwWriteLogEx::Hooks hooks;
+    hooks.hostExePath = dir.path() + "/host";
+    {
+        QFile ini(dir.path() + "/host.ini");
+        if (!ini.open(QIODevice::WriteOnly)) std::abort();
+        ini.write("[common]\nLogLevel=5\n");
+    }
+    const QString logs = dir.path() + "/logs";
+    Result r;
+    const auto start = Clock::now();
+    {
+        otc::log::TkwWriteLogEx log("Bench", "", 200, logs, hooks);
+        auto costs = runCallers(
+            threads, perThread, [](int t, int i) { return QString::fromStdString(lineText(t, i)); },
+            [&](const QString& text) { log.write(text, QString(), 5); });
+        if (!log.flush(600000)) std::fprintf(stderr, "ours: flush timed out\n");
+        r.linesPerSecond = double(threads) * perThread /
+                           std::chrono::duration<double>(Clock::now() - start).count();
+        percentiles(costs, r);
+    }
+    countLines(logs, threads, perThread, r);
+    return r;
+}
+
+#ifdef OTC_HAVE_SPDLOG
+Result runSpdlog(int threads, int perThread) {
+    QTemporaryDir dir(QDir::tempPath() + "/bench_log_spdlog_XXXXXX");
+    Result r;
+    const auto start = Clock::now();
+    {
+        // spdlog's defaults for an asynchronous logger: one worker, 8192
+        // slots, callers wait when the queue is full.
+        auto pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((dir.path() + "/Bench.log").toStdString());
+        auto logger = std::make_shared<spdlog::async_logger>("bench", sink, pool, spdlog::async_overflow_policy::block);
+        // Same line shape as ours.
+        logger->set_formatter(std::make_unique<spdlog::pattern_formatter>(
+            "[%P]%Y-%m-%d %H:%M:%S.%e[%l][%t]: %v", spdlog::pattern_time_type::local, std::string("\r\n")));
+        auto costs = runCallers(
+            threads, perThread, [](int t, int i) { return lineText(t, i); },
+            [&](const std::string& text) { logger->info(text); });
+        logger->flush();
+        logger.reset();
+        pool.reset();  // the worker drains the queue before it ends
+        sink.reset();  // closes the file
+        r.linesPerSecond = double(threads) * perThread /
+                           std::chrono::duration<double>(Clock::now() - start).count();
+        percentiles(costs, r);
+    }
+    countLines(dir.path(), threads, perThread, r);
+    return r;
+}
+#endif
+
+void printRow(const char* who, int threads, const Result& r) {
+    std::printf("%-7s %7d %11.0f %11.0f %14.0f %10lld %8lld %8lld\n", who, threads, r.medianNs, r.p99Ns,
+                r.linesPerSecond, static_cast<long long>(r.found), static_cast<long long>(r.missing),
+                static_cast<long long>(r.duplicated));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int lines = argc > 1 ? std::max(16, std::atoi(argv[1])) : 1000000;
+    std::printf("%d lines of 120 characters per run\n", lines);
+    std::printf("%-7s %7s %11s %11s %14s %10s %8s %8s\n", "logger", "callers", "median ns", "p99 ns", "lines/s",
+                "found", "missing", "dup");
+    for (int threads : {1, 4, 16}) {
+        const int perThread = lines / threads;
+        const Result ours = runOurs(threads, perThread);
+        printRow("ours", threads, ours);
+#ifdef OTC_HAVE_SPDLOG
+        const Result theirs = runSpdlog(threads, perThread);
+        printRow("spdlog", threads, theirs);
+        std::printf("ratio   %7d %11.2f %11.2f %14.3f\n", threads, ours.medianNs / std::max(1.0, theirs.medianNs),
+                    ours.p99Ns / std::max(1.0, theirs.p99Ns), ours.linesPerSecond / theirs.linesPerSecond);
+#endif
+    }
+    return 0;
+}
