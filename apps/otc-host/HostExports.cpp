@@ -1,7 +1,4 @@
 // Functions the module looks up by name in the host executable.
-#include "HostState.h"
-
-#include "host/core/HostContext.h"
 #include "host/core/HostExports.h"
 
 #include <QDateTime>
@@ -9,8 +6,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTextStream>
-
 #include <mutex>
+
+#include "HostState.h"
+#include "host/core/HostContext.h"
 
 namespace otchost {
 
@@ -51,12 +50,14 @@ OTCHOST_EXPORT void running_log(const char* module, const char* text, const char
     static std::mutex mutex;
     const QDateTime now = QDateTime::currentDateTime();
     std::lock_guard lock(mutex);
-    QFile file(otc::host::logDir() + QStringLiteral("/running_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd"))));
+    QFile file(otc::host::logDir() +
+               QStringLiteral("/running_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd"))));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
-    out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << '\t' << QString::fromUtf8(module ? module : "")
-        << '\t' << QString::fromUtf8(text ? text : "") << '\t' << QString::fromUtf8(service ? service : "") << '\n';
+    out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << '\t'
+        << QString::fromUtf8(module ? module : "") << '\t' << QString::fromUtf8(text ? text : "") << '\t'
+        << QString::fromUtf8(service ? service : "") << '\n';
 }
 
 // Keep the exported types and the declarations in one place in step.

@@ -1,12 +1,5 @@
 #include "MainWindow.h"
 
-#include "HostState.h"
-
-#include "host/core/HostContext.h"
-#include "host/core/HostFunctions.h"
-#include "host/core/ModalRunner.h"
-#include "host/db/Connection.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -18,8 +11,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-
 #include <exception>
+
+#include "HostState.h"
+#include "host/core/HostContext.h"
+#include "host/core/HostFunctions.h"
+#include "host/core/ModalRunner.h"
+#include "host/db/Connection.h"
 
 namespace otchost {
 
@@ -111,11 +109,14 @@ void MainWindow::closeWorkspace(QWidget* workspace) {
     workspace->deleteLater();
 }
 
-void MainWindow::onCurrentTabChanged(int index) { setActiveForm(index >= 0 ? tabs_->widget(index) : nullptr); }
+void MainWindow::onCurrentTabChanged(int index) {
+    setActiveForm(index >= 0 ? tabs_->widget(index) : nullptr);
+}
 
 void MainWindow::refreshStatus() {
-    sessionLabel_->setText(QStringLiteral("操作员：%1 %2    数据库：%3")
-                               .arg(kwGetOperatorNo(), kwGetOperatorName(), otc::db::defaultConnection()->path()));
+    sessionLabel_->setText(
+        QStringLiteral("操作员：%1 %2    数据库：%3")
+            .arg(kwGetOperatorNo(), kwGetOperatorName(), otc::db::defaultConnection()->path()));
     dateLabel_->setText(QStringLiteral("业务日期：%1").arg(GetFormatedDate(kwGetInitDate())));
 }
 

@@ -2,11 +2,11 @@
 // The host's main window: a menu and a toolbar that open the module's five
 // workspaces into tabs, and the session (operator, business date) in the status bar.
 
-#include "ModuleLoader.h"
-
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+
+#include "ModuleLoader.h"
 
 class QLabel;
 class QTabWidget;
@@ -15,15 +15,16 @@ namespace otchost {
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainWindow(const ModuleLoader& module, QWidget* parent = nullptr);
 
-    // Opens the workspace into a tab (or shows its tab when open). Returns it, nullptr when unavailable or failed.
+    // Opens the workspace into a tab (or shows its tab when open). Returns it, nullptr when unavailable or
+    // failed.
     QWidget* openWorkspace(const QString& symbol);
     void closeWorkspace(QWidget* workspace);
     void refreshStatus();
 
-private:
+  private:
     void changeBusinessDate();
     void onCurrentTabChanged(int index);
 

@@ -18,7 +18,7 @@ struct Workspace {
 };
 
 class ModuleLoader {
-public:
+  public:
     // libotcoption.so from the executable's folder, else by bare name.
     bool load();
     QString errorString() const { return error_; }
@@ -26,7 +26,7 @@ public:
     // The five workspaces in menu order; entry is null where the module exports none.
     const QList<Workspace>& workspaces() const { return workspaces_; }
 
-private:
+  private:
     QLibrary library_;
     QString error_;
     QList<Workspace> workspaces_;

@@ -1,17 +1,15 @@
 #include "Screenshots.h"
 
-#include "MainWindow.h"
-
-#include "host/core/ModalRunner.h"
-#include "host/core/Prompter.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
-
 #include <cstdio>
+
+#include "MainWindow.h"
+#include "host/core/ModalRunner.h"
+#include "host/core/Prompter.h"
 
 namespace otchost {
 
@@ -21,7 +19,7 @@ void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().const
 
 // Nobody is there to answer: boxes are written to stderr and answered "no"/"cancel".
 class UnattendedPrompter : public otc::host::Prompter {
-public:
+  public:
     otc::host::PromptAnswer ask(const otc::host::Prompt& p, QWidget*) override {
         say(QStringLiteral("[prompt] %1").arg(p.text));
         otc::host::PromptAnswer a;
@@ -35,7 +33,7 @@ public:
 };
 
 class UnattendedRunner : public otc::host::ModalRunner {
-public:
+  public:
     int run(QDialog* form) override {
         say(QStringLiteral("[modal] %1 not shown").arg(QString::fromLatin1(form->metaObject()->className())));
         return QDialog::Rejected;

@@ -1,24 +1,22 @@
 // The host client: log-in, business date, and a main window that opens the
 // OTC option module's workspaces.
-#include "HostState.h"
-#include "host/core/LoginDialog.h"
-#include "MainWindow.h"
-#include "ModuleLoader.h"
-#include "Screenshots.h"
-
-#include "host/core/HostContext.h"
-#include "host/core/HostFunctions.h"
-#include "host/db/Connection.h"
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QStandardPaths>
-
 #include <cstdio>
 #include <cstring>
+
+#include "HostState.h"
+#include "MainWindow.h"
+#include "ModuleLoader.h"
+#include "Screenshots.h"
+#include "host/core/HostContext.h"
+#include "host/core/HostFunctions.h"
+#include "host/core/LoginDialog.h"
+#include "host/db/Connection.h"
 
 // The back end registers its services on the bus; the host builds without it.
 extern "C" void otc_backend_register() __attribute__((weak));
@@ -41,7 +39,8 @@ void choosePlatform(int argc, char** argv) {
         if (std::strcmp(argv[i], "--screenshots") == 0 || std::strncmp(argv[i], "--screenshots=", 14) == 0)
             screenshots = true;
     }
-    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool noDisplay =
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (offscreen || (screenshots && noDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -63,14 +62,16 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("场外期权 host client"));
     parser.addHelpOption();
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."), QStringLiteral("PATH"),
-                                defaultDatabase());
-    QCommandLineOption operatorOption(QStringLiteral("operator"), QStringLiteral("Log this operator in without the log-in dialog."),
+    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."),
+                                QStringLiteral("PATH"), defaultDatabase());
+    QCommandLineOption operatorOption(QStringLiteral("operator"),
+                                      QStringLiteral("Log this operator in without the log-in dialog."),
                                       QStringLiteral("N"));
-    QCommandLineOption offscreenOption(QStringLiteral("offscreen"), QStringLiteral("Use Qt's offscreen platform."));
-    QCommandLineOption screenshotsOption(QStringLiteral("screenshots"),
-                                         QStringLiteral("Save one PNG per available workspace into DIR and exit."),
-                                         QStringLiteral("DIR"));
+    QCommandLineOption offscreenOption(QStringLiteral("offscreen"),
+                                       QStringLiteral("Use Qt's offscreen platform."));
+    QCommandLineOption screenshotsOption(
+        QStringLiteral("screenshots"),
+        QStringLiteral("Save one PNG per available workspace into DIR and exit."), QStringLiteral("DIR"));
     parser.addOptions({dbOption, operatorOption, offscreenOption, screenshotsOption});
     parser.process(app);
 

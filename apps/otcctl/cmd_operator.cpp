@@ -2,16 +2,15 @@
 // client, and setting one's password. The password is read from standard input
 // (without echo on a terminal), never from the command line, where other users
 // of the machine could see it.
-#include "Command.h"
-
-#include "host/core/Operators.h"
-#include "host/db/Connection.h"
-
-#include <QTextStream>
-
-#include <cstdio>
 #include <termios.h>
 #include <unistd.h>
+
+#include <QTextStream>
+#include <cstdio>
+
+#include "Command.h"
+#include "host/core/Operators.h"
+#include "host/db/Connection.h"
 
 namespace otcctl {
 namespace {
@@ -42,7 +41,8 @@ int operatorCommand(const Context& ctx) {
         if (!openDatabase(ctx)) return 1;
         try {
             printOut(QStringLiteral("l_operator_no\tvc_operator_name"));
-            for (const auto& op : otc::host::loginOperators()) printOut(QStringLiteral("%1\t%2").arg(op.operatorNo).arg(op.name));
+            for (const auto& op : otc::host::loginOperators())
+                printOut(QStringLiteral("%1\t%2").arg(op.operatorNo).arg(op.name));
         } catch (const otc::db::DbError& e) {
             printErr(e.message());
             return 1;
@@ -82,5 +82,6 @@ int operatorCommand(const Context& ctx) {
 }  // namespace
 }  // namespace otcctl
 
-OTCCTL_COMMAND(operator_, "operator", "operator list | operator passwd N  (password read from standard input)",
+OTCCTL_COMMAND(operator_, "operator",
+               "operator list | operator passwd N  (password read from standard input)",
                otcctl::operatorCommand);

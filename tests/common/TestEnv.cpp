@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-
 #include <stdexcept>
 
 extern "C" void otc_backend_register() __attribute__((weak));

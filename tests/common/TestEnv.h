@@ -28,30 +28,29 @@
 // Everything is undone when the test ends (previous prompter, runner, default
 // connection and environment variables are restored).
 
-#include "host/db/Connection.h"
-#include "host/testing/ScriptedModalRunner.h"
-#include "host/testing/ScriptedPrompter.h"
-
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <optional>
+
+#include "host/db/Connection.h"
+#include "host/testing/ScriptedModalRunner.h"
+#include "host/testing/ScriptedPrompter.h"
 
 namespace otc::test {
 
 struct TestEnvOptions {
-    bool demo = true;          // demo data on top of the schema
-    QString fixtureSql;        // statements (Oracle dialect, each ending in ";") run after the schema/demo data
-    int operatorNo = 1;        // logged-in operator
-    int initDate = 20261222;   // business date YYYYMMDD
+    bool demo = true;    // demo data on top of the schema
+    QString fixtureSql;  // statements (Oracle dialect, each ending in ";") run after the schema/demo data
+    int operatorNo = 1;  // logged-in operator
+    int initDate = 20261222;  // business date YYYYMMDD
     bool registerBackend = true;
 };
 
 class TestEnvironment {
-public:
+  public:
     explicit TestEnvironment(TestEnvOptions options = {});
     ~TestEnvironment();
     TestEnvironment(const TestEnvironment&) = delete;
@@ -72,7 +71,7 @@ public:
     // Reports expected prompts that were never shown (called at the end, callable earlier).
     void verify();
 
-private:
+  private:
     TestEnvOptions options_;
     QTemporaryDir dir_;
     QString dbPath_;
@@ -83,7 +82,7 @@ private:
 };
 
 class TestEnv : public ::testing::Test {
-protected:
+  protected:
     virtual TestEnvOptions options() const { return {}; }
     void SetUp() override;
     void TearDown() override;
@@ -93,7 +92,7 @@ protected:
     host::testing::ScriptedPrompter& prompter() { return env_->prompter(); }
     host::testing::ScriptedModalRunner& modals() { return env_->modals(); }
 
-private:
+  private:
     std::unique_ptr<TestEnvironment> env_;
 };
 

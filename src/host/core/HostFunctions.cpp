@@ -2,11 +2,6 @@
 // and the operation log of the host's function library.
 #include "host/core/HostFunctions.h"
 
-#include "host/core/HostContext.h"
-#include "host/core/Prompter.h"
-#include "host/core/ServiceBus.h"
-#include "host/db/Connection.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,11 +11,15 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QtDebug>
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
+
+#include "host/core/HostContext.h"
+#include "host/core/Prompter.h"
+#include "host/core/ServiceBus.h"
+#include "host/db/Connection.h"
 
 using otc::db::Connection;
 using otc::host::Prompt;
@@ -44,8 +43,8 @@ otc::host::PromptAnswer ask(PromptKind kind, const QString& text, const QString&
 // Caches that belong to one connection: a reopened or another database starts empty.
 struct ConnectionCache {
     std::weak_ptr<Connection> owner;
-    QHash<int, std::map<QString, QString>> dictionaries;      // number -> code -> name
-    QHash<QString, std::pair<bool, QString>> preferences;     // "operator\nsection\nkey" -> (stored, value)
+    QHash<int, std::map<QString, QString>> dictionaries;   // number -> code -> name
+    QHash<QString, std::pair<bool, QString>> preferences;  // "operator\nsection\nkey" -> (stored, value)
 };
 
 std::mutex g_cacheMutex;
@@ -92,7 +91,8 @@ void setApplicationTitle(const QString& title) { g_title = title; }
 QString logDir() {
     QString dir = qEnvironmentVariable("OTC_LOG_DIR");
     if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/otcoption/log");
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+              QStringLiteral("/otcoption/log");
     QDir().mkpath(dir);
     return dir;
 }
@@ -121,9 +121,12 @@ int AppMsgYesNo(const QString& text) {
 
 int AppMsgYesNoCancel(const QString& text) {
     switch (ask(PromptKind::YesNoCancel, text).button) {
-    case otc::host::ButtonYes: return 1;
-    case otc::host::ButtonNo: return 2;
-    default: return 3;
+        case otc::host::ButtonYes:
+            return 1;
+        case otc::host::ButtonNo:
+            return 2;
+        default:
+            return 3;
     }
 }
 
@@ -136,7 +139,8 @@ void AppMsgDebug(const QString& text) {
     const QDateTime now = QDateTime::currentDateTime();
     qDebug().noquote() << text;
     std::lock_guard lock(mutex);
-    QFile file(otc::host::logDir() + QStringLiteral("/debug_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd"))));
+    QFile file(otc::host::logDir() +
+               QStringLiteral("/debug_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd"))));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
@@ -198,7 +202,8 @@ QDateTime kwGetSysDateTime() { return QDateTime::currentDateTime(); }
 QVariant GetSysParameter(int number, const QVariant& defaultValue) {
     try {
         const auto rs = otc::db::defaultConnection()->query(
-            QStringLiteral("select vc_value from tsysparameter where l_param_no = :n"), {{QStringLiteral("n"), number}});
+            QStringLiteral("select vc_value from tsysparameter where l_param_no = :n"),
+            {{QStringLiteral("n"), number}});
         if (rs.rows.empty() || rs.rows.front().front().isNull()) return defaultValue;
         return rs.rows.front().front().toString();
     } catch (const otc::db::DbError& e) {
@@ -236,11 +241,12 @@ QString kwGetOpConfig(const QString& section, const QString& key, const QString&
     }
     std::pair<bool, QString> entry{false, QString()};
     try {
-        const auto rs = c->query(QStringLiteral("select vc_value from topconfig where l_operator_no = :op and "
-                                                "vc_section = :s and vc_key = :k"),
-                                 {{QStringLiteral("op"), g_operatorNo},
-                                  {QStringLiteral("s"), section},
-                                  {QStringLiteral("k"), key}});
+        const auto rs =
+            c->query(QStringLiteral("select vc_value from topconfig where l_operator_no = :op and "
+                                    "vc_section = :s and vc_key = :k"),
+                     {{QStringLiteral("op"), g_operatorNo},
+                      {QStringLiteral("s"), section},
+                      {QStringLiteral("k"), key}});
         if (!rs.rows.empty()) entry = {true, text(rs.rows.front().front())};
     } catch (const otc::db::DbError& e) {
         AppMsgDebug(QStringLiteral("读取操作员配置[%1/%2]出错:%3").arg(section, key, e.message()));
@@ -252,15 +258,25 @@ QString kwGetOpConfig(const QString& section, const QString& key, const QString&
 }
 
 void kwSetOpConfig(const QString& section, const QString& key, const QString& value, int /*flag*/) {
-    auto c = otc::db::defaultConnection();
-    upsert(*c,
-           QStringLiteral("update topconfig set vc_value = :v where l_operator_no = :op and vc_section = :s and "
-                          "vc_key = :k"),
-           QStringLiteral("insert into topconfig (l_operator_no, vc_section, vc_key, vc_value) values (:op, :s, :k, :v)"),
-           {{QStringLiteral("op"), g_operatorNo},
-            {QStringLiteral("s"), section},
-            {QStringLiteral("k"), key},
-            {QStringLiteral("v"), value}});
+    // Screens write preferences from their event handlers, where an exception
+    // would end the client; a failed write is logged and the old value stays.
+    std::shared_ptr<Connection> c;
+    try {
+        c = otc::db::defaultConnection();
+        upsert(*c,
+               QStringLiteral(
+                   "update topconfig set vc_value = :v where l_operator_no = :op and vc_section = :s and "
+                   "vc_key = :k"),
+               QStringLiteral("insert into topconfig (l_operator_no, vc_section, vc_key, vc_value) values "
+                              "(:op, :s, :k, :v)"),
+               {{QStringLiteral("op"), g_operatorNo},
+                {QStringLiteral("s"), section},
+                {QStringLiteral("k"), key},
+                {QStringLiteral("v"), value}});
+    } catch (const otc::db::DbError& e) {
+        AppMsgDebug(QStringLiteral("保存操作员配置[%1/%2]出错:%3").arg(section, key, e.message()));
+        return;
+    }
     std::lock_guard lock(g_cacheMutex);
     cacheFor(c).preferences.insert(prefKey(section, key), {true, value});
 }
@@ -338,8 +354,9 @@ TCombiRecord CombiA(int combiId) {
     r.combiId = combiId;
     try {
         const auto rs = otc::db::defaultConnection()->query(
-            QStringLiteral("select vc_combi_no, vc_combi_name, l_fund_id, vc_combi_property from tcombi where "
-                           "l_combi_id = :id"),
+            QStringLiteral(
+                "select vc_combi_no, vc_combi_name, l_fund_id, vc_combi_property from tcombi where "
+                "l_combi_id = :id"),
             {{QStringLiteral("id"), combiId}});
         if (!rs.rows.empty()) {
             const auto& row = rs.rows.front();
@@ -373,14 +390,16 @@ TOperatorRecord OperatorA(int operatorNo) {
     return r;
 }
 
-void WriteOperateLog(int kind, const QString& category, const QString& detail, const QString& flag, int, int, int) {
+void WriteOperateLog(int kind, const QString& category, const QString& detail, const QString& flag, int, int,
+                     int) {
     TComputerInfo info;
     kwGetComputerInfo(info);
     try {
         otc::db::defaultConnection()->execute(
-            QStringLiteral("insert into toperatelog (l_operator_no, l_date, l_time, l_kind, vc_category, vc_detail, "
-                           "vc_flag, vc_ip_address, vc_mac) values (:op, :d, :t, :kind, :cat, :detail, :flag, :ip, "
-                           ":mac)"),
+            QStringLiteral(
+                "insert into toperatelog (l_operator_no, l_date, l_time, l_kind, vc_category, vc_detail, "
+                "vc_flag, vc_ip_address, vc_mac) values (:op, :d, :t, :kind, :cat, :detail, :flag, :ip, "
+                ":mac)"),
             {{QStringLiteral("op"), g_operatorNo},
              {QStringLiteral("d"), kwGetDate()},
              {QStringLiteral("t"), kwGetTime()},
@@ -408,7 +427,10 @@ QString CheckUseZyt(const QString& combiProperty) {
     // A "Z" among the property flags marks a combination whose contracts go the
     // central trading route ("1"); all others take the default route "0", the
     // one every other service call uses.
-    return combiProperty.contains(QLatin1Char('Z'), Qt::CaseInsensitive) ? QStringLiteral("1") : QStringLiteral("0");
+    return combiProperty.contains(QLatin1Char('Z'), Qt::CaseInsensitive) ? QStringLiteral("1")
+                                                                         : QStringLiteral("0");
 }
 
-QString CheckUseZyt(const TCombiRecord& combi) { return combi.found ? CheckUseZyt(combi.property) : QStringLiteral("0"); }
+QString CheckUseZyt(const TCombiRecord& combi) {
+    return combi.found ? CheckUseZyt(combi.property) : QStringLiteral("0");
+}

@@ -17,7 +17,7 @@ void AppMsgStop(const QString& text);
 int AppMsgYesNo(const QString& text);        // 1 yes, 2 no
 int AppMsgYesNoCancel(const QString& text);  // 1 yes, 2 no, 3 cancel
 bool AppMsgOkCancel(const QString& text, const QString& caption = QString());
-void AppMsgDebug(const QString& text);       // debug log, no box
+void AppMsgDebug(const QString& text);  // debug log, no box
 // Returns whether the user confirmed; the typed text goes to value (which holds the default on entry).
 bool kwInputBox(const QString& caption, const QString& prompt, QString& value);
 
@@ -26,10 +26,10 @@ QString kwGetOperatorNo();
 QString kwGetOperatorName();
 void kwSetOperatorNo(int operatorNo);  // host client log-in
 QString kwGetDbName();
-int kwGetInitDate();                   // business date YYYYMMDD
-void kwSetInitDate(int yyyymmdd);
-int kwGetDate();                       // today YYYYMMDD
-int kwGetTime();                       // now HHMMSS
+int kwGetInitDate();               // business date YYYYMMDD
+void kwSetInitDate(int yyyymmdd);  // raises otc::db::DbError for an invalid date or a failed write
+int kwGetDate();                   // today YYYYMMDD
+int kwGetTime();                   // now HHMMSS
 QDateTime kwGetSysDateTime();
 
 // ---- workstation -----------------------------------------------------------
@@ -43,8 +43,9 @@ QString kwGetTerminalInfo();
 
 // ---- system parameters, preferences, dictionaries ---------------------------
 QVariant GetSysParameter(int number, const QVariant& defaultValue = QVariant());
-void SetSysParameter(int number, const QString& value);
+void SetSysParameter(int number, const QString& value);  // raises otc::db::DbError
 QString kwGetOpConfig(const QString& section, const QString& key, const QString& defaultValue);
+// A failed write goes to the debug log (AppMsgDebug) and leaves the stored value as it was.
 void kwSetOpConfig(const QString& section, const QString& key, const QString& value, int flag = 0);
 void FreeOpConfigure();
 
@@ -93,7 +94,7 @@ double TruncEx(double value, int decimals);
 QString GetFormatedDate(int yyyymmdd, const QString& format = QStringLiteral("yyyy-MM-dd"));
 int DateTimeToInt(const QDateTime& dt);  // YYYYMMDD
 QDateTime IntToDateTime(int yyyymmdd);
-QString IntToTime(int hhmmss);           // "HH:mm:ss"
+QString IntToTime(int hhmmss);  // "HH:mm:ss"
 QStringList SplitStrBySubStr(const QString& text, const QString& separator);
 QString kwGetCol(const QString& text, int index, const QString& separator);  // field index from 0
 int HowMany(const QString& sub, const QString& text);

@@ -1,8 +1,5 @@
 #include "host/core/LoginDialog.h"
 
-#include "host/core/HostContext.h"
-#include "host/core/Operators.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -10,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "host/core/HostContext.h"
+#include "host/core/Operators.h"
 
 namespace otc::host {
 

@@ -12,7 +12,7 @@ namespace otc::host {
 
 class LoginDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMaxTries = 3;
 
     explicit LoginDialog(QWidget* parent = nullptr);
@@ -20,7 +20,7 @@ public:
     // True when the last try used up the allowed attempts.
     bool lockedOut() const { return failures_ >= kMaxTries; }
 
-private:
+  private:
     void tryLogin();
 
     QComboBox* operators_;

@@ -8,7 +8,7 @@ namespace {
 
 // The application's runner: the dialog's own event loop.
 class ExecModalRunner : public ModalRunner {
-public:
+  public:
     int run(QDialog* form) override { return form ? form->exec() : QDialog::Rejected; }
 };
 

@@ -5,7 +5,6 @@
 // opens a dialog that opens another.
 
 #include <QString>
-
 #include <functional>
 
 class QDialog;
@@ -14,7 +13,7 @@ class QWidget;
 namespace otc::host {
 
 class ModalRunner {
-public:
+  public:
     virtual ~ModalRunner() = default;
     // Shows the form modally and returns its result (QDialog::Accepted, Rejected or done(n)).
     virtual int run(QDialog* form) = 0;

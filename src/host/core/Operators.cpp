@@ -1,9 +1,9 @@
 #include "host/core/Operators.h"
 
-#include "host/db/Connection.h"
-
 #include <QCryptographicHash>
 #include <QRandomGenerator>
+
+#include "host/db/Connection.h"
 
 namespace otc::host {
 
@@ -30,7 +30,8 @@ QString passwordHash(const QString& salt, const QString& password) {
 QList<LoginOperator> loginOperators() {
     QList<LoginOperator> out;
     const auto rs = otc::db::defaultConnection()->query(
-        QStringLiteral("select l_operator_no, vc_operator_name from toperator where %1 order by l_operator_no")
+        QStringLiteral(
+            "select l_operator_no, vc_operator_name from toperator where %1 order by l_operator_no")
             .arg(QLatin1String(kActive)));
     for (const auto& row : rs.rows) out.append({row[0].toInt(), row[1].toString()});
     return out;
@@ -38,7 +39,8 @@ QList<LoginOperator> loginOperators() {
 
 bool checkOperatorPassword(int operatorNo, const QString& password) {
     const auto rs = otc::db::defaultConnection()->query(
-        QStringLiteral("select vc_password_salt, vc_password_hash from toperator where l_operator_no = :op and %1")
+        QStringLiteral(
+            "select vc_password_salt, vc_password_hash from toperator where l_operator_no = :op and %1")
             .arg(QLatin1String(kActive)),
         {{QStringLiteral("op"), operatorNo}});
     if (rs.rows.empty()) return false;
@@ -53,8 +55,11 @@ void setOperatorPassword(int operatorNo, const QString& password) {
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
     const QString salt = QString::fromLatin1(raw.toHex());
     const int changed = otc::db::defaultConnection()->execute(
-        QStringLiteral("update toperator set vc_password_salt = :salt, vc_password_hash = :hash where l_operator_no = :op"),
-        {{QStringLiteral("salt"), salt}, {QStringLiteral("hash"), passwordHash(salt, password)}, {QStringLiteral("op"), operatorNo}});
+        QStringLiteral("update toperator set vc_password_salt = :salt, vc_password_hash = :hash where "
+                       "l_operator_no = :op"),
+        {{QStringLiteral("salt"), salt},
+         {QStringLiteral("hash"), passwordHash(salt, password)},
+         {QStringLiteral("op"), operatorNo}});
     if (changed == 0) throw otc::db::DbError(QStringLiteral("操作员%1不存在").arg(operatorNo));
 }
 

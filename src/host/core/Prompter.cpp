@@ -1,7 +1,5 @@
 #include "host/core/Prompter.h"
 
-#include "host/core/HostContext.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
@@ -10,6 +8,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include "host/core/HostContext.h"
 
 namespace otc::host {
 
@@ -28,78 +28,84 @@ int messageBox(QMessageBox::Icon icon, const Prompt& p, QMessageBox::StandardBut
     if (auto* b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("取消"));
     const int r = box.exec();
     switch (r) {
-    case QMessageBox::Yes: return ButtonYes;
-    case QMessageBox::No: return ButtonNo;
-    case QMessageBox::Ok: return ButtonOk;
-    default: return ButtonCancel;
+        case QMessageBox::Yes:
+            return ButtonYes;
+        case QMessageBox::No:
+            return ButtonNo;
+        case QMessageBox::Ok:
+            return ButtonOk;
+        default:
+            return ButtonCancel;
     }
 }
 
 // The application's prompter: real Qt dialogs.
 class QtPrompter : public Prompter {
-public:
+  public:
     PromptAnswer ask(const Prompt& p, QWidget* owner) override {
         if (!owner) owner = QApplication::activeWindow();
         PromptAnswer a;
         switch (p.kind) {
-        case PromptKind::Information:
-            a.button = messageBox(QMessageBox::Information, p, QMessageBox::Ok, QMessageBox::Ok, owner);
-            break;
-        case PromptKind::Warning:
-            a.button = messageBox(QMessageBox::Warning, p, QMessageBox::Ok, QMessageBox::Ok, owner);
-            break;
-        case PromptKind::Stop:
-            a.button = messageBox(QMessageBox::Critical, p, QMessageBox::Ok, QMessageBox::Ok, owner);
-            break;
-        case PromptKind::YesNo:
-            a.button = messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
-                                  owner);
-            // Closing a yes/no box counts as no.
-            if (a.button == ButtonCancel) a.button = ButtonNo;
-            break;
-        case PromptKind::YesNoCancel:
-            a.button = messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                  QMessageBox::Yes, owner);
-            break;
-        case PromptKind::OkCancel:
-            a.button = messageBox(QMessageBox::Question, p, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
-                                  owner);
-            break;
-        case PromptKind::Input: {
-            bool ok = false;
-            a.text = QInputDialog::getText(owner, captionOf(p), p.text, QLineEdit::Normal, p.defaultText, &ok);
-            a.accepted = ok;
-            a.button = ok ? ButtonOk : ButtonCancel;
-            break;
-        }
-        case PromptKind::OpenFile:
-            a.text = QFileDialog::getOpenFileName(owner, captionOf(p), p.defaultText, p.text);
-            a.accepted = !a.text.isEmpty();
-            a.button = a.accepted ? ButtonOk : ButtonCancel;
-            break;
-        case PromptKind::SaveFile:
-            a.text = QFileDialog::getSaveFileName(owner, captionOf(p), p.defaultText, p.text);
-            a.accepted = !a.text.isEmpty();
-            a.button = a.accepted ? ButtonOk : ButtonCancel;
-            break;
-        case PromptKind::Colour: {
-            const QColor c = QColorDialog::getColor(p.colour, owner, captionOf(p));
-            a.accepted = c.isValid();
-            a.colour = a.accepted ? c : p.colour;
-            a.button = a.accepted ? ButtonOk : ButtonCancel;
-            break;
-        }
-        case PromptKind::Print: {
-            // The caller prints on the default printer with the settings confirmed here.
-            QPrinter local;
-            QPrinter* printer = p.printer ? p.printer : &local;
-            QPrintDialog dialog(printer, owner);
-            dialog.setWindowTitle(captionOf(p));
-            a.accepted = dialog.exec() == QDialog::Accepted;
-            a.text = printer->printerName();
-            a.button = a.accepted ? ButtonOk : ButtonCancel;
-            break;
-        }
+            case PromptKind::Information:
+                a.button = messageBox(QMessageBox::Information, p, QMessageBox::Ok, QMessageBox::Ok, owner);
+                break;
+            case PromptKind::Warning:
+                a.button = messageBox(QMessageBox::Warning, p, QMessageBox::Ok, QMessageBox::Ok, owner);
+                break;
+            case PromptKind::Stop:
+                a.button = messageBox(QMessageBox::Critical, p, QMessageBox::Ok, QMessageBox::Ok, owner);
+                break;
+            case PromptKind::YesNo:
+                a.button = messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No,
+                                      QMessageBox::Yes, owner);
+                // Closing a yes/no box counts as no.
+                if (a.button == ButtonCancel) a.button = ButtonNo;
+                break;
+            case PromptKind::YesNoCancel:
+                a.button = messageBox(QMessageBox::Question, p,
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                      QMessageBox::Yes, owner);
+                break;
+            case PromptKind::OkCancel:
+                a.button = messageBox(QMessageBox::Question, p, QMessageBox::Ok | QMessageBox::Cancel,
+                                      QMessageBox::Ok, owner);
+                break;
+            case PromptKind::Input: {
+                bool ok = false;
+                a.text =
+                    QInputDialog::getText(owner, captionOf(p), p.text, QLineEdit::Normal, p.defaultText, &ok);
+                a.accepted = ok;
+                a.button = ok ? ButtonOk : ButtonCancel;
+                break;
+            }
+            case PromptKind::OpenFile:
+                a.text = QFileDialog::getOpenFileName(owner, captionOf(p), p.defaultText, p.text);
+                a.accepted = !a.text.isEmpty();
+                a.button = a.accepted ? ButtonOk : ButtonCancel;
+                break;
+            case PromptKind::SaveFile:
+                a.text = QFileDialog::getSaveFileName(owner, captionOf(p), p.defaultText, p.text);
+                a.accepted = !a.text.isEmpty();
+                a.button = a.accepted ? ButtonOk : ButtonCancel;
+                break;
+            case PromptKind::Colour: {
+                const QColor c = QColorDialog::getColor(p.colour, owner, captionOf(p));
+                a.accepted = c.isValid();
+                a.colour = a.accepted ? c : p.colour;
+                a.button = a.accepted ? ButtonOk : ButtonCancel;
+                break;
+            }
+            case PromptKind::Print: {
+                // The caller prints on the default printer with the settings confirmed here.
+                QPrinter local;
+                QPrinter* printer = p.printer ? p.printer : &local;
+                QPrintDialog dialog(printer, owner);
+                dialog.setWindowTitle(captionOf(p));
+                a.accepted = dialog.exec() == QDialog::Accepted;
+                a.text = printer->printerName();
+                a.button = a.accepted ? ButtonOk : ButtonCancel;
+                break;
+            }
         }
         return a;
     }

@@ -19,7 +19,7 @@ enum class PromptKind {
     YesNo,        // AppMsgYesNo
     YesNoCancel,  // AppMsgYesNoCancel
     OkCancel,
-    Input,        // kwInputBox
+    Input,  // kwInputBox
     OpenFile,
     SaveFile,
     Colour,
@@ -32,9 +32,9 @@ enum PromptButton { ButtonOk = 0, ButtonYes = 1, ButtonNo = 2, ButtonCancel = 3 
 struct Prompt {
     PromptKind kind = PromptKind::Information;
     QString caption;
-    QString text;         // message, input prompt, or file dialog filter
-    QString defaultText;  // input box default, file dialog start path
-    QColor colour;        // colour dialog start colour
+    QString text;                 // message, input prompt, or file dialog filter
+    QString defaultText;          // input box default, file dialog start path
+    QColor colour;                // colour dialog start colour
     QPrinter* printer = nullptr;  // print dialog: the printer the caller prints on (settings go there)
 };
 
@@ -46,7 +46,7 @@ struct PromptAnswer {
 };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     virtual PromptAnswer ask(const Prompt& prompt, QWidget* owner) = 0;
 };

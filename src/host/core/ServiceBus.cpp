@@ -1,7 +1,6 @@
 #include "host/core/ServiceBus.h"
 
 #include <QHash>
-
 #include <exception>
 #include <mutex>
 

@@ -3,7 +3,6 @@
 // request text, answering a result code and a reply text.
 
 #include <QString>
-
 #include <functional>
 
 namespace otc::host {

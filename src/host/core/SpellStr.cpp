@@ -2,13 +2,12 @@
 // pinyin, so each initial letter covers one range of area/position codes; the
 // level-2 characters (ordered by radical) that are common in names of places,
 // companies and people come from a small table.
-#include "host/core/HostFunctions.h"
-
 #include <QHash>
 #include <QStringEncoder>
-
 #include <array>
 #include <mutex>
+
+#include "host/core/HostFunctions.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 // Number formatting, date conversions and the small text helpers of the host's
 // function library.
-#include "host/core/HostFunctions.h"
-
 #include <QDate>
-
 #include <cmath>
+
+#include "host/core/HostFunctions.h"
 
 namespace {
 
@@ -146,7 +145,8 @@ QString group(const QString& digits) {
 QString applySection(const QString& section, const SectionLayout& l, const Decimal& value, bool minus) {
     QString intDigits = value.intPart;
     while (intDigits.startsWith(QLatin1Char('0'))) intDigits.remove(0, 1);
-    if (intDigits.size() < l.minInt) intDigits = QString(l.minInt - intDigits.size(), QLatin1Char('0')) + intDigits;
+    if (intDigits.size() < l.minInt)
+        intDigits = QString(l.minInt - intDigits.size(), QLatin1Char('0')) + intDigits;
     if (l.grouping) intDigits = group(intDigits);
     QString frac = value.fracPart;
     while (frac.size() > l.minFrac && frac.endsWith(QLatin1Char('0'))) frac.chop(1);

@@ -1,16 +1,15 @@
 // Workstation information: network address, adapter address and the disk
 // volume serial, read once per process (they do not change while it runs).
-#include "host/core/HostFunctions.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QNetworkInterface>
 #include <QSysInfo>
-
 #include <mutex>
 #include <optional>
+
+#include "host/core/HostFunctions.h"
 
 namespace {
 
@@ -23,7 +22,8 @@ void readNetwork(TComputerInfo& info) {
     const QNetworkInterface* fallback = nullptr;
     for (const auto& nic : interfaces) {
         const auto flags = nic.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack)) continue;
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
         for (const auto& entry : nic.addressEntries()) {
             if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
                 info.ipAddress = entry.ip().toString();
@@ -47,7 +47,8 @@ QString rootVolumeSerial() {
     QString device;
     for (const QByteArray& line : mounts.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() >= 2 && fields[1] == "/") device = QString::fromLocal8Bit(fields[0]);  // last mount wins
+        if (fields.size() >= 2 && fields[1] == "/")
+            device = QString::fromLocal8Bit(fields[0]);  // last mount wins
     }
     if (device.startsWith(QStringLiteral("UUID="))) return device.mid(5);
     if (!device.startsWith(QLatin1Char('/'))) return {};  // overlay, tmpfs, ...: no volume serial
@@ -84,7 +85,9 @@ void kwGetComputerInfo(TComputerInfo& info) { info = computerInfo(); }
 QString kwGetTerminalInfo() {
     const TComputerInfo info = computerInfo();
     // Stable "key=value;" form; values never hold ';' or '='.
-    auto clean = [](QString v) { return v.replace(QLatin1Char(';'), QLatin1Char(',')).replace(QLatin1Char('='), QLatin1Char(':')); };
+    auto clean = [](QString v) {
+        return v.replace(QLatin1Char(';'), QLatin1Char(',')).replace(QLatin1Char('='), QLatin1Char(':'));
+    };
     return QStringLiteral("hostname=%1;os=%2;ip=%3;mac=%4;volserial=%5;")
         .arg(clean(QHostInfo::localHostName()), clean(QSysInfo::prettyProductName()), clean(info.ipAddress),
              clean(info.mac), clean(info.volSerialNo));

@@ -29,7 +29,8 @@ int ScriptedModalRunner::run(QDialog* form) {
     }
     shown_ << cls;
     if (it == handlers_.end()) {
-        const QString message = QStringLiteral("Unexpected modal form: %1 \"%2\"").arg(cls, form->windowTitle());
+        const QString message =
+            QStringLiteral("Unexpected modal form: %1 \"%2\"").arg(cls, form->windowTitle());
         if (onFailure_)
             onFailure_(message);
         else

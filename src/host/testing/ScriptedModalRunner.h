@@ -7,16 +7,16 @@
 // Handlers run synchronously, so a handler may press a button that opens a
 // nested form, which is dispatched to its own handler.
 
-#include "host/core/ModalRunner.h"
-#include "host/testing/ScriptedPrompter.h"
-
 #include <QHash>
 #include <QStringList>
+
+#include "host/core/ModalRunner.h"
+#include "host/testing/ScriptedPrompter.h"
 
 namespace otc::host::testing {
 
 class ScriptedModalRunner : public ModalRunner {
-public:
+  public:
     using Handler = std::function<void(QDialog* form)>;
 
     ScriptedModalRunner() = default;
@@ -35,7 +35,7 @@ public:
 
     static QString formClassOf(const QDialog* form);
 
-private:
+  private:
     struct Entry {
         Handler handler;
         bool once = false;

@@ -9,7 +9,8 @@ ScriptedPrompter& ScriptedPrompter::expect(PromptKind kind, const QString& text,
     return *this;
 }
 
-ScriptedPrompter& ScriptedPrompter::expectContaining(PromptKind kind, const QString& fragment, PromptAnswer answer) {
+ScriptedPrompter& ScriptedPrompter::expectContaining(PromptKind kind, const QString& fragment,
+                                                     PromptAnswer answer) {
     queue_.push_back({kind, fragment, Match::Contains, std::move(answer)});
     return *this;
 }
@@ -46,17 +47,28 @@ PromptAnswer ScriptedPrompter::colour(const QColor& c) {
 
 QString ScriptedPrompter::kindName(PromptKind kind) {
     switch (kind) {
-    case PromptKind::Information: return QStringLiteral("Information");
-    case PromptKind::Warning: return QStringLiteral("Warning");
-    case PromptKind::Stop: return QStringLiteral("Stop");
-    case PromptKind::YesNo: return QStringLiteral("YesNo");
-    case PromptKind::YesNoCancel: return QStringLiteral("YesNoCancel");
-    case PromptKind::OkCancel: return QStringLiteral("OkCancel");
-    case PromptKind::Input: return QStringLiteral("Input");
-    case PromptKind::OpenFile: return QStringLiteral("OpenFile");
-    case PromptKind::SaveFile: return QStringLiteral("SaveFile");
-    case PromptKind::Colour: return QStringLiteral("Colour");
-    case PromptKind::Print: return QStringLiteral("Print");
+        case PromptKind::Information:
+            return QStringLiteral("Information");
+        case PromptKind::Warning:
+            return QStringLiteral("Warning");
+        case PromptKind::Stop:
+            return QStringLiteral("Stop");
+        case PromptKind::YesNo:
+            return QStringLiteral("YesNo");
+        case PromptKind::YesNoCancel:
+            return QStringLiteral("YesNoCancel");
+        case PromptKind::OkCancel:
+            return QStringLiteral("OkCancel");
+        case PromptKind::Input:
+            return QStringLiteral("Input");
+        case PromptKind::OpenFile:
+            return QStringLiteral("OpenFile");
+        case PromptKind::SaveFile:
+            return QStringLiteral("SaveFile");
+        case PromptKind::Colour:
+            return QStringLiteral("Colour");
+        case PromptKind::Print:
+            return QStringLiteral("Print");
     }
     return QStringLiteral("?");
 }
@@ -74,7 +86,8 @@ PromptAnswer ScriptedPrompter::ask(const Prompt& prompt, QWidget*) {
     if (matches && e.match == Match::Exact) matches = prompt.text == e.text;
     if (matches && e.match == Match::Contains) matches = prompt.text.contains(e.text);
     if (!matches) {
-        fail(QStringLiteral("Unexpected prompt: %1; expected %2 \"%3\"").arg(shown, kindName(e.kind), e.text));
+        fail(
+            QStringLiteral("Unexpected prompt: %1; expected %2 \"%3\"").arg(shown, kindName(e.kind), e.text));
         return cancelled();
     }
     return e.answer;

@@ -4,19 +4,18 @@
 // expectation) is reported through the failure handler with the prompt's text;
 // the test support installs a handler that fails the current test.
 
-#include "host/core/Prompter.h"
-
 #include <QList>
-
 #include <deque>
 #include <functional>
+
+#include "host/core/Prompter.h"
 
 namespace otc::host::testing {
 
 using FailureHandler = std::function<void(const QString& message)>;
 
 class ScriptedPrompter : public Prompter {
-public:
+  public:
     enum class Match { Exact, Contains, Any };
 
     struct Expectation {
@@ -33,8 +32,12 @@ public:
     ScriptedPrompter& expect(PromptKind kind, const QString& text = QString(), PromptAnswer answer = {});
     ScriptedPrompter& expectContaining(PromptKind kind, const QString& fragment, PromptAnswer answer = {});
     // Shorthands for the usual answers.
-    ScriptedPrompter& expectYes(PromptKind kind, const QString& text) { return expect(kind, text, button(ButtonYes)); }
-    ScriptedPrompter& expectNo(PromptKind kind, const QString& text) { return expect(kind, text, button(ButtonNo)); }
+    ScriptedPrompter& expectYes(PromptKind kind, const QString& text) {
+        return expect(kind, text, button(ButtonYes));
+    }
+    ScriptedPrompter& expectNo(PromptKind kind, const QString& text) {
+        return expect(kind, text, button(ButtonNo));
+    }
     ScriptedPrompter& expectInput(const QString& prompt, const QString& typed, bool confirmed = true);
 
     static PromptAnswer button(int b);
@@ -55,7 +58,7 @@ public:
 
     static QString kindName(PromptKind kind);
 
-private:
+  private:
     void fail(const QString& message);
 
     std::deque<Expectation> queue_;

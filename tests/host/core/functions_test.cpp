@@ -1,14 +1,13 @@
 // The function library against a fresh demo database.
-#include "common/TestEnv.h"
-
-#include "host/core/HostContext.h"
-#include "host/core/HostFunctions.h"
-#include "host/core/Prompter.h"
-
 #include <gtest/gtest-spi.h>
 
 #include <QDir>
 #include <QFile>
+
+#include "common/TestEnv.h"
+#include "host/core/HostContext.h"
+#include "host/core/HostFunctions.h"
+#include "host/core/Prompter.h"
 
 using otc::host::PromptKind;
 using otc::host::testing::ScriptedPrompter;
@@ -26,13 +25,27 @@ TEST_F(HostFunctions, PreferencesPersistAcrossAReopenedConnection) {
     env().reopen();
     EXPECT_EQ(kwGetOpConfig("option_Bool_finish", "on_line", "1"), "0");
     EXPECT_EQ(kwGetOpConfig("Entrust_new", "ColFontSize", "9"), "12");
-    EXPECT_EQ(db()->query("select count(*) from topconfig where vc_section = 'option_Bool_finish'").rows[0][0].toInt(), 1);
+    EXPECT_EQ(db()->query("select count(*) from topconfig where vc_section = 'option_Bool_finish'")
+                  .rows[0][0]
+                  .toInt(),
+              1);
 
     // Preferences belong to the operator.
     kwSetOperatorNo(2);
     EXPECT_EQ(kwGetOpConfig("option_Bool_finish", "on_line", "1"), "1");
     kwSetOperatorNo(1);
     EXPECT_EQ(kwGetOpConfig("option_Bool_finish", "on_line", "1"), "0");
+}
+
+TEST_F(HostFunctions, FailedPreferenceWriteIsLoggedAndNotThrown) {
+    db()->execute("drop table topconfig");
+    EXPECT_NO_THROW(kwSetOpConfig("s", "k", "v", 0));
+    EXPECT_EQ(kwGetOpConfig("s", "k", "dflt"), "dflt");
+    const QStringList files = QDir(env().logDir()).entryList({"debug_*.log"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile f(env().logDir() + "/" + files[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("保存操作员配置[s/k]出错"));
 }
 
 TEST_F(HostFunctions, SystemParametersAndBusinessDate) {
@@ -53,9 +66,10 @@ TEST_F(HostFunctions, SystemParametersAndBusinessDate) {
 }
 
 TEST_F(HostFunctions, DictionariesOperatorsAndCombinations) {
-    db()->execute("delete from TDICTIONARY where L_dictionary_no = 99990;"
-                  "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (99990, '1', '一');"
-                  "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (99990, '0', '零');");
+    db()->execute(
+        "delete from TDICTIONARY where L_dictionary_no = 99990;"
+        "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (99990, '1', '一');"
+        "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (99990, '0', '零');");
     QStringList items{"stale"};
     kwGetDictList("99990", items);
     EXPECT_EQ(items, QStringList({"0|零", "1|一"}));
@@ -91,8 +105,9 @@ TEST_F(HostFunctions, DictionariesOperatorsAndCombinations) {
 TEST_F(HostFunctions, OperationLogEntry) {
     const int before = db()->query("select count(*) from toperatelog").rows[0][0].toInt();
     WriteOperateLog(9, "导出", "合约报表导出到 a.xls", "1", 0, 0, 1);
-    const auto rs = db()->query("select l_operator_no, l_date, l_kind, vc_category, vc_detail, vc_flag from toperatelog "
-                                "order by l_serial_no desc");
+    const auto rs = db()->query(
+        "select l_operator_no, l_date, l_kind, vc_category, vc_detail, vc_flag from toperatelog "
+        "order by l_serial_no desc");
     ASSERT_EQ(int(rs.rows.size()), before + 1);
     EXPECT_EQ(rs.rows[0][0].toInt(), 1);
     EXPECT_EQ(rs.rows[0][1].toInt(), kwGetDate());
@@ -172,11 +187,11 @@ TEST_F(HostFunctions, WorkstationAndTerminalInformation) {
 TEST_F(HostFunctions, UnexpectedPromptFailsTheTestWithItsText) {
     EXPECT_NONFATAL_FAILURE(AppMsgWarn("没人预料的提示"), "没人预料的提示");
     prompter().expect(PromptKind::Information, "甲");
-    EXPECT_NONFATAL_FAILURE(AppMsgBox("乙"), "乙");                     // wrong text
+    EXPECT_NONFATAL_FAILURE(AppMsgBox("乙"), "乙");  // wrong text
     prompter().expect(PromptKind::Information, "丙");
-    EXPECT_NONFATAL_FAILURE(AppMsgWarn("丙"), "Warning");               // wrong kind
+    EXPECT_NONFATAL_FAILURE(AppMsgWarn("丙"), "Warning");  // wrong kind
     prompter().expect(PromptKind::Information, "丁");
-    EXPECT_NONFATAL_FAILURE(env().verify(), "丁");                       // never shown
+    EXPECT_NONFATAL_FAILURE(env().verify(), "丁");  // never shown
     // An unexpected yes/no box answers no, so nothing gets deleted by accident.
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(AppMsgYesNo("删除?"), 2), "删除?");
 }

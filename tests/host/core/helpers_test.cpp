@@ -1,7 +1,7 @@
 // The host's number, date and text helpers.
-#include "host/core/HostFunctions.h"
-
 #include <gtest/gtest.h>
+
+#include "host/core/HostFunctions.h"
 
 namespace {
 
@@ -79,10 +79,9 @@ struct ColCase {
 
 TEST(TextHelpers, KwGetColCountsFieldsFromZero) {
     const ColCase cases[] = {
-        {"a|b|c", 0, "|", "a"},   {"a|b|c", 2, "|", "c"},        {"a|b|c", 3, "|", ""},
-        {"|a", 0, "|", ""},       {"a||c", 1, "|", ""},          {"a|b", -1, "|", ""},
-        {"abc", 0, "|", "abc"},   {"a;;b;;c", 1, ";;", "b"},     {"0|正常|", 2, "|", ""},
-        {"", 0, "|", ""},
+        {"a|b|c", 0, "|", "a"},  {"a|b|c", 2, "|", "c"}, {"a|b|c", 3, "|", ""},  {"|a", 0, "|", ""},
+        {"a||c", 1, "|", ""},    {"a|b", -1, "|", ""},   {"abc", 0, "|", "abc"}, {"a;;b;;c", 1, ";;", "b"},
+        {"0|正常|", 2, "|", ""}, {"", 0, "|", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(kwGetCol(QString::fromUtf8(c.text), c.index, QString::fromUtf8(c.separator)),
@@ -129,9 +128,9 @@ TEST(GetSpellStr, PinyinInitials) {
         {"期末收盘价", "QMSPJ"},
         {"期初开盘价", "QCKPJ"},
         {"名义本金", "MYBJ"},
-        {"阿", "A"},      // first level-1 character
-        {"座", "Z"},      // last level-1 character
-        {"深圳", "SZ"},   // 圳 is a level-2 character
+        {"阿", "A"},     // first level-1 character
+        {"座", "Z"},     // last level-1 character
+        {"深圳", "SZ"},  // 圳 is a level-2 character
         {"年化收益率2", "NHSYL2"},
         {"abc-1", "abc-1"},  // other characters stay as they are
         {"（", "（"},

@@ -1,6 +1,4 @@
 // The host client as a user starts it.
-#include "common/TestEnv.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -8,10 +6,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "common/TestEnv.h"
+
 namespace {
 
-const char* const kEntryPoints[] = {"OtcoptionTrade", "OtcoptionRegisterMgt", "OtcoptionTypeset", "OtcoptionPapamset",
-                                    "OtcoptionReport"};
+const char* const kEntryPoints[] = {"OtcoptionTrade", "OtcoptionRegisterMgt", "OtcoptionTypeset",
+                                    "OtcoptionPapamset", "OtcoptionReport"};
 
 struct HostRun {
     int exitCode = -1;
@@ -43,7 +43,8 @@ TEST_F(HostClient, ScreenshotsOfEveryAvailableWorkspace) {
         if (module.resolve(name)) exported << name;
 
     QTemporaryDir shots;
-    const HostRun r = runHost({"--db", env().dbPath(), "--operator", "1", "--screenshots", shots.path()}, env().logDir());
+    const HostRun r =
+        runHost({"--db", env().dbPath(), "--operator", "1", "--screenshots", shots.path()}, env().logDir());
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     for (const char* name : kEntryPoints) {
         const bool made = QFileInfo::exists(shots.path() + "/" + name + ".png");
@@ -53,14 +54,15 @@ TEST_F(HostClient, ScreenshotsOfEveryAvailableWorkspace) {
 }
 
 TEST_F(HostClient, StartUpFailuresExitWithAMessage) {
-    const HostRun noDb = runHost({"--db", env().dir() + "/missing.db", "--operator", "1", "--screenshots", env().dir()},
-                             env().logDir());
+    const HostRun noDb =
+        runHost({"--db", env().dir() + "/missing.db", "--operator", "1", "--screenshots", env().dir()},
+                env().logDir());
     EXPECT_EQ(noDb.exitCode, 1);
     EXPECT_TRUE(noDb.output.contains("missing.db")) << noDb.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(env().dir() + "/missing.db"));  // not created behind the user's back
 
-    const HostRun noOperator = runHost({"--db", env().dbPath(), "--operator", "987654", "--screenshots", env().dir()},
-                                   env().logDir());
+    const HostRun noOperator = runHost(
+        {"--db", env().dbPath(), "--operator", "987654", "--screenshots", env().dir()}, env().logDir());
     EXPECT_EQ(noOperator.exitCode, 1);
     EXPECT_TRUE(noOperator.output.contains("987654")) << noOperator.output.toStdString();
 }

@@ -1,19 +1,18 @@
 // Operator passwords and the log-in dialog.
-#include "common/TestEnv.h"
-
-#include "host/core/LoginDialog.h"
-#include "host/core/Operators.h"
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 
+#include "common/TestEnv.h"
+#include "host/core/LoginDialog.h"
+#include "host/core/Operators.h"
+
 namespace {
 
 class Login : public otc::test::TestEnv {
-protected:
+  protected:
     static void tryPassword(otc::host::LoginDialog& d, int operatorNo, const QString& password) {
         auto* combo = d.findChild<QComboBox*>("cbOperator");
         combo->setCurrentIndex(combo->findData(operatorNo));
@@ -33,9 +32,11 @@ TEST_F(Login, PasswordsAreCheckedAgainstTheSaltedHash) {
     otc::host::setOperatorPassword(2, "新密码' or '1'='1");
     EXPECT_TRUE(otc::host::checkOperatorPassword(2, "新密码' or '1'='1"));
     EXPECT_FALSE(otc::host::checkOperatorPassword(2, "123456"));
-    const auto row = db()->query("select vc_password_salt, vc_password_hash from toperator where l_operator_no = 2");
+    const auto row =
+        db()->query("select vc_password_salt, vc_password_hash from toperator where l_operator_no = 2");
     EXPECT_FALSE(row.rows[0][1].toString().contains("新密码"));  // never stored in the clear
-    EXPECT_EQ(row.rows[0][1].toString(), otc::host::passwordHash(row.rows[0][0].toString(), "新密码' or '1'='1"));
+    EXPECT_EQ(row.rows[0][1].toString(),
+              otc::host::passwordHash(row.rows[0][0].toString(), "新密码' or '1'='1"));
     EXPECT_THROW(otc::host::setOperatorPassword(987654, "x"), otc::db::DbError);
 
     db()->execute("update toperator set c_status = '0' where l_operator_no = 1");

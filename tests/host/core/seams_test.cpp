@@ -1,9 +1,4 @@
 // The scripted modal runner and the service bus.
-#include "host/core/HostFunctions.h"
-#include "host/core/ModalRunner.h"
-#include "host/core/ServiceBus.h"
-#include "host/testing/ScriptedModalRunner.h"
-
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -11,8 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <stdexcept>
+
+#include "host/core/HostFunctions.h"
+#include "host/core/ModalRunner.h"
+#include "host/core/ServiceBus.h"
+#include "host/testing/ScriptedModalRunner.h"
 
 using otc::host::testing::ScriptedModalRunner;
 
@@ -21,7 +20,7 @@ namespace {
 // A form that opens a second one from its button, as the module's dialogs do.
 class TfrmOuter : public QDialog {
     Q_OBJECT
-public:
+  public:
     TfrmOuter() {
         auto* layout = new QVBoxLayout(this);
         edit = new QLineEdit(this);
@@ -39,7 +38,7 @@ public:
     int innerResult = -1;
     bool shownBeforeHandler = false;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override {
         shownBeforeHandler = true;
         QDialog::showEvent(e);
@@ -47,7 +46,7 @@ protected:
 };
 
 class ModalRunnerFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         runner.setFailureHandler([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         otc::host::setModalRunner(&runner);
@@ -97,9 +96,8 @@ TEST(ServiceBus, RegisteredServicesAnswerAndFailuresStayInside) {
         reply = "<echo>" + request + "</echo>";
         return 0;
     });
-    otc::host::registerService("svc_broken", [](const QString&, QString&) -> int {
-        throw std::runtime_error("boom");
-    });
+    otc::host::registerService("svc_broken",
+                               [](const QString&, QString&) -> int { throw std::runtime_error("boom"); });
     QString reply;
     EXPECT_EQ(_Zyt_CallServiceF("svc_echo", "x", reply, 1, CheckUseZyt(QString())), 0);
     EXPECT_EQ(reply, "<echo>x</echo>");
