@@ -39,7 +39,9 @@ TDBGridEh::TDBGridEh(QWidget* parent)
         if (logical >= 0 && logical < columns_.size() && columns_[logical].titleButton) emit titleClick(logical);
     });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (logical >= 0 && logical < columns_.size()) columns_[logical].width = size;
+        // Hiding a section reports it as resized to 0; the column keeps its width for when it is shown again.
+        if (logical >= 0 && logical < columns_.size() && !header_->isSectionHidden(logical) && size > 0)
+            columns_[logical].width = size;
         footer_->update();
     });
     connect(header_, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
