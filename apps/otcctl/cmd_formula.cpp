@@ -52,7 +52,7 @@ int translateCommand(const otcctl::Context& ctx, const QString& formula, const Q
     if (!ctx.dbPath.isEmpty() || extra.isEmpty()) {
         if (!otcctl::openDatabase(ctx)) return 1;
         try {
-            table = loadValidParameters(*otc::db::defaultConnection());
+            table = loadValidParameters();
         } catch (const otc::db::DbError& e) {
             otcctl::printErr(e.message());
             return 1;

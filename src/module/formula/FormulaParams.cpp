@@ -29,4 +29,6 @@ ParameterTable loadValidParameters(otc::db::Connection& connection) {
     return table;
 }
 
+ParameterTable loadValidParameters() { return loadValidParameters(*otc::db::defaultConnection()); }
+
 }  // namespace otc::formula

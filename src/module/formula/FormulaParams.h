@@ -15,5 +15,7 @@ QString validParametersSql();
 
 // Reads the valid parameters through the connection; raises otc::db::DbError.
 ParameterTable loadValidParameters(otc::db::Connection& connection);
+// The same through the host's default connection.
+ParameterTable loadValidParameters();
 
 }  // namespace otc::formula

@@ -94,8 +94,11 @@ struct Node {
     std::vector<int> kids;
 };
 
-// Deeper trees than this are refused rather than risking the stack.
-constexpr int kMaxDepth = 1000;
+// Deeper texts are refused rather than risking the stack: groups, calls and
+// signs nest at most kMaxNesting deep (each level costs a dozen parser frames),
+// and a chain of operators builds a tree at most kMaxDepth deep.
+constexpr int kMaxNesting = 64;
+constexpr int kMaxDepth = 4000;
 
 class Parser {
 public:
@@ -167,7 +170,7 @@ private:
     int notExpr() {
         if (isKeyword("Not")) {
             Guard g(nesting_);
-            if (nesting_ > kMaxDepth) return fail();
+            if (nesting_ > kMaxNesting) return fail();
             ++pos_;
             const int operand = notExpr();
             if (operand < 0) return -1;
@@ -218,7 +221,7 @@ private:
     int unary() {
         if (isOp("-") || isOp("+")) {
             Guard g(nesting_);
-            if (nesting_ > kMaxDepth) return fail();
+            if (nesting_ > kMaxNesting) return fail();
             const bool negate = isOp("-");
             ++pos_;
             const int operand = unary();
@@ -230,7 +233,7 @@ private:
 
     int primary() {
         Guard g(nesting_);
-        if (nesting_ > kMaxDepth) return fail();
+        if (nesting_ > kMaxNesting) return fail();
         const Token& t = peek();
         if (t.kind == Tok::Number) {
             ++pos_;

@@ -173,3 +173,24 @@ TEST(ScriptEvalStandIn, ComparisonsAndVbscriptLogic) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deeply nested texts once overflowed the parser's stack; they must reduce, or
+// stay as written, without crashing.
+TEST(TrialReduce, DeepNesting) {
+    const std::pair<QString, QString> cases[] = {
+        {QString("(").repeated(2000) + "1" + QString(")").repeated(2000), "1"},
+        {QString("max(").repeated(1000) + "1", QString("max(").repeated(1000) + "1"},
+        {QString("max(1,").repeated(500) + "2" + QString(")").repeated(500), "2"},
+        {QString("1+").repeated(2000) + "1", "2001"},
+        {QString("-").repeated(4000) + "1", QString("-").repeated(4000) + "1"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const ReduceResult r = reduceFormula(text);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.text, expected) << text.left(20).toStdString();
+    }
+}
+
+}  // namespace
