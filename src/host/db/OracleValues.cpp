@@ -111,7 +111,7 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
     std::string intPart = digits.substr(0, digits.find('.'));
     std::string fracPart = decimals ? digits.substr(digits.find('.') + 1) : std::string();
     if (intPart == "0" && minIntDigits == 0) intPart.clear();
-    while (int(intPart.size()) < minIntDigits) intPart.insert(0, "0");
+    if (int(intPart.size()) < minIntDigits) intPart.insert(size_t(0), size_t(minIntDigits) - intPart.size(), '0');
     if (int(intPart.size()) > intDigits) {
         out.assign(size_t(intDigits + decimals + (decimals ? 1 : 0) + 1), '#');
         return true;
@@ -125,14 +125,21 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
     } else {
         grouped = intPart;
     }
-    std::string result = (value < 0 && rounded != 0 ? "-" : "") + grouped;
-    if (decimals) result += "." + fracPart;
-    if (result.empty()) result = "0";
-    if (!fm) {
-        const size_t width = size_t(intDigits + (grouping ? (intDigits - 1) / 3 : 0) + (decimals ? decimals + 1 : 0) + 1);
-        if (result.size() < width) result.insert(0, width - result.size(), ' ');
+    std::string result;
+    if (value < 0 && rounded != 0) result.push_back('-');
+    result.append(grouped);
+    if (decimals) {
+        result.push_back('.');
+        result.append(fracPart);
     }
-    out = result;
+    if (result.empty()) result.push_back('0');
+    out.clear();
+    if (!fm) {
+        // Without FM the text is padded on the left to the mask's width plus the sign.
+        const size_t width = size_t(intDigits + (grouping ? (intDigits - 1) / 3 : 0) + (decimals ? decimals + 1 : 0) + 1);
+        if (result.size() < width) out.assign(width - result.size(), ' ');
+    }
+    out.append(result);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "host/db/RowStore.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 namespace otc::db {
@@ -11,13 +12,21 @@ QString defaultNumberText(double value) {
 }
 
 void RowStore::clear() {
+    if (!cells_.empty()) {
+        lastCells_ = cells_.size();
+        lastText_ = text_.size();
+    }
     names_.clear();
     std::vector<Cell>().swap(cells_);
     std::string().swap(text_);
     rows_ = 0;
 }
 
-void RowStore::columns(const QStringList& names) { names_ = names; }
+void RowStore::columns(const QStringList& names) {
+    names_ = names;
+    cells_.reserve(std::max<size_t>(lastCells_ + lastCells_ / 8, 1024));
+    text_.reserve(lastText_ + lastText_ / 8);
+}
 
 void RowStore::null() {
     Cell c{};

@@ -58,6 +58,9 @@ private:
     std::vector<Cell> cells_;
     std::string text_;
     int rows_ = 0;
+    // Sizes of the last fill: a reopened query reserves them at once.
+    size_t lastCells_ = 0;
+    size_t lastText_ = 0;
 };
 
 // A number as the host shows it by default: integers plainly, decimals with up

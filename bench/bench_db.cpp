@@ -1,0 +1,182 @@
+// The contract list of the contract entry page over 100,000 register rows:
+// opened and fully fetched through the translator and the query component,
+// against the same translated statement stepped through the raw SQLite API.
+#include "host/db/SqliteConnection.h"
+#include "host/db/TKWQuery.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace otc::db;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const char* const kContractList = R"(select to_char(a.l_fund_id) l_fund_id,
+       a.L_SERIAL_MODIFY,
+       a.L_CONTRACT_NO,
+       a.Vc_contract_name,
+       d.vc_fund_name,
+       a.l_combi_id ,
+       c.vc_combi_name,
+       a.vc_contract_code,
+       to_char(a.l_warrant_type_no) l_warrant_type_no,
+       e.vc_warrant_name,
+       a.en_balance,
+       a.en_fee_rate,
+       a.en_participation_rate,
+       to_char(a.l_drawbenchmrk) l_drawbenchmrk,
+       to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date,
+       a.l_end_date,
+       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
+       to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date,
+       a.l_rival_id,
+       b.vc_name,
+       a.l_valid_days,
+       a.c_option_type,
+       a.vc_target_type,
+       a.vc_target_code,
+       a.vc_target_name,
+       a.en_exercise_price,
+       a.c_status,
+       a.c_pay_status,
+       a.c_trigger,
+       a.c_trigger_active,
+       a.en_year_yield_rate,
+       a.en_back_balance,
+       a.c_advance_close_flag,
+       a.l_operator_no,
+       to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
+  from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
+ where a.l_warrant_type_no in (2,3,4,5)
+   and a.l_rival_id = b.l_rival_id(+)
+   and a.l_combi_id = c.l_combi_id(+)
+   and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
+   and a.l_fund_id  = d.l_fund_id(+))";
+
+struct Database {
+    QTemporaryDir dir;
+    std::shared_ptr<SqliteConnection> db;
+
+    Database() {
+        db = std::make_shared<SqliteConnection>(dir.filePath(QStringLiteral("bench.db")));
+        db->execute(QStringLiteral(R"(
+create table ttraderival (l_rival_id integer primary key, vc_name text);
+create table tcombi (l_combi_id integer primary key, vc_combi_no text, vc_combi_name text);
+create table tfundinfo (l_fund_id integer primary key, vc_fund_name text);
+create table totcoptionwarrantype (l_warrant_type_parent_no integer, l_warrant_type_no integer primary key,
+  vc_warrant_code text, vc_warrant_name text, c_status text);
+create table totcoptionregister (l_contract_no integer, l_serial_modify integer, vc_contract_code text,
+  vc_contract_name text, l_fund_id integer, l_combi_id integer, l_warrant_type_no integer, en_balance real,
+  en_fee_rate real, en_participation_rate real, l_drawbenchmrk integer, l_begin_date integer, l_end_date integer,
+  l_feepay_date integer, l_back_date integer, l_rival_id integer, l_valid_days integer, c_option_type text,
+  vc_target_type text, vc_target_code text, vc_target_name text, en_exercise_price real, c_status text,
+  c_pay_status text, c_trigger text, c_trigger_active text, en_year_yield_rate real, en_back_balance real,
+  c_advance_close_flag text, l_operator_no integer, l_create_date integer, primary key (l_contract_no, l_serial_modify));
+create index ix_register_type on totcoptionregister (l_warrant_type_no);
+)"));
+        db->begin();
+        for (int i = 1; i <= 50; ++i) {
+            db->execute(QStringLiteral("insert into ttraderival values (%1, '交易对手%1')").arg(i));
+            db->execute(QStringLiteral("insert into tfundinfo values (%1, '基金%1')").arg(i));
+            db->execute(QStringLiteral("insert into tcombi values (%1, 'C%1', '组合%1')").arg(i));
+        }
+        for (int t = 1; t <= 5; ++t)
+            db->execute(QStringLiteral("insert into totcoptionwarrantype values (%1, %2, 'W%2', '期权类型%2', '1')")
+                            .arg(t == 1 ? -1 : 1)
+                            .arg(t));
+        const QString insert = QStringLiteral(
+            "insert into totcoptionregister values (:no, 1, :code, :name, :fund, :combi, :type, 1000000 + :no, 0.05, 0.8, 365,"
+            " 20260101, 20261231, 20260105, 20270105, :rival, 365, '1', '1', '000300', '沪深300', 3800.5, '1', '0', '0', '0',"
+            " 0.035, 1035000, '0', 7, 20251230)");
+        for (int i = 1; i <= kRows; ++i) {
+            // Every 10th contract has no counterparty, fund or combination known.
+            const bool orphan = i % 10 == 0;
+            db->execute(insert, {{"no", i},
+                                 {"code", QStringLiteral("OTC%1").arg(i, 8, 10, QLatin1Char('0'))},
+                                 {"name", QStringLiteral("场外期权合约%1").arg(i)},
+                                 {"fund", orphan ? 999 : 1 + i % 50},
+                                 {"combi", orphan ? QVariant() : QVariant(1 + i % 50)},
+                                 {"type", 2 + i % 4},
+                                 {"rival", orphan ? 999 : 1 + i % 50}});
+        }
+        db->commit();
+    }
+};
+
+Database& database() {
+    static Database d;
+    return d;
+}
+
+void BM_ContractListQueryComponent(benchmark::State& state) {
+    auto& d = database();
+    TKWQuery q;
+    q.setConnection(d.db);
+    q.SetSQL(QString::fromUtf8(kContractList));
+    for (auto _ : state) {
+        q.Close();
+        q.Open();
+        // Read every cell, as a full fetch does.
+        qint64 touched = 0;
+        const TKWField number = q.FieldByName(QStringLiteral("l_contract_no"));
+        for (q.First(); !q.Eof(); q.Next()) touched += number.asInteger();
+        benchmark::DoNotOptimize(touched);
+        if (q.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    }
+    state.counters["rows"] = q.RecordCount();
+}
+
+void BM_ContractListRawSqlite(benchmark::State& state) {
+    auto& d = database();
+    const QByteArray sql = d.db->translate(QString::fromUtf8(kContractList)).toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(d.db->handle(), sql.constData(), int(sql.size()), &stmt, nullptr);
+        const int n = sqlite3_column_count(stmt);
+        qint64 rows = 0, bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    bytes += sqlite3_column_int64(stmt, i) & 1;
+                    break;
+                case SQLITE_FLOAT:
+                    bytes += sqlite3_column_double(stmt, i) > 0;
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_column_text(stmt, i);
+                    bytes += sqlite3_column_bytes(stmt, i);
+                    break;
+                default:
+                    break;
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+        if (rows != kRows) state.SkipWithError("wrong row count");
+    }
+}
+
+BENCHMARK(BM_ContractListQueryComponent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ContractListRawSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    database();  // build the file before timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
