@@ -1,6 +1,8 @@
 // Creating, filling and upgrading database files.
 #include "host/db/Connection.h"
 #include "host/schema/Schema.h"
+#include "module/formula/FormulaParams.h"
+#include "module/formula/FormulaTranslate.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,21 @@ TEST_F(DemoDatabase, TemplateFormulasAreCompleteAndResolve) {
             EXPECT_EQ(scalar("select count(*) from totcoptionparam where l_param_no = " + no).toInt(), 1)
                 << "formula " << row[0].toInt() << " marker " << no.toStdString();
         }
+    }
+}
+
+// The stored Oracle forms of the demo formulas and custom parameters are what
+// the formula editor writes for their Excel forms, so editing one and saving
+// it unchanged changes nothing.
+TEST_F(DemoDatabase, StoredOracleFormsMatchTheEditorsTranslation) {
+    const auto table = otc::formula::loadValidParameters(*db_);
+    const auto rows = db_->query("select vc_formula_excel, vc_formula_oralce from totcoptionformula "
+                                 "union select vc_value, vc_formula_oralce from totcoptionparam where c_param_type = '2'");
+    ASSERT_FALSE(rows.rows.empty());
+    for (const auto& row : rows.rows) {
+        const auto translated = otc::formula::translateFormula(row[0].toString(), table);
+        ASSERT_TRUE(translated.ok) << row[0].toString().toStdString() << ": " << translated.error.toStdString();
+        EXPECT_EQ(translated.oracle, row[1].toString()) << row[0].toString().toStdString();
     }
 }
 
