@@ -138,35 +138,7 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth)
         const qsizetype dot = value.indexOf(QLatin1Char('.'));
         const QString table = dot < 0 ? QString() : value.left(dot);
         const QString column = dot < 0 ? QString() : value.mid(dot + 1);
-        if (!plainIdentifier(table) || !plainIdentifier(column))
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】的字段【%2】不是“表名.字段名”").arg(name, value));
-        const auto hasColumn = [&](const QString& col) {
-            return !db.query(QStringLiteral("select 1 from user_tab_cols where table_name = upper(:t) "
-                                            "and column_name = upper(:c)"),
-                             {{QStringLiteral("t"), table}, {QStringLiteral("c"), col}})
-                        .rows.empty();
-        };
-        if (!hasColumn(column))
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】引用的字段【%2】不存在").arg(name, value));
-        if (!hasColumn(QStringLiteral("L_CONTRACT_NO")))
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】引用的表【%2】没有合约序号字段").arg(name, table));
-        QString sql = QStringLiteral("select a.%1 from %2 a where a.l_contract_no = :no").arg(column, table);
-        QVariantMap params{{QStringLiteral("no"), contractNo_}};
-        if (hasColumn(QStringLiteral("L_SERIAL_MODIFY"))) {
-            sql += QStringLiteral(" and a.L_SERIAL_MODIFY = :serial");
-            params.insert(QStringLiteral("serial"), serialModify_);
-        }
-        const auto values = db.query(sql, params);
-        if (values.rows.empty() || values.rows.front().front().isNull()) {
-            if (table.compare(QLatin1String("votcoptionmarket"), Qt::CaseInsensitive) == 0)
-                throw Refusal(kFormulaError, QStringLiteral("缺少标的行情：参数【%1】没有价格数据").arg(name));
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】没有取到值(%2)").arg(name, value));
-        }
-        bool ok = false;
-        const double v = values.rows.front().front().toString().trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(v))
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】的值不是数字").arg(name));
-        return numberLiteral(v);
+        return fieldValue(name, table, column);
     }
     if (valueType == QLatin1String("3")) {
         if (oracle.isEmpty())
@@ -174,8 +146,19 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth)
         if (inProgress_.contains(paramNo) || depth >= kMaxParameterDepth)
             throw Refusal(kFormulaError, QStringLiteral("参数【%1】的公式循环引用").arg(name));
         inProgress_.insert(paramNo);
-        const QString inner = substituteMarkers(oracle, depth + 1);
+        QString inner = substituteMarkers(oracle, depth + 1);
         inProgress_.remove(paramNo);
+        // A stored form may also name contract fields as "table.column".
+        static const QRegularExpression field(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\b"));
+        QString expanded;
+        qsizetype last = 0;
+        for (auto it = field.globalMatch(inner); it.hasNext();) {
+            const auto m = it.next();
+            expanded += inner.mid(last, m.capturedStart() - last);
+            expanded += fieldValue(name, m.captured(1), m.captured(2));
+            last = m.capturedEnd();
+        }
+        inner = expanded + inner.mid(last);
         return QLatin1Char('(') + inner + QLatin1Char(')');
     }
     if (valueType == QLatin1String("4") || valueType == QLatin1String("6")) {
@@ -207,6 +190,42 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth)
         return numberLiteral(dates.rows.front().front().toDouble());
     }
     throw Refusal(kFormulaError, QStringLiteral("参数【%1】的取值方式【%2】不支持").arg(name, valueType));
+}
+
+QString FormulaEngine::fieldValue(const QString& name, const QString& table, const QString& column)
+{
+    auto& db = call_.db();
+    if (!plainIdentifier(table) || !plainIdentifier(column))
+        throw Refusal(kFormulaError,
+                      QStringLiteral("参数【%1】的字段【%2.%3】不是“表名.字段名”").arg(name, table, column));
+    const QString value = table + QLatin1Char('.') + column;
+    const auto hasColumn = [&](const QString& col) {
+        return !db.query(QStringLiteral("select 1 from user_tab_cols where table_name = upper(:t) "
+                                        "and column_name = upper(:c)"),
+                         {{QStringLiteral("t"), table}, {QStringLiteral("c"), col}})
+                    .rows.empty();
+    };
+    if (!hasColumn(column))
+        throw Refusal(kFormulaError, QStringLiteral("参数【%1】引用的字段【%2】不存在").arg(name, value));
+    if (!hasColumn(QStringLiteral("L_CONTRACT_NO")))
+        throw Refusal(kFormulaError, QStringLiteral("参数【%1】引用的表【%2】没有合约序号字段").arg(name, table));
+    QString sql = QStringLiteral("select a.%1 from %2 a where a.l_contract_no = :no").arg(column, table);
+    QVariantMap params{{QStringLiteral("no"), contractNo_}};
+    if (hasColumn(QStringLiteral("L_SERIAL_MODIFY"))) {
+        sql += QStringLiteral(" and a.L_SERIAL_MODIFY = :serial");
+        params.insert(QStringLiteral("serial"), serialModify_);
+    }
+    const auto values = db.query(sql, params);
+    if (values.rows.empty() || values.rows.front().front().isNull()) {
+        if (table.compare(QLatin1String("votcoptionmarket"), Qt::CaseInsensitive) == 0)
+            throw Refusal(kFormulaError, QStringLiteral("缺少标的行情：参数【%1】没有价格数据").arg(name));
+        throw Refusal(kFormulaError, QStringLiteral("参数【%1】没有取到值(%2)").arg(name, value));
+    }
+    bool ok = false;
+    const double v = values.rows.front().front().toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw Refusal(kFormulaError, QStringLiteral("参数【%1】的值不是数字").arg(name));
+    return numberLiteral(v);
 }
 
 QString FormulaEngine::substituteSumday(const QString& input)
@@ -310,7 +329,7 @@ std::optional<QString> FormulaEngine::safeExpression(const QString& expression, 
         QStringLiteral("case"), QStringLiteral("when"),  QStringLiteral("then"),     QStringLiteral("else"),
         QStringLiteral("end"),  QStringLiteral("and"),   QStringLiteral("or"),       QStringLiteral("not"),
         QStringLiteral("null"), QStringLiteral("is"),    QStringLiteral("least"),    QStringLiteral("greatest"),
-        QStringLiteral("abs"),  QStringLiteral("round"), QStringLiteral("nvl"),
+        QStringLiteral("abs"),  QStringLiteral("round"), QStringLiteral("nvl"),      QStringLiteral("decode"),
     };
     QStringList tokens;
     const QString& s = expression;

@@ -33,6 +33,7 @@ public:
 private:
     QString substituteMarkers(const QString& text, int depth);
     QString parameterValue(qint64 paramNo, int depth);
+    QString fieldValue(const QString& paramName, const QString& table, const QString& column);
     QString substituteSumday(const QString& text);
     double evaluateNumber(const QString& expression, const QString& what);
     qint64 countDays(std::optional<double> lower, bool lowerClosed, std::optional<double> upper, bool upperClosed);

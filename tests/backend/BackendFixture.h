@@ -1,0 +1,55 @@
+#pragma once
+// A fresh demo database with the back end on the bus, a test underlying with
+// known prices, and helpers to send requests and read contract rows.
+
+#include "common/TestEnv.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace otc::test {
+
+using Fields = std::vector<std::pair<QString, QString>>;
+
+struct Reply {
+    int code = 0;
+    QString text;
+    QString field(const QString& name) const;
+    bool has(const QString& name) const;
+};
+
+class BackendTest : public TestEnv {
+protected:
+    TestEnvOptions options() const override;
+
+    Reply call(const QString& service, const Fields& fields);
+    Reply callText(const QString& service, const QString& requestText);
+
+    // A complete entry request for operator op; overrides replace or add fields
+    // (an empty value removes nothing: set it to "" to send it empty).
+    Fields entryFields(int op, const Fields& overrides = {}) const;
+    // Enters a contract and returns its number (fails the test on refusal).
+    qint64 enter(int op = 1, const Fields& overrides = {});
+
+    Reply review(int op, const QString& businFlag, const QString& operType,
+                 const std::vector<std::pair<qint64, int>>& items, const QString& reason = QString());
+    Reply registerMgt(int op, const QString& operType, qint64 no, int serial, const Fields& extra = {});
+    Reply withdraw(int op, const QString& operType, qint64 no, int serial);
+    Reply formula(qint64 no, int serial, const QString& kind);
+
+    // One column of a contract version ("" for null).
+    QString column(qint64 no, int serial, const QString& name);
+    // Flow kinds of a version in step order, and the count of rows.
+    QList<int> flows(qint64 no, int serial);
+    // Every row of the contract tables as text, to compare before and after a refusal.
+    QStringList snapshot();
+
+    // Takes a contract from entry to a state: "1" valid, "2" awaiting exercise, ...
+    qint64 contractIn(const QString& state, const Fields& overrides = {});
+};
+
+}  // namespace otc::test
