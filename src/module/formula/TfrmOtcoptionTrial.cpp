@@ -32,6 +32,9 @@ QPlainTextEdit* readOnlyBox(const QString& name, QWidget* parent, const QRect& g
     box->setObjectName(name);
     box->setReadOnly(true);
     box->setGeometry(geometry);
+    // Formulas have no blanks to break at.
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
 }
 
@@ -51,7 +54,7 @@ TfrmOtcoptionTrial::TfrmOtcoptionTrial(QWidget* parent) : TKWTopForm(parent) {
     sbParams_->setObjectName(QStringLiteral("sbParams"));
     sbParams_->setGeometry(12, 90, 495, 220);
     sbParams_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbParams_->setWidgetResizable(false);
+    sbParams_->setWidgetResizable(true);  // the white area fills the viewport
     paramContent_ = new QWidget;
     paramContent_->setObjectName(QStringLiteral("pnlParams"));
     paramContent_->setAutoFillBackground(true);
@@ -59,7 +62,6 @@ TfrmOtcoptionTrial::TfrmOtcoptionTrial(QWidget* parent) : TKWTopForm(parent) {
     white.setColor(QPalette::Window, Qt::white);
     paramContent_->setPalette(white);
     heading(QStringLiteral("参数取值"), paramContent_, 8, 4);
-    paramContent_->resize(476, 216);
     sbParams_->setWidget(paramContent_);
 
     heading(QStringLiteral("试算过程"), this, 12, 318);
@@ -116,7 +118,7 @@ void TfrmOtcoptionTrial::buildInputs() {
         labels_.append(label);
         inputs_.append(edit);
     }
-    int contentHeight = 216;
+    int contentHeight = 0;
     if (!items_.isEmpty()) {
         const int y = int((items_.size() + 1) / 2) * 30 + 24;
         btnCalc_ = new QPushButton(QStringLiteral("计算"), paramContent_);
@@ -127,7 +129,7 @@ void TfrmOtcoptionTrial::buildInputs() {
         connect(btnCalc_, &QPushButton::clicked, this, &TfrmOtcoptionTrial::calculate);
         contentHeight = std::max(contentHeight, y + 22 + 8);
     }
-    paramContent_->resize(476, contentHeight);
+    paramContent_->setMinimumSize(476, contentHeight);
 }
 
 bool TfrmOtcoptionTrial::acceptsKey(const QString& fieldText, int key, const QString& typed) {
