@@ -123,7 +123,7 @@ void review(ServiceCall& call)
             items.set(QStringLiteral("RetMsg_%1").arg(i),
                       QStringLiteral("合约[%1]未复核：同批其他记录复核失败，全部回滚")
                           .arg(call.text(QStringLiteral("l_contract_no_%1").arg(i)).trimmed()));
-        throw Refusal(firstCode, QStringLiteral("复核失败，全部回滚：") + firstError, items);
+        throw Refusal(firstCode, count == 1 ? firstError : QStringLiteral("复核失败，全部回滚：") + firstError, items);
     }
     call.reply() = items;
 }
