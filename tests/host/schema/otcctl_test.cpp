@@ -97,6 +97,14 @@ TEST_F(Otcctl, SqlChangesPrintTheCountAndErrorsExitWithOne) {
     EXPECT_TRUE(r.err.contains("no_such_table")) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
 
+    // A failing statement inside a block leaves nothing of the block behind.
+    r = onDb({"sql", "begin insert into tsysparameter (l_param_no, vc_value) values (80001, 'a'); "
+                     "insert into no_such_table values (1); commit; "
+                     "exception when others then rollback; raise; end;"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("no_such_table")) << r.err.toStdString();
+    EXPECT_EQ(onDb({"sql", "select count(*) n from tsysparameter where l_param_no = 80001"}).out, "n\n0\n");
+
     EXPECT_EQ(otcctl({"--db", dir_->filePath("absent.db"), "sql", "select 1 from tsysparameter"}).code, 1);
     EXPECT_EQ(onDb({"sql"}).code, 2);
 }
