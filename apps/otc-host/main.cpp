@@ -15,6 +15,7 @@
 #include "Screenshots.h"
 #include "host/core/HostContext.h"
 #include "host/core/HostFunctions.h"
+#include "host/core/Operators.h"
 #include "host/core/LoginDialog.h"
 #include "host/db/Connection.h"
 
@@ -98,6 +99,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         kwSetOperatorNo(no);
+    } else if (parser.isSet(screenshotsOption)) {
+        // An unattended run has nobody to type a password: it works as the first
+        // active operator, as --operator would, and says so.
+        const auto ops = otc::host::loginOperators();
+        if (ops.isEmpty()) {
+            fail(QStringLiteral("数据库中没有可登录的操作员"));
+            return 1;
+        }
+        kwSetOperatorNo(ops.front().operatorNo);
+        fail(QStringLiteral("截图运行, 以操作员 %1 %2 登录").arg(ops.front().operatorNo).arg(ops.front().name));
     } else {
         otc::host::LoginDialog login;
         if (login.exec() != QDialog::Accepted) {

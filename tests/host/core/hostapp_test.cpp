@@ -43,8 +43,8 @@ TEST_F(HostClient, ScreenshotsOfEveryAvailableWorkspace) {
         if (module.resolve(name)) exported << name;
 
     QTemporaryDir shots;
-    const HostRun r =
-        runHost({"--db", env().dbPath(), "--operator", "1", "--screenshots", shots.path()}, env().logDir());
+    // Without --operator the unattended run must not wait for a log-in.
+    const HostRun r = runHost({"--db", env().dbPath(), "--screenshots", shots.path()}, env().logDir());
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     for (const char* name : kEntryPoints) {
         const bool made = QFileInfo::exists(shots.path() + "/" + name + ".png");
