@@ -55,6 +55,7 @@ struct TDictionaryItem {
     QString name;
     bool found = false;
 };
+// Dictionaries are read once per connection and kept (otc::host::clearHostCaches() drops them).
 TDictionaryItem DictionaryA(int dictionaryNo, const QString& itemCode);
 // Items "code|name" of a dictionary, in code order.
 void kwGetDictList(const QString& dictionaryNo, QStringList& items);
