@@ -71,49 +71,47 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, SaveLoadAndResetPerOperator) {
+// A list page's grid registered with its layout component, as when the page opens.
+struct OpenedList {
     TDBGridEh grid;
-    addColumns(&grid);
     TLayoutBtn layout;
-    layout.registerGrid(&grid, "OtcTestList", "OtcTestList_Main");
-    change(grid);
-    prompter().expect(PromptKind::Information, "布局保存成功");
-    ASSERT_TRUE(layout.saveLayout());
-    layout.resetLayout();
-    EXPECT_EQ(shapeOf(grid), kDesign);
-    ASSERT_TRUE(layout.loadLayout());
-    EXPECT_EQ(shapeOf(grid), kChanged);
+    OpenedList() {
+        addColumns(&grid);
+        layout.registerGrid(&grid, "OtcTestList", "OtcTestList_Main");
+        layout.loadDefaultLayouts();
+    }
+};
 
+TEST_F(LayoutTest, SaveLoadAndResetPerOperator) {
+    {
+        OpenedList list;
+        EXPECT_EQ(shapeOf(list.grid), kDesign);
+        change(list.grid);
+        prompter().expect(PromptKind::Information, "布局保存成功");
+        ASSERT_TRUE(list.layout.saveLayout());
+        list.layout.resetLayout();
+        EXPECT_EQ(shapeOf(list.grid), kDesign);
+        ASSERT_TRUE(list.layout.loadLayout());
+        EXPECT_EQ(shapeOf(list.grid), kChanged);
+    }
     {  // the next time the page opens, the grid opens with the saved layout
-        TDBGridEh again;
-        addColumns(&again);
-        TLayoutBtn other;
-        other.registerGrid(&again, "OtcTestList", "OtcTestList_Main");
-        other.loadDefaultLayouts();
-        EXPECT_EQ(shapeOf(again), kChanged);
-        other.resetLayout();  // from now on it opens as designed; the saved layout stays loadable
+        OpenedList again;
+        EXPECT_EQ(shapeOf(again.grid), kChanged);
+        again.layout.resetLayout();  // from now on it opens as designed; the saved layout stays loadable
     }
     {
-        TDBGridEh again;
-        addColumns(&again);
-        TLayoutBtn other;
-        other.registerGrid(&again, "OtcTestList", "OtcTestList_Main");
-        other.loadDefaultLayouts();
-        EXPECT_EQ(shapeOf(again), kDesign);
-        EXPECT_TRUE(other.loadLayout());
-        EXPECT_EQ(shapeOf(again), kChanged);
+        OpenedList again;
+        EXPECT_EQ(shapeOf(again.grid), kDesign);
+        EXPECT_TRUE(again.layout.loadLayout());
+        EXPECT_EQ(shapeOf(again.grid), kChanged);
     }
 
     kwSetOperatorNo(2);  // another operator has no layout of his own
-    TDBGridEh theirs;
-    addColumns(&theirs);
-    TLayoutBtn theirLayout;
-    theirLayout.registerGrid(&theirs, "OtcTestList", "OtcTestList_Main");
-    theirLayout.loadDefaultLayouts();
-    EXPECT_EQ(shapeOf(theirs), kDesign);
+    OpenedList theirs;
+    EXPECT_EQ(shapeOf(theirs.grid), kDesign);
     prompter().expect(PromptKind::Information, "没有保存的布局");
-    EXPECT_FALSE(theirLayout.loadLayout());
-    EXPECT_EQ(shapeOf(theirs), kDesign);
+    EXPECT_FALSE(theirs.layout.loadLayout());
+    EXPECT_EQ(shapeOf(theirs.grid), kDesign);
 }
 
 TEST(LayoutText, BadTextsChangeNothingAndUnknownColumnsAreSkipped) {
