@@ -61,7 +61,11 @@ int dbUpgrade(const Context& ctx, const QStringList& words) {
     try {
         const int before = otc::schema::storedSchemaVersion(path);
         const int after = otc::schema::upgradeDatabase(path);
-        if (after == before)
+        if (after > otc::schema::currentSchemaVersion())
+            printOut(QStringLiteral("数据库版本 %1 比本程序支持的版本 %2 新, 未做修改")
+                         .arg(after)
+                         .arg(otc::schema::currentSchemaVersion()));
+        else if (after == before)
             printOut(QStringLiteral("数据库已是最新版本 %1").arg(after));
         else
             printOut(QStringLiteral("数据库已从版本 %1 升级到 %2").arg(before).arg(after));
