@@ -185,9 +185,16 @@ TranslateResult translateFormula(const QString& input, const ParamLookup& lookup
     static const QString orOpener = QStringLiteral("if(OR(");
     static const QString andOpener = QStringLiteral("if(AND(");
     static const QString ifOpener = QStringLiteral("if(");
-    // Every pass removes one "if(", so the loop ends within the text's length.
-    for (;;) {
+    // Every pass removes one "if(" of the text; a pass can only make a new one
+    // out of letters standing right before it ("ifif("), so the number of
+    // passes stays below the text's length.
+    for (qsizetype passes = 0;; ++passes) {
         bool ok = true;
+        if (passes > source.size()) {
+            result.ok = false;
+            result.error = splitError(text);
+            return result;
+        }
         if (text.contains(orOpener)) {
             ok = translateListIf(text, orOpener, QStringLiteral(" or "), result.error);
         } else if (text.contains(andOpener)) {

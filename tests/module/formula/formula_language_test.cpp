@@ -150,6 +150,7 @@ TEST(FormulaTranslate, ConditionsThatCannotBeSplitFail) {
         "if(1>0,2,3",          // no closing parenthesis
         "if(OR(1>0,2>1)",
         "1+if(2>1,max(1,2))",
+        "ifif(1,2,3)",         // the translated case reads as a new "if(" without arguments
     };
     for (const char* f : failing) {
         SCOPED_TRACE(f);
