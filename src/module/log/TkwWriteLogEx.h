@@ -49,9 +49,8 @@ public:
     // Waits until every entry queued so far is on disk or dropped; false on timeout.
     bool flush(int timeoutMs);
 
-    struct Core;
-
 private:
+    struct Core;
     std::shared_ptr<Core> m_core;
 };
 
