@@ -1,12 +1,8 @@
 // Functions the module looks up by name in the host executable.
 #include "host/core/HostExports.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTextStream>
-#include <mutex>
 
 #include "HostState.h"
 #include "host/core/HostContext.h"
@@ -47,17 +43,10 @@ OTCHOST_EXPORT int kwGetSkinValues() { return 0; }
 
 // Call-chain trace: one line per service call in the host's log folder.
 OTCHOST_EXPORT void running_log(const char* module, const char* text, const char* service) {
-    static std::mutex mutex;
-    const QDateTime now = QDateTime::currentDateTime();
-    std::lock_guard lock(mutex);
-    QFile file(otc::host::logDir() +
-               QStringLiteral("/running_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd"))));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << '\t'
-        << QString::fromUtf8(module ? module : "") << '\t' << QString::fromUtf8(text ? text : "") << '\t'
-        << QString::fromUtf8(service ? service : "") << '\n';
+    otc::host::appendHostLog(QStringLiteral("running"), QStringLiteral("%1\t%2\t%3")
+                                                            .arg(QString::fromUtf8(module ? module : ""),
+                                                                 QString::fromUtf8(text ? text : ""),
+                                                                 QString::fromUtf8(service ? service : "")));
 }
 
 // Keep the exported types and the declarations in one place in step.

@@ -13,6 +13,9 @@ void setApplicationTitle(const QString& title);
 // The host's log folder: $OTC_LOG_DIR, else ~/.local/share/otcoption/log. Created on demand.
 QString logDir();
 
+// Appends one time-stamped line to the daily file <logDir>/<name>_YYYYMMDD.log (UTF-8).
+void appendHostLog(const QString& name, const QString& text);
+
 // Drops the caches the function library keeps (dictionaries, preferences,
 // workstation information); the next call reads again.
 void clearHostCaches();

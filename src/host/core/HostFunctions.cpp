@@ -97,6 +97,17 @@ QString logDir() {
     return dir;
 }
 
+void appendHostLog(const QString& name, const QString& text) {
+    static std::mutex mutex;
+    const QDateTime now = QDateTime::currentDateTime();
+    std::lock_guard lock(mutex);
+    QFile file(logDir() + QStringLiteral("/%1_%2.log").arg(name, now.toString(QStringLiteral("yyyyMMdd"))));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << ' ' << text << '\n';
+}
+
 void clearWorkstationCache();  // Workstation.cpp
 
 void clearHostCaches() {
@@ -135,16 +146,8 @@ bool AppMsgOkCancel(const QString& text, const QString& caption) {
 }
 
 void AppMsgDebug(const QString& text) {
-    static std::mutex mutex;
-    const QDateTime now = QDateTime::currentDateTime();
     qDebug().noquote() << text;
-    std::lock_guard lock(mutex);
-    QFile file(otc::host::logDir() +
-               QStringLiteral("/debug_%1.log").arg(now.toString(QStringLiteral("yyyyMMdd"))));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << ' ' << text << '\n';
+    otc::host::appendHostLog(QStringLiteral("debug"), text);
 }
 
 bool kwInputBox(const QString& caption, const QString& prompt, QString& value) {

@@ -14,7 +14,18 @@ using otc::host::testing::ScriptedPrompter;
 
 namespace {
 
-class HostFunctions : public otc::test::TestEnv {};
+class HostFunctions : public otc::test::TestEnv {
+  protected:
+    // Everything written to the debug log so far.
+    QString debugLog() {
+        QString all;
+        for (const QString& name : QDir(env().logDir()).entryList({"debug_*.log"}, QDir::Files)) {
+            QFile f(env().logDir() + "/" + name);
+            if (f.open(QIODevice::ReadOnly)) all += QString::fromUtf8(f.readAll());
+        }
+        return all;
+    }
+};
 
 TEST_F(HostFunctions, PreferencesPersistAcrossAReopenedConnection) {
     EXPECT_EQ(kwGetOpConfig("option_Bool_finish", "on_line", "1"), "1");  // nothing stored yet
@@ -41,11 +52,7 @@ TEST_F(HostFunctions, FailedPreferenceWriteIsLoggedAndNotThrown) {
     db()->execute("drop table topconfig");
     EXPECT_NO_THROW(kwSetOpConfig("s", "k", "v", 0));
     EXPECT_EQ(kwGetOpConfig("s", "k", "dflt"), "dflt");
-    const QStringList files = QDir(env().logDir()).entryList({"debug_*.log"}, QDir::Files);
-    ASSERT_EQ(files.size(), 1);
-    QFile f(env().logDir() + "/" + files[0]);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("保存操作员配置[s/k]出错"));
+    EXPECT_TRUE(debugLog().contains("保存操作员配置[s/k]出错"));
 }
 
 TEST_F(HostFunctions, SystemParametersAndBusinessDate) {
@@ -166,11 +173,7 @@ TEST_F(HostFunctions, FileAndColourDialogsGoThroughThePrompter) {
 
 TEST_F(HostFunctions, DebugOutputGoesToTheLogFolder) {
     AppMsgDebug("调试输出 The Sql is: select 1");
-    const QStringList files = QDir(env().logDir()).entryList({"debug_*.log"}, QDir::Files);
-    ASSERT_EQ(files.size(), 1);
-    QFile f(env().logDir() + "/" + files[0]);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("调试输出 The Sql is: select 1"));
+    EXPECT_TRUE(debugLog().contains("调试输出 The Sql is: select 1"));
 }
 
 TEST_F(HostFunctions, WorkstationAndTerminalInformation) {
