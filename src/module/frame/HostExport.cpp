@@ -1,5 +1,7 @@
 #include "module/frame/HostExport.h"
 
+#include "host/core/HostExports.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -11,9 +13,6 @@
 namespace otc::frame {
 
 namespace {
-
-using IntFn = int (*)();
-using HandleFn = quintptr (*)();
 
 std::mutex& lookupMutex() {
     static std::mutex m;
@@ -107,27 +106,27 @@ void setHostExportResolver(HostExportResolver resolver) {
 }
 
 quintptr hostMainWindowHandle(quintptr fallback) {
-    auto fn = reinterpret_cast<HandleFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetMainWindowHandle")));
-    return fn ? fn() : fallback;
+    auto fn = reinterpret_cast<GetMainWindowHandleFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetMainWindowHandle")));
+    return fn ? static_cast<quintptr>(fn()) : fallback;
 }
 
 int hostAppFrame(int fallback) {
-    auto fn = reinterpret_cast<IntFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetAppFrame")));
+    auto fn = reinterpret_cast<GetAppFrameFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetAppFrame")));
     return fn ? fn() : fallback;
 }
 
 quintptr hostActiveFormHandle(quintptr fallback) {
-    auto fn = reinterpret_cast<HandleFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetActiveFormHandle")));
-    return fn ? fn() : fallback;
+    auto fn = reinterpret_cast<GetActiveFormHandleFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetActiveFormHandle")));
+    return fn ? static_cast<quintptr>(fn()) : fallback;
 }
 
 int hostKwGetActiveWindow(int fallback) {
-    auto fn = reinterpret_cast<IntFn>(tryHostExport(hostExecutableName(), QStringLiteral("KwGetActiveWindow")));
+    auto fn = reinterpret_cast<KwGetActiveWindowFn>(tryHostExport(hostExecutableName(), QStringLiteral("KwGetActiveWindow")));
     return fn ? fn() : fallback;
 }
 
 bool hostSkinned() {
-    if (auto fn = reinterpret_cast<IntFn>(tryHostExport(hostExecutableName(), QStringLiteral("kwGetSkinValues"))))
+    if (auto fn = reinterpret_cast<KwGetSkinValuesFn>(tryHostExport(hostExecutableName(), QStringLiteral("kwGetSkinValues"))))
         return fn() != 0;
     return hostExecutableName() == QLatin1String("dedavozere.exe");
 }

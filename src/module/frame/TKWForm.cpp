@@ -125,7 +125,7 @@ int TKWForm::ShowModal() {
         QWidget* owner = ok ? widgetByWindowId(static_cast<quintptr>(id)) : nullptr;
         if (owner && owner != this && !isAncestorOf(owner)) parent.reown(owner);
     }
-    qputenv("G_HANDLE", QByteArray::number(static_cast<qulonglong>(winId())));
+    qputenv("G_HANDLE", QByteArray::number(static_cast<qulonglong>(windowIdOf(this))));
     const int result = otc::host::showModal(this);
     if (QWidget* p = parentWidget()) {
         p->window()->raise();

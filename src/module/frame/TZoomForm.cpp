@@ -1,5 +1,7 @@
 #include "module/frame/TZoomForm.h"
 
+#include "host/controls/TDBGridEh.h"
+
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -24,6 +26,7 @@ QString fixed4(double value) { return QString::number(value, 'f', 4); }
 struct Recorded {
     QPointer<QWidget> widget;
     QRect bounds;
+    bool fills = false;  // fills its parent (the parent carries it along)
     double pointSize = -1;  // the font size, in points or (when the font has none) pixels
     bool pixels = false;
 };
@@ -32,6 +35,8 @@ void record(QWidget* widget, std::vector<Recorded>& out) {
     Recorded r;
     r.widget = widget;
     r.bounds = widget->geometry();
+    QWidget* parent = widget->parentWidget();
+    r.fills = parent && !widget->isWindow() && r.bounds == parent->rect();
     const QFont font = widget->font();
     if (font.pointSizeF() > 0) {
         r.pointSize = font.pointSizeF();
@@ -43,11 +48,6 @@ void record(QWidget* widget, std::vector<Recorded>& out) {
     for (QObject* child : widget->children()) {
         if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) record(w, out);
     }
-}
-
-bool fillsParent(const Recorded& r) {
-    QWidget* parent = r.widget->parentWidget();
-    return parent && !r.widget->isWindow() && r.bounds == parent->rect();
 }
 
 // A Qt layout places its widgets itself; their bounds follow the scaled fonts.
@@ -138,16 +138,19 @@ void TZoomForm::rescale() {
         for (const Recorded& r : controls) {
             QWidget* w = r.widget;
             if (!w) continue;
-            const bool fills = fillsParent(r);
+            const bool fills = r.fills;
             if (auto* grid = qobject_cast<QTableView*>(w)) {
                 if (QWidget* parent = grid->parentWidget()) grid->setFont(parent->font());
                 grid->setShowGrid(false);
             }
-            if (!fills && !placedByLayout(w)) {
-                if (w != this && placedLast(w))
-                    last.push_back(&r);
-                else
-                    w->setGeometry(scaled(r.bounds, horizontalFactor_, verticalFactor_));
+            if (placedByLayout(w)) {
+                // its parent's layout places it
+            } else if (fills) {
+                w->setGeometry(w->parentWidget()->rect());  // parents come first: the new size
+            } else if (w != this && placedLast(w)) {
+                last.push_back(&r);
+            } else {
+                w->setGeometry(scaled(r.bounds, horizontalFactor_, verticalFactor_));
             }
             if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull()) label->setScaledContents(fills);
             if (qobject_cast<QComboBox*>(w)) {
@@ -163,7 +166,11 @@ void TZoomForm::rescale() {
                 setFontSize(w, r.pointSize * fontFactor, r.pixels);
             if (auto* grid = qobject_cast<QTableView*>(w)) {
                 // Rows follow the grid's font.
-                grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+                const int height = QFontMetrics(grid->font()).height() + 4;
+                if (auto* eh = qobject_cast<otc::controls::TDBGridEh*>(grid))
+                    eh->setRowHeight(height);
+                else
+                    grid->verticalHeader()->setDefaultSectionSize(height);
             }
         }
         for (const Recorded* r : last) {

@@ -2,12 +2,32 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include <iterator>
 
 namespace otc::frame {
 
 namespace {
 quintptr g_target = 0;
+
+QHash<quintptr, QPointer<QWidget>>& issuedIds() {
+    static QHash<quintptr, QPointer<QWidget>> ids;
+    return ids;
+}
+}  // namespace
+
+quintptr windowIdOf(QWidget* widget) {
+    if (!widget) return 0;
+    if (!widget->isWindow()) widget->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    const auto id = static_cast<quintptr>(widget->winId());
+    auto& ids = issuedIds();
+    // Drop the ids of widgets that are gone, so the table stays small.
+    for (auto it = ids.begin(); it != ids.end();) it = it.value() ? std::next(it) : ids.erase(it);
+    ids.insert(id, widget);
+    return id;
 }
 
 QEvent::Type typeChangedEventType() { return static_cast<QEvent::Type>(QEvent::User + WM_OTC_TYPE_CHANGED); }
@@ -22,15 +42,15 @@ void setTypeChangeTarget(QWidget* page) {
         return;
     }
     // Only the page itself gets a native window; its tab sheet and workspace stay as they are.
-    page->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    g_target = static_cast<quintptr>(page->winId());
+    g_target = windowIdOf(page);
 }
 
 QWidget* widgetByWindowId(quintptr windowId) {
     if (windowId == 0) return nullptr;
-    // QWidget::find only knows windows that still exist, so a page that went away is not reached.
-    QWidget* w = QWidget::find(static_cast<WId>(windowId));
-    return (w && w->internalWinId() == static_cast<WId>(windowId)) ? w : nullptr;
+    // A widget that went away is reached by neither way.
+    if (QWidget* w = QWidget::find(static_cast<WId>(windowId)); w && w->internalWinId() == static_cast<WId>(windowId))
+        return w;
+    return issuedIds().value(windowId).data();
 }
 
 bool sendTypeChangedMessage() {

@@ -30,7 +30,14 @@ void setTypeChangeTarget(QWidget* page);
 // (false with no target set or when that window no longer exists).
 bool sendTypeChangedMessage();
 
-// The widget whose own window has the id (nullptr when none), without creating windows.
+// The widget whose own window has the id (nullptr when none), without creating
+// windows. Qt gives a window a new id when it is made again (a dialog hidden and
+// shown, a widget moved to another parent); the ids handed out through
+// windowIdOf keep leading to their widget as long as it exists.
 QWidget* widgetByWindowId(quintptr windowId);
+
+// The widget's window id (giving it a window of its own when it has none yet),
+// remembered so that widgetByWindowId finds the widget by it later.
+quintptr windowIdOf(QWidget* widget);
 
 }  // namespace otc::frame

@@ -1,5 +1,6 @@
 #include "module/frame/Wording.h"
 
+#include "host/controls/TDBGridEh.h"
 #include "host/core/HostFunctions.h"
 #include "module/frame/HostExport.h"
 #include "module/frame/TZoomForm.h"
@@ -142,6 +143,9 @@ void applyWordingToObject(QObject* object, const Wording& w) {
             QListWidgetItem* item = list->item(i);
             translateText(w, [&] { return item->text(); }, [&](const QString& t) { item->setText(t); });
         }
+    } else if (auto* grid = qobject_cast<otc::controls::TDBGridEh*>(object)) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            translateText(w, [&] { return grid->column(c).title; }, [&](const QString& t) { grid->setColumnTitle(c, t); });
     } else if (auto* header = qobject_cast<QHeaderView*>(object)) {
         translateHeader(header, w);
     } else if (auto* menu = qobject_cast<QMenu*>(object)) {

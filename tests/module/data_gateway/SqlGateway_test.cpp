@@ -1,0 +1,153 @@
+// The SQL gateway against a small table of its own.
+#include "common/TestEnv.h"
+
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class SqlGatewayTest : public otc::test::TestEnv {
+protected:
+    otc::test::TestEnvOptions options() const override {
+        otc::test::TestEnvOptions o;
+        o.demo = false;
+        o.fixtureSql = "create table tgw (l_no number(10) primary key, vc_name varchar2(20), vc_memo varchar2(20));"
+                       "insert into tgw values (1, 'a', 'b');"
+                       "insert into tgw values (2, 'c', null);"
+                       "insert into tgw values (3, 'e', 'f');";
+        return o;
+    }
+
+    int count(const QString& where = "1 = 1") {
+        return db()->query("select count(*) from tgw where " + where).rows.front().front().toInt();
+    }
+
+    // What the module log holds so far (all files of the test's log folder).
+    QString logText() {
+        QString text;
+        QDir dir(env().logDir());
+        for (const QString& name : dir.entryList({"*.log"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll());
+        }
+        return text;
+    }
+    QStringList logLines() { return logText().split('\n', Qt::SkipEmptyParts); }
+};
+
+TEST_F(SqlGatewayTest, FailingSecondStatementUndoesTheFirst) {
+    const QString batch = "update tgw set vc_name = 'x' where l_no = 1;\ninsert into tgw values (2, 'dup', null);";
+    EXPECT_FALSE(ExecuteSql(batch));
+    EXPECT_EQ(count("vc_name = 'x'"), 0);
+    EXPECT_EQ(count(), 3);
+
+    const QString log = logText();
+    const qsizetype error = log.indexOf("[0][");
+    const qsizetype errorText = log.indexOf("] [场外期权]ExecuteSql执行出错:");
+    const qsizetype errorSql = log.indexOf(";SQL=[" + batch + "]");
+    const qsizetype timing = log.indexOf("[5][");
+    const qsizetype timingText = log.indexOf("] [场外期权]ExecuteSql执行SQL[" + batch + "] 总耗时[");
+    ASSERT_GE(error, 0) << log.toStdString();
+    ASSERT_GE(timing, 0) << log.toStdString();
+    EXPECT_LT(error, errorText);  // level 0, then the error
+    EXPECT_LT(errorText, errorSql);
+    EXPECT_LT(errorSql, timing);  // the timing line comes after the error line
+    EXPECT_LT(timing, timingText);
+}
+
+TEST_F(SqlGatewayTest, AcceptedBatchCommitsWholeAndIsTimed) {
+    EXPECT_TRUE(ExecuteSql("update tgw set vc_name = 'x' where l_no = 1;\ndelete from tgw where l_no = 3;"));
+    EXPECT_EQ(count("vc_name = 'x'"), 1);
+    EXPECT_EQ(count(), 2);
+    const QString log = logText();
+    EXPECT_FALSE(log.contains("ExecuteSql执行出错"));
+    EXPECT_TRUE(log.contains(QRegularExpression("ExecuteSql执行SQL\\[update tgw[^]]*l_no = 3;\\] 总耗时\\[\\d+\\]\n")))
+        << log.toStdString();
+}
+
+TEST_F(SqlGatewayTest, OpenSqlJoinsDisplayTextsOfRows) {
+    QStringList lines{"kept"};
+    EXPECT_EQ(OpenSQL("select vc_name, vc_memo from tgw where l_no < 0", lines, "|"), 0);
+    EXPECT_TRUE(lines.isEmpty());
+
+    EXPECT_EQ(OpenSQL("select vc_name, vc_memo from tgw order by l_no", lines, "|"), 3);
+    EXPECT_EQ(lines, QStringList({"a|b", "c|", "e|f"}));
+    EXPECT_EQ(OpenSQL("select vc_name, vc_memo, l_no from tgw order by l_no", lines, ",", 2), 3);
+    EXPECT_EQ(lines.first(), "a,b");
+    EXPECT_EQ(OpenSQL("select l_no, vc_name from tgw order by l_no", lines, "|", 9), 3);
+    EXPECT_EQ(lines.last(), "3|e");
+}
+
+TEST_F(SqlGatewayTest, OpenSqlFailureRaisesAndKeepsTheLines) {
+    QStringList lines{"kept"};
+    const QString sql = "select nothing from no_such_table";
+    try {
+        OpenSQL(sql, lines, "|");
+        ADD_FAILURE() << "no error";
+    } catch (const otc::db::DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("函数OpenSQL执行SQL出错!")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith("\r\n出错SQL: " + sql)) << e.message().toStdString();
+    }
+    EXPECT_EQ(lines, QStringList{"kept"});
+    EXPECT_EQ(logLines().filter("函数OpenSQL执行SQL出错!").size(), 1);
+}
+
+TEST(SqlGateway, FindRowCases) {
+    const QStringList lines{"1|a|x", "2|b|y", "2|c|z"};
+    const struct {
+        QStringList lines;
+        const char* key;
+        int field;
+        int expected;
+    } cases[] = {
+        {lines, "2", 0, 1},     {lines, "c", 1, 2},         {lines, "z", 2, 2},
+        {lines, "q", 1, -1},    {lines, "1", 5, -1},        {{}, "0", 0, -1},
+        {{"|a", "0|b"}, "0", 0, 1},  // a real match wins
+        {{"|a", "1|b"}, "0", 0, 0},  // first line without field 0 counts for key "0"
+        {{"|a"}, "0", 1, -1},        // only on field 0
+        {{"1|a"}, "0", 0, -1},
+        {{"|a"}, "", 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindRow(c.lines, c.key, c.field, "|"), c.expected) << c.lines.join(";").toStdString() << " key " << c.key;
+}
+
+TEST_F(SqlGatewayTest, SingleReadTakesTheLastRowAndGoesOnAfterAFailure) {
+    EXPECT_EQ(ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw order by l_no", "vc_name", "读取失败").toString(), "e");
+    EXPECT_FALSE(ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw where l_no < 0", "vc_name", "读取失败").isValid());
+    EXPECT_EQ(logLines().filter("TfrmTest_Read_sql:select vc_name from tgw order by l_no").size(), 1);
+
+    prompter().expect(otc::host::PromptKind::Information, "读取失败");
+    bool failed = false;
+    const QVariant v = ReadSingleValue("TfrmTest_Read_sql:", "select x from no_such_table", "x", "读取失败", &failed);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(v.isValid());
+    EXPECT_EQ(v.toString(), "");
+}
+
+TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
+    otc::db::TKWQuery query;
+    query.setSql("select l_no, vc_name from tgw order by l_no");
+    query.Open();
+    query.setCurrentRow(1);  // l_no 2
+    ASSERT_TRUE(ReopenList(query, "select l_no, vc_name from tgw order by l_no desc", "TfrmTest_List_sql:", "l_no"));
+    EXPECT_EQ(query.FieldByName("l_no").asInteger(), 2);
+    EXPECT_EQ(query.currentRow(), 1);
+    EXPECT_FALSE(query.ControlsDisabled());
+    EXPECT_EQ(logLines().filter("TfrmTest_List_sql:select l_no, vc_name from tgw order by l_no desc").size(), 1);
+
+    QString error;
+    EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(query.ControlsDisabled());
+
+    // Without a place for the message the host's stop box shows it.
+    prompter().expectContaining(otc::host::PromptKind::Stop, "no_such_table");
+    EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no"));
+    EXPECT_FALSE(query.ControlsDisabled());
+}
+
+}  // namespace
