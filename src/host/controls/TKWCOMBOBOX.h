@@ -1,6 +1,6 @@
 #pragma once
 // The host's drop-down of "code|text" items. It shows the item texts as given;
-// its value is the code (part 0) of the chosen item.
+// its value is the code (the first field) of the chosen item.
 
 #include <QComboBox>
 

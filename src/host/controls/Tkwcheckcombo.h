@@ -32,7 +32,7 @@ public:
     // Part n (from 0) of an item's text split at "|" ("" when it has fewer parts).
     QString itemPart(int index, int part) const;
     QString itemValue(int index) const { return itemPart(index, 0); }
-    // What the list and the closed box show for an item: part 1, or the value when there is none.
+    // What the list and the closed box show for an item: its caption, or the value when there is none.
     QString itemCaption(int index) const;
 
     // Ticks --------------------------------------------------------------------
