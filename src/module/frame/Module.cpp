@@ -1,5 +1,7 @@
 #include "module/frame/Module.h"
 
+#include "host/core/HostFunctions.h"
+#include "module/data/CallService.h"
 #include "module/log/Log.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@ namespace otc::frame {
 namespace {
 
 quintptr g_appHandle = 0;
+QString g_loadError;
 
 // Runs the load steps when the library is loaded and the unload steps when it
 // is unloaded (also at process exit). A global object rather than a bare
@@ -40,15 +43,27 @@ quintptr rememberedApplicationHandle() { return g_appHandle; }
 void onModuleLoad() {
     // The formats are constants of this library; nothing of the host's locale changes.
     g_appHandle = reinterpret_cast<quintptr>(QCoreApplication::instance());
-    // SERVICE-PATH START-UP: remembering the module file name and the service
-    // bus client library check are called here once data/CallService.h offers them.
+    // The service path remembers the module's file name and checks for the bus
+    // client. A library cannot refuse to be loaded here, so a missing client is
+    // kept as the load error that every entry point reports instead of opening.
+    otc::data::moduleFileName();
+    QString error;
+    g_loadError = otc::data::checkServiceClientLibrary(&error) ? QString() : error;
     otc::log::writeLoadLine();
 }
 
 void onModuleUnload() {
     // Qt has no application window handle to set back; the remembered one is only kept.
     otc::log::writeUnloadLine();
-    // SERVICE LOG RELEASE: the service log writer is freed here once data/CallService.h offers it.
+    otc::data::shutdownServiceLog();
+}
+
+QString moduleLoadError() { return g_loadError; }
+
+bool entryPointAllowed() {
+    if (g_loadError.isEmpty()) return true;
+    AppMsgStop(g_loadError);
+    return false;
 }
 
 }  // namespace otc::frame

@@ -29,6 +29,12 @@ QTime parseTime(const QString& text);
 // What the load hook remembered of the application object (0 when there was none yet).
 quintptr rememberedApplicationHandle();
 
+// Why the module must not open its workspaces ("" when it may): the service
+// bus client the host needs is missing.
+QString moduleLoadError();
+// Reports the load error with the host's stop box; true when there is none.
+bool entryPointAllowed();
+
 // The load and unload steps (run by the library's load hooks; callable again in tests).
 void onModuleLoad();
 void onModuleUnload();
