@@ -105,17 +105,24 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
         const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("Cannot open database %1: %2").arg(path, message));
+        throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, message));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // The module's batches insert children before parents now and then, as
-    // Oracle without declared constraints lets them.
-    exec("PRAGMA foreign_keys = OFF");
-    exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
-    // Oracle compares texts with case in LIKE too.
-    exec("PRAGMA case_sensitive_like = ON");
+    try {
+        // The module's batches insert children before parents now and then, as
+        // Oracle without declared constraints lets them.
+        exec("PRAGMA foreign_keys = OFF");
+        // The first read of the file: a file that is no database fails here.
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = NORMAL");
+        // Oracle compares texts with case in LIKE too.
+        exec("PRAGMA case_sensitive_like = ON");
+    } catch (const DbError& e) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, e.message()));
+    }
     registerOracleFunctions(db_);
 }
 
