@@ -22,7 +22,10 @@ namespace {
 // Everything below is module-wide and used on the host's UI thread; the mutex
 // only guards against a stray call from elsewhere.
 std::mutex g_mutex;
-std::unique_ptr<otc::log::TkwWriteLogEx> g_serviceLog;
+// A plain pointer: freed by the module's unload hook, never by static destruction,
+// whose order against the hook's is not fixed.
+otc::log::TkwWriteLogEx* g_serviceLog = nullptr;
+std::mutex g_logMutex;
 RunningLogFn g_runningLog = nullptr;
 int g_lookupsLeft = 2;
 CallTraceHooks g_hooks;
@@ -80,16 +83,17 @@ void writeServiceLog(const QString& text, int level)
         g_hooks.serviceLog(text, level);
         return;
     }
-    static std::mutex logMutex;
-    std::lock_guard lock(logMutex);
+    std::lock_guard lock(g_logMutex);
     if (!g_serviceLog)
-        g_serviceLog = std::make_unique<otc::log::TkwWriteLogEx>(QStringLiteral("CallService"), QString(), 200.0, QString());
+        g_serviceLog = new otc::log::TkwWriteLogEx(QStringLiteral("CallService"), QString(), 200.0, QString());
     g_serviceLog->write(text, QString(), level);
 }
 
 void shutdownServiceLog()
 {
-    g_serviceLog.reset();
+    std::lock_guard lock(g_logMutex);
+    delete g_serviceLog;
+    g_serviceLog = nullptr;
 }
 
 QString moduleFileName()

@@ -3,6 +3,10 @@
 
 #include "common/TestEnv.h"
 #include "host/core/ServiceBus.h"
+#include "module/log/HostPaths.h"
+
+#include <QDate>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,23 @@ TEST_F(CallServiceTest, HostThatCannotBeLoaded)
     for (int i = 0; i < 4; ++i)
         CallService("test_echo", "", reply);
     EXPECT_EQ(logged, (QStringList{"0:[E] 框架加载失败", "0:[E] 框架加载失败", "0:[E] 框架加载失败"}));
+}
+
+TEST_F(CallServiceTest, ServiceLogFileIsCreatedOnFirstUseBesideTheHost)
+{
+    otc::data::CallTraceHooks hooks;
+    hooks.openHost = []() -> void* { return nullptr; };
+    otc::data::setCallTraceHooks(std::move(hooks));
+    const QString file = otc::log::folderOf(otc::log::hostExecutablePath()) + "/Logs/CallService_" +
+                         QDate::currentDate().toString("yyyy-MM-dd") + ".log";
+    QFile::remove(file);
+    QString reply;
+    CallService("test_echo", "", reply);
+    otc::data::shutdownServiceLog();  // as the module's unload does: queued lines are written
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("[0]") && text.contains("[E] 框架加载失败")) << text.toStdString();
 }
 
 TEST_F(CallServiceTest, TraceFunctionGetsModuleNameAndServiceOnEveryCall)
