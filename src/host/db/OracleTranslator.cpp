@@ -623,9 +623,42 @@ void rewriteLevel(Seq& seq) {
     rewriteSelects(seq);
 }
 
+// Select items that the rewrite turns into calls keep the column name Oracle
+// gives them ("select seqgeneral.nextval from dual" -> NEXTVAL).
+void nameRewrittenItems(Seq& seq) {
+    for (Node& n : seq)
+        if (n.group) nameRewrittenItems(n.kids);
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (!seq[i].isWord(u"select")) continue;
+        size_t itemStart = i + 1;
+        if (itemStart < seq.size() && (seq[itemStart].isWord(u"distinct") || seq[itemStart].isWord(u"all"))) ++itemStart;
+        for (size_t j = itemStart; j <= seq.size(); ++j) {
+            const bool atEnd = j == seq.size() || seq[j].isWord(u"from") || isBlockEnd(seq[j]);
+            if (!atEnd && !seq[j].isSymbol(u",")) continue;
+            const size_t len = j - itemStart;
+            QString name;
+            if (len == 3 && seq[itemStart + 1].isSymbol(u".") &&
+                (seq[itemStart + 2].isWord(u"nextval") || seq[itemStart + 2].isWord(u"currval")))
+                name = seq[itemStart + 2].token.text.toUpper();
+            else if (len == 1 && (seq[itemStart].isWord(u"sysdate") || seq[itemStart].isWord(u"rownum")))
+                name = seq[itemStart].token.text.toUpper();
+            if (!name.isEmpty()) {
+                seq.insert(seq.begin() + long(j), {word(QStringLiteral("as")), leaf(SqlToken::QuotedName, u'"' + name + u'"')});
+                j += 2;
+            }
+            if (atEnd) {
+                i = j;
+                break;
+            }
+            itemStart = j + 1;
+        }
+    }
+}
+
 QString translateStatement(const std::vector<SqlToken>& tokens) {
     size_t pos = 0;
     Seq tree = buildTree(tokens, pos, false);
+    nameRewrittenItems(tree);
     rewriteDml(tree);
     rewriteLevel(tree);
     return printSeq(tree);

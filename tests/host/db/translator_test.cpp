@@ -15,7 +15,7 @@ struct Case {
 
 TEST(TranslatorTest, RewritesTheOracleForms) {
     const Case cases[] = {
-        {"select seqgeneral.nextval from dual", "select otc_nextval('seqgeneral')"},
+        {"select seqgeneral.nextval from dual", "select otc_nextval('seqgeneral') as \"NEXTVAL\""},
         {"select SEQX.NEXTVAL as n from DUAL where 1 = 1", "select otc_nextval('seqx') as n where 1 = 1"},
         {"select to_char(sysdate,'YYYYMMDD') from dual", "select to_char(otc_sysdate(), 'YYYYMMDD')"},
         {"insert into t (a, b) values ('', 'x')", "insert into t(a, b) values (NULL, 'x')"},
@@ -26,7 +26,7 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
         {"select x from t where rownum = 1", "select x from t LIMIT 1"},
         {"select x from t where a = 1 and rownum <= 10 order by x", "select x from t where a = 1 order by x LIMIT 10"},
         {"select x from t where rownum < 3", "select x from t LIMIT 2"},
-        {"select rownum, x from t", "select row_number() over (), x from t"},
+        {"select rownum, x from t", "select row_number() over () as \"ROWNUM\", x from t"},
         // Outer joins, on either side and with inner conditions beside them.
         {"select * from a, b where a.id = b.id(+)", "select * from a LEFT JOIN b ON (a.id = b.id)"},
         {"select * from a, b where b.id(+) = a.id and a.k = 1", "select * from a LEFT JOIN b ON (b.id = a.id) where a.k = 1"},
