@@ -15,7 +15,8 @@ constexpr int kMaxItems = 1000;
 constexpr int kReasonBytes = 512;
 
 struct ReviewKind {
-    QString caption;       // what is reviewed
+    QString caption;       // the step under review, for the four-eyes message
+    QString subject;       // what is reviewed, for the item message
     QString requiredCode;  // status (or pay status) the item must have
     bool onPayStatus;      // whether the code is the pay status
     QList<int> stepFlows;  // flow kinds of the step under review
@@ -24,11 +25,11 @@ struct ReviewKind {
 ReviewKind kindOf(const QString& businFlag)
 {
     if (businFlag == QLatin1String("1"))
-        return {QStringLiteral("合约"), QStringLiteral("0"), false, {kFlowEntry, kFlowModified}};
+        return {QStringLiteral("录入或修改"), QString(), QStringLiteral("0"), false, {kFlowEntry, kFlowModified}};
     if (businFlag == QLatin1String("2"))
-        return {QStringLiteral("期权费支付"), QStringLiteral("1"), true, {kFlowFeePaid}};
+        return {QStringLiteral("期权费支付"), QStringLiteral("期权费支付"), QStringLiteral("1"), true, {kFlowFeePaid}};
     if (businFlag == QLatin1String("3"))
-        return {QStringLiteral("回款"), QStringLiteral("8"), false, {kFlowMoneyReturned}};
+        return {QStringLiteral("回款确认"), QStringLiteral("回款"), QStringLiteral("8"), false, {kFlowMoneyReturned}};
     throw Refusal(kBadRequest, QStringLiteral("业务类型(c_busin_flag)[%1]无效，应为1合约、2期权费支付或3回款").arg(businFlag.left(20)));
 }
 
@@ -79,7 +80,7 @@ QString reviewOne(ServiceCall& call, const QString& businFlag, const ReviewKind&
     }
     updateContract(call, row, columns, terminal);
     writeFlow(call, no, serial, flow, op, approve ? QString() : reason, terminal);
-    return QStringLiteral("合约[%1]%2复核%3").arg(no).arg(kind.caption, approve ? QStringLiteral("通过") : QStringLiteral("拒绝"));
+    return QStringLiteral("合约[%1]%2复核%3").arg(no).arg(kind.subject, approve ? QStringLiteral("通过") : QStringLiteral("拒绝"));
 }
 
 void review(ServiceCall& call)
