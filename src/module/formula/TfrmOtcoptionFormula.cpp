@@ -1,0 +1,420 @@
+#include "module/formula/TfrmOtcoptionFormula.h"
+
+#include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
+#include "host/db/TKWQuery.h"
+#include "module/formula/TfrmOtcoptionPapamset.h"
+#include "module/log/Log.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace otc::formula {
+
+namespace {
+
+void trace(int level, const QString& text) {
+    try {
+        otc::log::Log(level, text);
+    } catch (...) {
+    }
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const otc::db::DbError*>(&e)) return db->message();
+    return QString::fromStdString(e.what());
+}
+
+void reportFailure(const QString& message, const std::exception& e, const QString& sql) {
+    AppMsgBox(message);
+    AppMsgDebug(message + errorText(e) + QStringLiteral(" The Sql is:") + sql);
+}
+
+struct RowText {
+    int kind;
+    const char* heading;
+    const char* label;
+};
+
+// In the order of the rows from the top.
+constexpr RowText kRowTexts[] = {
+    {2, "期权费计算公式", "期权费"},     {3, "年化收益率公式", "预期年化收益率"},
+    {5, "年化收益率2公式", "预期年化收益率2"}, {6, "年化收益率3公式", "预期年化收益率3"},
+    {1, "行权监控公式", "行权监控"},     {4, "期权回款金额计算公式", "回款金额"},
+};
+
+constexpr int kLayoutOrder[] = {2, 3, 5, 6, 1};  // kind 4 follows and fills the rest
+
+}  // namespace
+
+TfrmOtcoptionFormula::TfrmOtcoptionFormula(QWidget* parent) : TKWForm(parent) {
+    setObjectName(QStringLiteral("frmOtcoptionFormula"));
+    setWindowTitle(QStringLiteral("公式编辑"));
+    resize(560, 4 * kRowHeight);
+    for (const RowText& t : kRowTexts) {
+        Row& r = *row(t.kind);
+        r.panel = new QWidget(this);
+        r.panel->setObjectName(QStringLiteral("pnlFormula%1").arg(t.kind));
+        r.heading = new QLabel(QString::fromUtf8(t.heading), r.panel);
+        r.heading->setObjectName(QStringLiteral("lblHeading%1").arg(t.kind));
+        r.label = new QLabel(QString::fromUtf8(t.label), r.panel);
+        r.label->setObjectName(QStringLiteral("lblFormula%1").arg(t.kind));
+        r.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r.box = new QLineEdit(r.panel);
+        r.box->setObjectName(QStringLiteral("edtFormula%1").arg(t.kind));
+        r.box->setReadOnly(true);
+        r.edit = new QPushButton(QStringLiteral("编辑"), r.panel);
+        r.edit->setObjectName(QStringLiteral("btnEdit%1").arg(t.kind));
+        r.edit->setAutoDefault(false);
+        const int kind = t.kind;
+        connect(r.edit, &QPushButton::clicked, this, [this, kind] { editRow(kind); });
+        r.shown = kind == 2 || kind == 3 || kind == 4;
+        r.panel->setVisible(r.shown);
+    }
+    Row& yield = *row(3);
+    btnAdd_ = new QToolButton(yield.panel);
+    btnAdd_->setObjectName(QStringLiteral("btnAdd"));
+    btnAdd_->setText(QStringLiteral("+"));
+    btnAdd_->hide();
+    connect(btnAdd_, &QToolButton::clicked, this, &TfrmOtcoptionFormula::addSegment);
+    btnSub_ = new QToolButton(yield.panel);
+    btnSub_->setObjectName(QStringLiteral("btnSub"));
+    btnSub_->setText(QStringLiteral("-"));
+    btnSub_->hide();
+    connect(btnSub_, &QToolButton::clicked, this, &TfrmOtcoptionFormula::removeSegment);
+    layoutRows();
+}
+
+void TfrmOtcoptionFormula::setTypeNo(const QString& typeNo) {
+    bool ok = false;
+    const qint64 number = typeNo.trimmed().toLongLong(&ok);
+    typeNo_ = ok ? number : -1;
+}
+
+TfrmOtcoptionFormula::Row* TfrmOtcoptionFormula::row(int kind) {
+    return kind >= 1 && kind <= 6 ? &rows_[std::size_t(kind - 1)] : nullptr;
+}
+
+const TfrmOtcoptionFormula::Row* TfrmOtcoptionFormula::row(int kind) const {
+    return kind >= 1 && kind <= 6 ? &rows_[std::size_t(kind - 1)] : nullptr;
+}
+
+QString TfrmOtcoptionFormula::excelText(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->excel : QString();
+}
+
+QString TfrmOtcoptionFormula::oracleText(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->oracle : QString();
+}
+
+bool TfrmOtcoptionFormula::showsFormula(int kind) const {
+    const Row* r = row(kind);
+    return r && r->hasFormula;
+}
+
+bool TfrmOtcoptionFormula::isRowShown(int kind) const {
+    const Row* r = row(kind);
+    return r && r->shown;
+}
+
+void TfrmOtcoptionFormula::setFormula(int kind, const QString& excel, const QString& oracle) {
+    Row* r = row(kind);
+    if (!r) return;
+    r->excel = excel;
+    r->oracle = oracle;
+    r->hasFormula = true;
+    r->box->setText(excel);
+    r->box->setCursorPosition(0);
+}
+
+QPushButton* TfrmOtcoptionFormula::editButton(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->edit : nullptr;
+}
+
+QLabel* TfrmOtcoptionFormula::rowHeading(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->heading : nullptr;
+}
+
+QLabel* TfrmOtcoptionFormula::rowLabel(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->label : nullptr;
+}
+
+QLineEdit* TfrmOtcoptionFormula::formulaBox(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->box : nullptr;
+}
+
+QWidget* TfrmOtcoptionFormula::rowWidget(int kind) const {
+    const Row* r = row(kind);
+    return r ? r->panel : nullptr;
+}
+
+// ---- rows -----------------------------------------------------------------------------
+
+void TfrmOtcoptionFormula::setRowShown(int kind, bool shown) {
+    Row* r = row(kind);
+    if (!r) return;
+    r->shown = shown;
+    r->panel->setVisible(shown);
+}
+
+void TfrmOtcoptionFormula::ShowRow(int code) {
+    switch (code) {
+    case 0: setRowShown(5, false); break;
+    case 1: setRowShown(6, false); break;
+    case 2: setRowShown(1, false); break;
+    case 3: setRowShown(5, true); break;
+    case 4: setRowShown(6, true); break;
+    case 5: setRowShown(1, true); break;
+    default: break;
+    }
+    layoutRows();
+}
+
+void TfrmOtcoptionFormula::SetMultiSegment(bool on) {
+    multiSegment_ = on;
+    btnAdd_->setVisible(on);
+    btnSub_->setVisible(on);
+    Row& yield = *row(3);
+    if (on) {
+        yield.heading->setText(QStringLiteral("预期年化收益率1公式"));
+        yield.label->setText(QStringLiteral("预期年化收益率1"));
+    } else {
+        yield.heading->setText(QStringLiteral("预期年化收益率公式"));
+        yield.label->setText(QStringLiteral("预期年化收益率"));
+        setRowShown(5, false);
+        setRowShown(6, false);
+    }
+    layoutRows();
+}
+
+void TfrmOtcoptionFormula::addSegment() {
+    if (!isRowShown(5))
+        setRowShown(5, true);
+    else
+        setRowShown(6, true);
+    notifyRowsChanged();
+    layoutRows();
+}
+
+void TfrmOtcoptionFormula::removeSegment() {
+    if (isRowShown(6))
+        setRowShown(6, false);
+    else
+        setRowShown(5, false);
+    notifyRowsChanged();
+    layoutRows();
+}
+
+void TfrmOtcoptionFormula::notifyRowsChanged() {
+    if (onRowsChanged_) onRowsChanged_();
+    emit rowsChanged();
+}
+
+void TfrmOtcoptionFormula::layoutRows() {
+    const int w = width();
+    auto placeRow = [w, this](Row& r, int top, int height) {
+        r.panel->setGeometry(0, top, w, height);
+        r.heading->setGeometry(8, 4, 200, 20);
+        r.edit->setGeometry(w - 68, 2, 60, 24);
+        r.label->setGeometry(8, 32, 96, 22);
+        r.box->setGeometry(108, 32, std::max(w - 116, 40), 22);
+        if (&r == row(3)) {
+            btnAdd_->setGeometry(212, 4, 22, 20);
+            btnSub_->setGeometry(238, 4, 22, 20);
+        }
+    };
+    int top = 0;
+    for (int kind : kLayoutOrder) {
+        Row& r = *row(kind);
+        if (!r.shown) continue;
+        placeRow(r, top, kRowHeight);
+        top += kRowHeight;
+    }
+    Row& last = *row(4);
+    placeRow(last, top, std::max(height() - top, kRowHeight));
+}
+
+void TfrmOtcoptionFormula::resizeEvent(QResizeEvent* event) {
+    TKWForm::resizeEvent(event);
+    layoutRows();
+}
+
+void TfrmOtcoptionFormula::showEvent(QShowEvent* event) {
+    TKWForm::showEvent(event);
+    if (event->spontaneous() || loaded_) return;
+    loaded_ = true;
+    GetDefaultFormula(typeNo_, contractNo_, serialModify_);
+}
+
+// ---- 编辑 -----------------------------------------------------------------------------
+
+void TfrmOtcoptionFormula::editRow(int kind) {
+    Row* r = row(kind);
+    if (!r) return;
+    QString excel = r->excel;
+    QString oracle = r->oracle;
+    if (!TfrmOtcoptionPapamset::EditTemplateFormula(typeNo_, excel, oracle, kind, this)) return;
+    // An editor that returns an empty formula leaves the row as it was.
+    if (excel.isEmpty() || oracle.isEmpty()) return;
+    setFormula(kind, excel, oracle);
+}
+
+bool TfrmOtcoptionFormula::RequiredConfigured() {
+    const struct {
+        int kind;
+        const char* message;
+    } required[] = {{2, "期权费公式未配置"}, {3, "年化收益率公式未配置"}, {4, "回款金额公式未配置"}};
+    for (const auto& item : required) {
+        const Row& r = *row(item.kind);
+        if (r.excel.isEmpty() || r.oracle.isEmpty()) {
+            AppMsgBox(QString::fromUtf8(item.message));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- loading --------------------------------------------------------------------------
+
+void TfrmOtcoptionFormula::GetDefaultFormula(qint64 typeNo, qint64 contractNo, qint64 serialModify) {
+    typeNo_ = typeNo;
+    contractNo_ = contractNo;
+    serialModify_ = serialModify;
+    loaded_ = true;  // an owner's own load counts as the first
+    setRowShown(5, false);
+    setRowShown(6, false);
+    setRowShown(1, false);
+    loadLinkedFormulas(typeNo, contractNo, serialModify);
+    layoutRows();
+    fillDefaults();
+    applyTypeProperties(typeNo);
+    layoutRows();
+}
+
+bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, qint64 serialModify) {
+    const QString sql = QStringLiteral(
+                            "select a.vc_formula_name,\n"
+                            "       a.vc_formula_excel,\n"
+                            "       a.c_cal_field_type,\n"
+                            "       a.vc_formula_oralce\n"
+                            "  from totcoptionformula a,totcoptionlinkformula b\n"
+                            " where b.l_warrant_type_no = ") +
+                        QString::number(typeNo) + QStringLiteral("\n   and b.l_contract_no = ") +
+                        QString::number(contractNo) + QStringLiteral("\n   and b.l_serial_modify = ") +
+                        QString::number(serialModify) + QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
+    trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
+    struct Loaded {
+        QString name, excel, kind, oracle;
+    };
+    QList<Loaded> loaded;
+    try {
+        otc::db::TKWQuery query(kwGetDbName());
+        query.setSql(sql);
+        query.Open();
+        const otc::db::TKWField name = query.FieldByName(QStringLiteral("vc_formula_name"));
+        const otc::db::TKWField excel = query.FieldByName(QStringLiteral("vc_formula_excel"));
+        const otc::db::TKWField kind = query.FieldByName(QStringLiteral("c_cal_field_type"));
+        const otc::db::TKWField oracle = query.FieldByName(QStringLiteral("vc_formula_oralce"));
+        for (query.First(); !query.Eof(); query.Next())
+            loaded.append({name.asString(), excel.asString(), kind.asString(), oracle.asString()});
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("获取期权公式失败"), e, sql);
+        return false;
+    }
+    for (const Loaded& f : loaded) {
+        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
+        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
+        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
+        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaExcel:") + f.excel);
+        bool ok = false;
+        const int kind = f.kind.trimmed().toInt(&ok);
+        Row* r = ok ? row(kind) : nullptr;
+        if (!r) continue;
+        if (!r->hasFormula) setFormula(kind, f.excel, f.oracle);
+        if (kind == 1) setRowShown(1, true);
+        if (kind == 5) {
+            setRowShown(5, true);
+            SetMultiSegment(true);
+        }
+        if (kind == 6) setRowShown(6, true);
+    }
+    return true;
+}
+
+void TfrmOtcoptionFormula::fillDefaults() {
+    const QString sql =
+        QStringLiteral("select l_param_no,vc_param_name from totcoptionparam where c_param_type = '1' ");
+    QHash<QString, QString> numbers;
+    try {
+        otc::db::TKWQuery query(kwGetDbName());
+        query.setSql(sql);
+        query.Open();
+        const otc::db::TKWField number = query.FieldByName(QStringLiteral("l_param_no"));
+        const otc::db::TKWField name = query.FieldByName(QStringLiteral("vc_param_name"));
+        for (query.First(); !query.Eof(); query.Next())
+            if (!numbers.contains(name.asString())) numbers.insert(name.asString(), number.asString());
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("获取期权类型序号失败"), e, sql);
+        return;
+    }
+    auto marker = [&numbers](const char* name) {
+        return u'@' + numbers.value(QString::fromUtf8(name)) + u'@';
+    };
+    const QString feeOracle = marker("名义本金") + u'*' + marker("期权费率");
+    const QString returnOracle = marker("名义本金") + u'*' + marker("年化系数") + u'*' + marker("参与率") + u'*' +
+                                 marker("预期年化收益率");
+    auto needsDefault = [this](int kind) {
+        const Row& r = *row(kind);
+        return !r.hasFormula || r.excel.isEmpty() || r.oracle.isEmpty();
+    };
+    if (needsDefault(2)) setFormula(2, QStringLiteral("{名义本金}*{期权费率}"), feeOracle);
+    if (needsDefault(4))
+        setFormula(4, QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}"), returnOracle);
+    trace(5, QStringLiteral("期权费默认公式:") + oracleText(2) + QStringLiteral(",回款金额默认公式:") + oracleText(4));
+}
+
+void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
+    const QString sql =
+        QStringLiteral("select nvl(to_char(instr(a.vc_property_types, '7')),0) as mult_profit_ratio, "
+                       "nvl(to_char(instr(a.vc_property_types, '9')),0) as exercise_watch from "
+                       "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ") +
+        QString::number(typeNo);
+    trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
+    bool multi = false;
+    bool watch = false;
+    try {
+        otc::db::TKWQuery query(kwGetDbName());
+        query.setSql(sql);
+        query.Open();
+        const otc::db::TKWField mult = query.FieldByName(QStringLiteral("mult_profit_ratio"));
+        const otc::db::TKWField exercise = query.FieldByName(QStringLiteral("exercise_watch"));
+        for (query.First(); !query.Eof(); query.Next()) {
+            multi = mult.asString().toDouble() > 0;
+            watch = exercise.asString().toDouble() > 0;
+        }
+    } catch (const std::exception& e) {
+        reportFailure(QStringLiteral("获取期权类型属性失败"), e, sql);
+        return;
+    }
+    if (watch) setRowShown(1, true);
+    if (multi) {
+        // The buttons and captions only: segment rows 2 and 3 wait for "+".
+        multiSegment_ = true;
+        btnAdd_->setVisible(true);
+        btnSub_->setVisible(true);
+        row(3)->heading->setText(QStringLiteral("预期年化收益率1公式"));
+        row(3)->label->setText(QStringLiteral("预期年化收益率1"));
+    }
+}
+
+}  // namespace otc::formula
