@@ -27,6 +27,11 @@ bool openDatabase(const Context& ctx, bool mustExist = true);
 void printOut(const QString& text);  // UTF-8 to stdout, with a final newline
 void printErr(const QString& text);  // UTF-8 to stderr, with a final newline
 
+// One value on one output line: backslashes, line breaks and (unless keepTabs)
+// tabs are written as \\, \r, \n and \t, so a value cannot break the line or
+// field format of the output.
+QString escapeValue(QString text, bool keepTabs = false);
+
 }  // namespace otcctl
 
 #define OTCCTL_COMMAND(ident, name, usage, handler) \

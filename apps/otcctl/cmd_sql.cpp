@@ -17,18 +17,11 @@ bool isQuery(const QString& sql) {
     return lead.match(sql).hasMatch();
 }
 
-// One field of the output; tabs and line breaks inside a value would break
-// the row format, so they are written as \t and \n.
+// One field of the output, escaped so that it keeps the row format.
 QString cell(const QVariant& value) {
     if (value.isNull()) return QString();
-    QString text;
-    if (value.typeId() == QMetaType::Double) text = QString::number(value.toDouble(), 'g', 15);
-    else text = value.toString();
-    text.replace('\\', QStringLiteral("\\\\"));
-    text.replace('\t', QStringLiteral("\\t"));
-    text.replace('\r', QStringLiteral("\\r"));
-    text.replace('\n', QStringLiteral("\\n"));
-    return text;
+    if (value.typeId() == QMetaType::Double) return escapeValue(QString::number(value.toDouble(), 'g', 15));
+    return escapeValue(value.toString());
 }
 
 int sql(const Context& ctx) {

@@ -46,6 +46,14 @@ void printErr(const QString& text) {
     std::fputc('\n', stderr);
 }
 
+QString escapeValue(QString text, bool keepTabs) {
+    text.replace('\\', QStringLiteral("\\\\"));
+    if (!keepTabs) text.replace('\t', QStringLiteral("\\t"));
+    text.replace('\r', QStringLiteral("\\r"));
+    text.replace('\n', QStringLiteral("\\n"));
+    return text;
+}
+
 bool openDatabase(const Context& ctx, bool mustExist) {
     QString path = ctx.dbPath;
     if (path.isEmpty()) {
