@@ -96,6 +96,19 @@ class TestEnv : public ::testing::Test {
     std::unique_ptr<TestEnvironment> env_;
 };
 
+// The fixture of tests that bring their own rows: the schema without the demo
+// data, then the statements of fixture().
+class SchemaOnlyTestEnv : public TestEnv {
+  protected:
+    virtual QString fixture() const { return {}; }
+    TestEnvOptions options() const override {
+        TestEnvOptions o;
+        o.demo = false;
+        o.fixtureSql = fixture();
+        return o;
+    }
+};
+
 // The path of a program built beside the tests (OTC_BIN_DIR, else the test's own folder).
 QString binPath(const QString& program);
 

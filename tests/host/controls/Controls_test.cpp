@@ -171,12 +171,10 @@ TEST(ControlKind, BareUpperCaseClassNames) {
     EXPECT_EQ(conditionKeyOf(&fund), "a.l_fund_id");
 }
 
-class SelectorTest : public otc::test::TestEnv {
+class SelectorTest : public otc::test::SchemaOnlyTestEnv {
 protected:
-    otc::test::TestEnvOptions options() const override {
-        otc::test::TestEnvOptions o;
-        o.demo = false;
-        o.fixtureSql =
+    QString fixture() const override {
+        return
             "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (1, 'F1', '甲基金', '1');"
             "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (2, 'F2', '乙基金', '1');"
             "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (3, 'F3', '停用', '0');"
@@ -196,7 +194,6 @@ protected:
             "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '4', '指数');"
             "insert into toperator (l_operator_no, vc_operator_name, L_ORG_ID, c_status) values (7, '甲员', 1, '1');"
             "insert into toperator (l_operator_no, vc_operator_name, L_ORG_ID, c_status) values (8, '乙员', 2, '1');";
-        return o;
     }
 };
 

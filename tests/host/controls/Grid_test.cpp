@@ -35,13 +35,10 @@ const char* const kFixture =
     "insert into tgridrow select a.n*10000+b.n*1000+c.n*100+d.n*10+e.n, '合约' || (a.n*10000+b.n*1000+c.n*100+d.n*10+e.n),"
     " (a.n*10000+b.n*1000+c.n*100+d.n*10+e.n) * 1.5 from tdigit a, tdigit b, tdigit c, tdigit d, tdigit e;";
 
-class GridTest : public otc::test::TestEnv {
+class GridTest : public otc::test::SchemaOnlyTestEnv {
 protected:
-    otc::test::TestEnvOptions options() const override {
-        otc::test::TestEnvOptions o;
-        o.demo = false;
-        o.fixtureSql = kFixture;
-        return o;
+    QString fixture() const override {
+        return kFixture;
     }
 
     void SetUp() override {

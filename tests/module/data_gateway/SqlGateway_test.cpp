@@ -9,16 +9,13 @@
 
 namespace {
 
-class SqlGatewayTest : public otc::test::TestEnv {
+class SqlGatewayTest : public otc::test::SchemaOnlyTestEnv {
 protected:
-    otc::test::TestEnvOptions options() const override {
-        otc::test::TestEnvOptions o;
-        o.demo = false;
-        o.fixtureSql = "create table tgw (l_no number(10) primary key, vc_name varchar2(20), vc_memo varchar2(20));"
+    QString fixture() const override {
+        return "create table tgw (l_no number(10) primary key, vc_name varchar2(20), vc_memo varchar2(20));"
                        "insert into tgw values (1, 'a', 'b');"
                        "insert into tgw values (2, 'c', null);"
                        "insert into tgw values (3, 'e', 'f');";
-        return o;
     }
 
     int count(const QString& where = "1 = 1") {

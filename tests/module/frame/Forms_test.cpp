@@ -19,15 +19,10 @@ using namespace otc::frame;
 
 namespace {
 
-class FormsTest : public otc::test::TestEnv {
+class FormsTest : public otc::test::SchemaOnlyTestEnv {
 protected:
-    otc::test::TestEnvOptions options() const override {
-        otc::test::TestEnvOptions o;
-        o.demo = false;
-        return o;
-    }
     void SetUp() override {
-        TestEnv::SetUp();
+        SchemaOnlyTestEnv::SetUp();
         setTypeChangeTarget(quintptr(0));
         setWordingScheme(1);
         qunsetenv("G_HANDLE");
@@ -36,7 +31,7 @@ protected:
         setHostExportResolver({});
         setWordingScheme(-1);
         qunsetenv("G_HANDLE");
-        TestEnv::TearDown();
+        SchemaOnlyTestEnv::TearDown();
     }
 };
 

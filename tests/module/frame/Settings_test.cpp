@@ -10,14 +10,7 @@ using namespace otc::frame::settings;
 
 namespace {
 
-class SettingsTest : public otc::test::TestEnv {
-protected:
-    otc::test::TestEnvOptions options() const override {
-        otc::test::TestEnvOptions o;
-        o.demo = false;
-        return o;
-    }
-};
+class SettingsTest : public otc::test::SchemaOnlyTestEnv {};
 
 TEST(SettingsColours, DecimalBgrTextsAndBack) {
     const QColor fallback(1, 2, 3);

@@ -62,14 +62,7 @@ void change(TDBGridEh& grid) {
     grid.setVisualOrder({2, 0, 1});
 }
 
-class LayoutTest : public otc::test::TestEnv {
-protected:
-    otc::test::TestEnvOptions options() const override {
-        otc::test::TestEnvOptions o;
-        o.demo = false;
-        return o;
-    }
-};
+class LayoutTest : public otc::test::SchemaOnlyTestEnv {};
 
 // A list page's grid registered with its layout component, as when the page opens.
 struct OpenedList {
