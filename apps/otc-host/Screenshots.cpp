@@ -63,6 +63,17 @@ int takeScreenshots(MainWindow& window, const ModuleLoader& module, const QStrin
     window.show();
     settle(100);
     int saved = 0;
+    // The host's own window first: it shows which workspaces the module offers.
+    if (rc == 0) {
+        const QString file = QDir(dir).filePath(QStringLiteral("otc-host.png"));
+        if (window.grab().save(file)) {
+            ++saved;
+            say(QStringLiteral("otc-host: %1").arg(file));
+        } else {
+            say(QStringLiteral("otc-host: 无法保存 %1").arg(file));
+            rc = 1;
+        }
+    }
     for (const auto& w : module.workspaces()) {
         if (rc != 0) break;
         if (!w.entry) {

@@ -46,6 +46,7 @@ TEST_F(HostClient, ScreenshotsOfEveryAvailableWorkspace) {
     // Without --operator the unattended run must not wait for a log-in.
     const HostRun r = runHost({"--db", env().dbPath(), "--screenshots", shots.path()}, env().logDir());
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shots.path() + "/otc-host.png")) << r.output.toStdString();
     for (const char* name : kEntryPoints) {
         const bool made = QFileInfo::exists(shots.path() + "/" + name + ".png");
         EXPECT_EQ(made, exported.contains(name)) << name << "\n" << r.output.toStdString();
