@@ -7,3 +7,9 @@
 //   OtcoptionReport       -> TfrmOtcoptionReportMain
 // e.g.  OTC_ENTRY_POINT(OtcoptionTrade, otc::contracts::TfrmOtcoptionTradeMain)
 #include "module/frame/EntryPoints.h"
+
+#include "module/templates/OtcoptionTypeMain.h"
+OTC_ENTRY_POINT(OtcoptionTypeset, otc::templates::TfrmOtcoptionTypeMain)
+
+#include "module/formula/params/TfrmOtcoptionPPMain.h"
+OTC_ENTRY_POINT(OtcoptionPapamset, otc::formula::TfrmOtcoptionPPMain)

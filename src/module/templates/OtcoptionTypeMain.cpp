@@ -1,0 +1,476 @@
+#include "module/templates/OtcoptionTypeMain.h"
+
+#include "host/controls/TDBGridEh.h"
+#include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+#include "module/frame/TypeChange.h"
+#include "module/log/Log.h"
+#include "module/templates/TfrmOtcModifyPapam.h"
+#include "module/templates/TfrmOtcoptionAddTemplate.h"
+#include "module/templates/TfrmOtcoptionTypeQuery.h"
+#include "module/templates/TypeSql.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace otc::templates {
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+void trace(const QString& text) {
+    try {
+        otc::log::Log(5, text);
+    } catch (...) {
+        // The workspace works on without its trace.
+    }
+}
+
+// The tree's pictures: a folder for the root and top-level types, a sheet for
+// templates; a selected node shows its picture with a marker.
+QPixmap folderPicture(bool selected) {
+    QPixmap pix(16, 16);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(176, 124, 20));
+    p.setBrush(selected ? QColor(255, 214, 102) : QColor(240, 190, 70));
+    p.drawRect(1, 3, 6, 3);
+    p.drawRect(1, 5, 14, 9);
+    if (selected) {
+        p.setPen(QPen(QColor(0, 120, 215), 2));
+        p.drawLine(5, 10, 7, 12);
+        p.drawLine(7, 12, 12, 7);
+    }
+    return pix;
+}
+
+QPixmap sheetPicture(bool selected) {
+    QPixmap pix(16, 16);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(70, 110, 160));
+    p.setBrush(selected ? QColor(220, 236, 255) : Qt::white);
+    p.drawRect(3, 1, 10, 14);
+    p.drawLine(5, 5, 11, 5);
+    p.drawLine(5, 8, 11, 8);
+    p.drawLine(5, 11, 9, 11);
+    if (selected) {
+        p.setPen(QPen(QColor(0, 120, 215), 2));
+        p.drawLine(6, 10, 8, 12);
+        p.drawLine(8, 12, 13, 6);
+    }
+    return pix;
+}
+
+QIcon nodeIcon(bool folder) {
+    QIcon icon;
+    icon.addPixmap(folder ? folderPicture(false) : sheetPicture(false), QIcon::Normal);
+    icon.addPixmap(folder ? folderPicture(true) : sheetPicture(true), QIcon::Selected);
+    return icon;
+}
+
+QString propertyText(const otc::db::TKWQuery&, int, const QVariant& value) {
+    return value.toString().toLongLong() > 0 ? QStringLiteral("√") : QStringLiteral("×");
+}
+
+QString statusText(const otc::db::TKWQuery&, int, const QVariant& value) {
+    const QString status = value.toString();
+    if (status == QLatin1String("1")) return QStringLiteral("有效");
+    if (status == QLatin1String("2")) return QStringLiteral("注销");
+    return QStringLiteral("N/A");
+}
+
+struct PropertyColumn {
+    const char* field;
+    const char* caption;
+    bool shown;
+};
+
+const PropertyColumn kPropertyColumns[] = {
+    {"watch_date", "观察日", true},          {"exercise_price", "行权价格", true},
+    {"profit_ratio", "年化收益率", false},   {"report_price", "合约价格", true},
+    {"multiple", "合约乘数", true},          {"en_balance", "名义本金", false},
+    {"mult_profit_ratio", "多段收益率", true}, {"early_end", "提前终止", true},
+    {"exercise_watch", "行权监控", true},
+};
+
+}  // namespace
+
+TfrmOtcoptionTypeMain::TfrmOtcoptionTypeMain(QWidget* parent) : TKWForm(parent) {
+    setObjectName(QStringLiteral("frmOtcoptionTypeMain"));
+    setWindowTitle(QStringLiteral("期权类型设置"));
+    images_[0] = nodeIcon(true);
+    images_[1] = nodeIcon(false);
+    buildUi();
+    RefreshTreeView();
+    selTypeNo_.clear();
+    selName_.clear();
+    selParentNo_ = -1;
+    RefreshList();
+}
+
+TfrmOtcoptionTypeMain::~TfrmOtcoptionTypeMain() = default;
+
+void TfrmOtcoptionTypeMain::buildUi() {
+    resize(1000, 640);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(splitter);
+
+    tvType_ = new QTreeWidget(splitter);
+    tvType_->setObjectName(QStringLiteral("tvOptionType"));
+    tvType_->setHeaderHidden(true);
+    tvType_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvType_->setMinimumWidth(200);
+    connect(tvType_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClicked(item); });
+
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolbar = new QWidget(right);
+    toolbar->setObjectName(QStringLiteral("pnlTool"));
+    auto* tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(2, 2, 2, 2);
+    const std::pair<const char*, void (TfrmOtcoptionTypeMain::*)()> actions[] = {
+        {"新增模板", &TfrmOtcoptionTypeMain::addTemplate},
+        {"修改模板参数", &TfrmOtcoptionTypeMain::modifyParameters},
+        {"修改模板属性", &TfrmOtcoptionTypeMain::modifyAttributes},
+        {"删除模板", &TfrmOtcoptionTypeMain::deleteTemplate},
+        {"复制模板", &TfrmOtcoptionTypeMain::copyTemplate},
+        {"查询", &TfrmOtcoptionTypeMain::query},
+    };
+    const char* const names[] = {"kwbtbtnAddTemplate", "kwbtbtnModifyPapam", "kwbtbtnModifyParam",
+                                 "kwbtbtnDeleteTemplate", "kwbtbtnCopyTemplate", "kwbtbtnQuery"};
+    int i = 0;
+    for (const auto& [caption, action] : actions) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), toolbar);
+        b->setObjectName(QString::fromLatin1(names[i++]));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, action = action] { (this->*action)(); });
+        tools->addWidget(b);
+        buttons_ << b;
+    }
+    tools->addStretch(1);
+    rightLayout->addWidget(toolbar);
+
+    query_ = new otc::db::TKWQuery(kwGetDbName(), this);
+    grid_ = new otc::controls::TDBGridEh(right);
+    grid_->setObjectName(QStringLiteral("dbgOptionType"));
+    QList<otc::controls::TColumnEh> columns;
+    auto column = [](const QString& field, const QString& title, int width, bool centred, bool visible) {
+        otc::controls::TColumnEh c;
+        c.fieldName = field;
+        c.title = title;
+        c.width = width;
+        c.alignment = centred ? Qt::Alignment(Qt::AlignCenter) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+        c.visible = visible;
+        return c;
+    };
+    columns << column(QStringLiteral("vc_warrant_code"), QStringLiteral("期权编号"), 110, false, true);
+    columns << column(QStringLiteral("vc_warrant_name"), QStringLiteral("期权名称"), 150, false, true);
+    for (const PropertyColumn& p : kPropertyColumns) {
+        columns << column(QString::fromLatin1(p.field), QString::fromUtf8(p.caption), 70, true, p.shown);
+        query_->setDisplayHook(QString::fromLatin1(p.field), propertyText);
+    }
+    columns << column(QStringLiteral("c_status"), QStringLiteral("状态"), 60, true, true);
+    query_->setDisplayHook(QStringLiteral("c_status"), statusText);
+    grid_->setColumns(columns);
+    grid_->setDataSource(query_);
+    grid_->setRowPainter([this](int, otc::controls::TRowStyle& style) {
+        if (!style.selected) return;
+        style.background = grid_->palette().color(QPalette::Highlight);
+        style.textColor = Qt::white;
+    });
+    rightLayout->addWidget(grid_, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 780});
+}
+
+QPushButton* TfrmOtcoptionTypeMain::button(const QString& caption) const {
+    for (QPushButton* b : buttons_)
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+const TypeNodeData* TfrmOtcoptionTypeMain::nodeData(const QTreeWidgetItem* item) {
+    if (!item) return nullptr;
+    const QVariant& v = item->data(0, kNodeRole);
+    return v.isValid() ? static_cast<const TypeNodeData*>(v.constData()) : nullptr;
+}
+
+QList<QTreeWidgetItem*> TfrmOtcoptionTypeMain::nodesInOrder() const {
+    QList<QTreeWidgetItem*> out;
+    for (QTreeWidgetItemIterator it(tvType_); *it; ++it) out << *it;
+    return out;
+}
+
+QTreeWidgetItem* TfrmOtcoptionTypeMain::nodeByTypeNo(qint64 typeNo) const {
+    for (QTreeWidgetItem* item : nodesInOrder())
+        if (nodeData(item)->typeNo == typeNo) return item;
+    return nullptr;
+}
+
+QTreeWidgetItem* TfrmOtcoptionTypeMain::addNode(QTreeWidgetItem* parent, const TypeNodeData& data, int image) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvType_);
+    item->setText(0, data.name);
+    item->setIcon(0, images_[image]);
+    item->setData(0, kNodeRole, QVariant::fromValue(data));
+    return item;
+}
+
+void TfrmOtcoptionTypeMain::RefreshTreeView() {
+    // 1. The expansion state by type number.
+    QStringList saved;
+    QHash<qint64, bool> expanded;
+    for (QTreeWidgetItem* item : nodesInOrder()) {
+        const qint64 no = nodeData(item)->typeNo;
+        saved << QString::number(no) + (item->isExpanded() ? QStringLiteral("=1") : QStringLiteral("=0"));
+        expanded.insert(no, item->isExpanded());
+    }
+    trace(QStringLiteral("保存的展开状态") + saved.join(QStringLiteral("\r\n")));
+
+    // 2.-4. The types under the root.
+    tvType_->clear();
+    const QString sql = QStringLiteral(
+        "select t.l_warrant_type_parent_no,\n"
+        "       t.l_warrant_type_no,\n"
+        "       t.vc_warrant_code,\n"
+        "       t.vc_warrant_name\n"
+        "  from totcoptionwarrantype t\n"
+        "  where t.c_status = '1'\n"
+        " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
+    QTreeWidgetItem* root = addNode(nullptr, TypeNodeData{-2, 0, QStringLiteral("0"), QStringLiteral("总览")}, 0);
+    trace(QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
+    try {
+        otc::db::TKWQuery q(kwGetDbName());
+        q.setSql(sql);
+        q.Open();
+        QList<TypeNodeData> rows;
+        for (q.First(); !q.Eof(); q.Next())
+            rows << TypeNodeData{q.FieldByName(QStringLiteral("l_warrant_type_parent_no")).asInteger(),
+                                 q.FieldByName(QStringLiteral("l_warrant_type_no")).asInteger(),
+                                 q.FieldByName(QStringLiteral("vc_warrant_code")).asString(),
+                                 q.FieldByName(QStringLiteral("vc_warrant_name")).asString()};
+        for (const TypeNodeData& top : rows) {
+            if (top.parentNo != -1) continue;
+            QTreeWidgetItem* topItem = addNode(root, top, 0);
+            for (const TypeNodeData& child : rows)
+                if (child.parentNo == top.typeNo) addNode(topItem, child, 1);
+        }
+    } catch (const std::exception& e) {
+        const QString message = dynamic_cast<const otc::db::DbError*>(&e)
+                                    ? static_cast<const otc::db::DbError&>(e).message()
+                                    : QString::fromStdString(e.what());
+        AppMsgBox(QStringLiteral("更新树型视图失败!"));
+        AppMsgDebug(QStringLiteral("更新树型视图失败!") + message + QStringLiteral(" The Sql is:") + sql);
+    }
+
+    // 5. Expansion and highlight; the current selection values stay as they are.
+    root->setExpanded(true);
+    QTreeWidgetItem* highlight = nullptr;
+    bool ok = false;
+    const qint64 selected = selTypeNo_.toLongLong(&ok);
+    for (QTreeWidgetItem* item : nodesInOrder()) {
+        const qint64 no = nodeData(item)->typeNo;
+        item->setExpanded(expanded.value(no, false));
+        if (ok && !highlight && no == selected) highlight = item;
+    }
+    if (!highlight) highlight = root;
+    tvType_->setCurrentItem(highlight);
+    root->setExpanded(true);
+}
+
+void TfrmOtcoptionTypeMain::nodeClicked(QTreeWidgetItem*) {
+    QTreeWidgetItem* first = nullptr;
+    for (QTreeWidgetItem* item : nodesInOrder())
+        if (item->isSelected()) {
+            first = item;
+            break;
+        }
+    if (const TypeNodeData* d = nodeData(first)) {
+        selTypeNo_ = QString::number(d->typeNo);
+        selCode_ = d->code;
+        selName_ = d->name;
+        selParentNo_ = d->parentNo;
+    }
+    RefreshList();
+}
+
+QStringList TfrmOtcoptionTypeMain::selectedWithChildren(QStringList* names) const {
+    QStringList numbers{selTypeNo_};
+    if (names) *names = QStringList{selName_};
+    bool ok = false;
+    const qint64 selected = selTypeNo_.toLongLong(&ok);
+    if (!ok) return numbers;
+    for (QTreeWidgetItem* item : nodesInOrder()) {
+        const TypeNodeData* d = nodeData(item);
+        if (d->parentNo != selected) continue;
+        numbers << QString::number(d->typeNo);
+        if (names) *names << d->name;
+    }
+    return numbers;
+}
+
+void TfrmOtcoptionTypeMain::RefreshList() {
+    const QList<QTreeWidgetItem*> nodes = nodesInOrder();
+    if (nodes.isEmpty()) {
+        trace(QStringLiteral("没有期权类型,无法刷新."));
+        return;
+    }
+    QStringList numbers;
+    if (!selTypeNo_.isEmpty() && selTypeNo_ != QLatin1String("0")) {
+        numbers = selectedWithChildren();
+    } else {
+        for (QTreeWidgetItem* item : nodes) numbers << QString::number(nodeData(item)->typeNo);
+    }
+    reopenList(typeListSql(numberList(numbers)), QStringLiteral("[场外期权_显示期权类型]查询SQL语句:"));
+}
+
+void TfrmOtcoptionTypeMain::reopenList(const QString& sql, const QString& tag) {
+    grid_->clearRowSelection();
+    grid_->setUpdatesEnabled(false);
+    ReopenList(*query_, sql, tag, QStringLiteral("vc_warrant_code"));
+    if (query_->isActive() && !query_->IsEmpty()) grid_->selectCurrentRow();
+    grid_->setUpdatesEnabled(true);
+}
+
+bool TfrmOtcoptionTypeMain::rootOrNothingSelected() const {
+    return selTypeNo_.isEmpty() || selTypeNo_ == QLatin1String("0");
+}
+
+int TfrmOtcoptionTypeMain::contractCount(const QString& tag, const QString& numbers) const {
+    const QString sql =
+        QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") + numbers + u')';
+    return ReadSingleValue(tag, sql, QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败")).toInt();
+}
+
+void TfrmOtcoptionTypeMain::openEditor(const QString& mode, qint64 parentNo) {
+    if (mode == QLatin1String("0"))
+        TfrmOtcoptionAddTemplate::Open(this, parentNo, QString(), QString(), mode, QString());
+    else
+        TfrmOtcoptionAddTemplate::Open(this, parentNo, selTypeNo_, selCode_, mode, selName_);
+}
+
+void TfrmOtcoptionTypeMain::addTemplate() {
+    if (selParentNo_ > 0) {
+        AppMsgBox(QStringLiteral("期权类型最高支持设置两层"));
+        return;
+    }
+    const qint64 parentNo = rootOrNothingSelected() ? -1 : selTypeNo_.toLongLong();
+    openEditor(QStringLiteral("0"), parentNo);
+    RefreshTreeView();
+    RefreshList();
+    otc::frame::sendTypeChangedMessage();
+}
+
+void TfrmOtcoptionTypeMain::copyTemplate() {
+    if (rootOrNothingSelected()) {
+        AppMsgBox(QStringLiteral("未选中期权类型,无法复制"));
+        return;
+    }
+    openEditor(QStringLiteral("1"), selParentNo_);
+    RefreshTreeView();
+    RefreshList();
+    otc::frame::sendTypeChangedMessage();
+}
+
+void TfrmOtcoptionTypeMain::modifyAttributes() {
+    if (rootOrNothingSelected()) {
+        AppMsgBox(QStringLiteral("未选中期权类型,无法修改"));
+        return;
+    }
+    if (selParentNo_ != -1) {
+        const QString sql = QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
+                            numberList({selTypeNo_});
+        const int count = ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
+                                          QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
+                              .toInt();
+        if (count > 0) {
+            AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改属性"));
+            return;
+        }
+    }
+    openEditor(QStringLiteral("2"), selParentNo_);
+    RefreshTreeView();
+    RefreshList();
+}
+
+void TfrmOtcoptionTypeMain::modifyParameters() {
+    if (rootOrNothingSelected()) {
+        AppMsgBox(QStringLiteral("未选中期权类型,无法修改模板参数"));
+        return;
+    }
+    if (selParentNo_ != -1) {
+        const QString sql = QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
+                            numberList({selTypeNo_});
+        const int count = ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
+                                          QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
+                              .toInt();
+        if (count > 0) {
+            AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改参数"));
+            return;
+        }
+    }
+    TfrmOtcModifyPapam::Open(this, selTypeNo_);
+    RefreshList();
+}
+
+void TfrmOtcoptionTypeMain::deleteTemplate() {
+    if (rootOrNothingSelected()) {
+        AppMsgBox(QStringLiteral("未选中期权类型,无法删除"));
+        return;
+    }
+    QStringList names;
+    const QString numbers = numberList(selectedWithChildren(&names));
+    if (contractCount(QStringLiteral("TfrmOtcoptionTypeMain_Getoptioncount_sql:"), numbers) > 0) {
+        AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,无法删除"));
+        return;
+    }
+    if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) != 1) {
+        trace(QStringLiteral("用户取消删除"));
+        return;
+    }
+    const QString batch = deleteTypesBatch(numbers);
+    trace(QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
+    if (ExecuteSql(batch))
+        AppMsgBox(QStringLiteral("期权类型删除成功"));
+    else
+        AppMsgBox(QStringLiteral("期权类型删除失败"));
+    selTypeNo_.clear();
+    selName_.clear();
+    selParentNo_ = -1;
+    RefreshTreeView();
+    RefreshList();
+    otc::frame::sendTypeChangedMessage();
+}
+
+void TfrmOtcoptionTypeMain::query() {
+    QString parentCodes, digits, templateCodes;
+    TfrmOtcoptionTypeQuery::Open(this, parentCodes, digits, templateCodes);
+    int count = 0;
+    const QString sql = typeQuerySql(parentCodes, digits, templateCodes, &count);
+    trace(QStringLiteral(",sNodeList.Count = ") + QString::number(count));
+    reopenList(sql, QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
+    if (!query_->isActive() || query_->IsEmpty()) return;
+    query_->First();
+    grid_->clearRowSelection();
+    grid_->selectCurrentRow();
+    const QString code = query_->FieldByName(QStringLiteral("vc_warrant_code")).asString();
+    for (QTreeWidgetItem* item : nodesInOrder())
+        if (nodeData(item)->code == code) {
+            tvType_->setCurrentItem(item);
+            break;
+        }
+}
+
+}  // namespace otc::templates

@@ -1,0 +1,97 @@
+#pragma once
+// The option type workspace: the two-level type tree under "总览" on the left;
+// on the right the toolbar and the list of templates with the contract
+// properties each carries. From here templates are added, copied, modified and
+// deleted, their parameters changed and the list filtered.
+
+#include "module/frame/TKWForm.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace otc::db {
+class TKWQuery;
+}
+namespace otc::controls {
+class TDBGridEh;
+}
+
+namespace otc::templates {
+
+// The record each tree node carries.
+struct TypeNodeData {
+    qint64 parentNo = -2;
+    qint64 typeNo = 0;
+    QString code;
+    QString name;
+};
+
+class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
+    Q_OBJECT
+
+public:
+    explicit TfrmOtcoptionTypeMain(QWidget* parent = nullptr);
+    ~TfrmOtcoptionTypeMain() override;
+
+    // Rebuilds the tree, keeping the expansion state and the highlighted type.
+    void RefreshTreeView();
+    // Reopens the template list for the selected type (every template when none).
+    void RefreshList();
+
+    // The current selection, changed only by a click on a tree node.
+    QString selectedTypeNo() const { return selTypeNo_; }
+    QString selectedCode() const { return selCode_; }
+    QString selectedName() const { return selName_; }
+    qint64 selectedParentNo() const { return selParentNo_; }
+
+    // The toolbar actions.
+    void addTemplate();
+    void modifyParameters();
+    void modifyAttributes();
+    void deleteTemplate();
+    void copyTemplate();
+    void query();
+
+    QTreeWidget* tree() const { return tvType_; }
+    otc::controls::TDBGridEh* grid() const { return grid_; }
+    otc::db::TKWQuery* list() const { return query_; }
+    QPushButton* button(const QString& caption) const;
+    // The record of a node (nullptr for none).
+    static const TypeNodeData* nodeData(const QTreeWidgetItem* item);
+    // Every node in tree order.
+    QList<QTreeWidgetItem*> nodesInOrder() const;
+    QTreeWidgetItem* nodeByTypeNo(qint64 typeNo) const;
+
+private:
+    void buildUi();
+    void nodeClicked(QTreeWidgetItem* item);
+    QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const TypeNodeData& data, int image);
+    // The selected number and the numbers of the nodes under it, in tree order.
+    QStringList selectedWithChildren(QStringList* names = nullptr) const;
+    bool rootOrNothingSelected() const;
+    int contractCount(const QString& tag, const QString& numbers) const;
+    void openEditor(const QString& mode, qint64 parentNo);
+    void reopenList(const QString& sql, const QString& tag);
+
+    QTreeWidget* tvType_ = nullptr;
+    otc::controls::TDBGridEh* grid_ = nullptr;
+    otc::db::TKWQuery* query_ = nullptr;
+    QList<QPushButton*> buttons_;
+    QIcon images_[2];
+
+    QString selTypeNo_;
+    QString selCode_;
+    QString selName_;
+    qint64 selParentNo_ = -1;
+};
+
+}  // namespace otc::templates
+
+Q_DECLARE_METATYPE(otc::templates::TypeNodeData)

@@ -1,0 +1,475 @@
+#include "module/templates/TfrmOtcoptionAddTemplate.h"
+
+#include "host/controls/TKWEDIT.h"
+#include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+#include "module/formula/TfrmOtcoptionFormula.h"
+#include "module/frame/EmbedPage.h"
+#include "module/log/Log.h"
+#include "module/templates/TfrmOtcModifyPapam.h"
+#include "module/templates/TypeSql.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace otc::templates {
+
+namespace {
+
+constexpr int kFullHeight = 768;
+constexpr int kOptionalRowHeight = 60;
+
+void trace(int level, const QString& text) {
+    try {
+        otc::log::Log(level, text);
+    } catch (...) {
+    }
+}
+
+QString errorText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const otc::db::DbError*>(&e)) return db->message();
+    return QString::fromStdString(e.what());
+}
+
+// A read's failure as every read of the dialog reports it.
+void reportRead(const QString& message, const QString& error, const QString& sql) {
+    AppMsgBox(message);
+    AppMsgDebug(message + error + QStringLiteral(" The Sql is:") + sql);
+}
+
+// A drawn sequence number; -1 when the draw failed (its message has been shown).
+qint64 drawNumber(const QString& tag, const QString& sql, const QString& field) {
+    bool failed = false;
+    const QVariant value = ReadSingleValue(tag, sql, field, QStringLiteral("获取期权类型序号失败"), &failed);
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    return failed || !ok ? -1 : number;
+}
+
+struct PropertyBox {
+    int digit;
+    const char* caption;
+    const char* name;
+};
+
+const PropertyBox kPropertyBoxes[] = {
+    {1, "观察日", "chkWatchDate"},       {2, "行权价格", "chkExercisePrice"},  {4, "合约价格", "chkReportPrice"},
+    {5, "合约乘数", "chkMultiple"},      {7, "多段收益率", "chkMultProfit"},   {8, "提前终止", "chkEarlyEnd"},
+    {9, "行权监控", "chkExerciseWatch"},
+};
+
+}  // namespace
+
+TfrmOtcoptionAddTemplate::TfrmOtcoptionAddTemplate(QWidget* parent) : TKWTopForm(parent) {
+    setObjectName(QStringLiteral("frmOtcoptionAddTemplate"));
+    setWindowTitle(QStringLiteral("自定义模板"));
+    buildUi();
+}
+
+TfrmOtcoptionAddTemplate::~TfrmOtcoptionAddTemplate() = default;
+
+void TfrmOtcoptionAddTemplate::buildUi() {
+    resize(640, kFullHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+
+    auto* heading = new QLabel(QStringLiteral("自定义新模板要素选择"), this);
+    heading->setObjectName(QStringLiteral("lblHead"));
+    QFont f = heading->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    heading->setFont(f);
+    layout->addWidget(heading);
+
+    auto* fields = new QGridLayout;
+    edtOptionNo_ = new otc::controls::TKWEDIT(this);
+    edtOptionNo_->setObjectName(QStringLiteral("edtOptionNo"));
+    edtOptionType_ = new otc::controls::TKWEDIT(this);
+    edtOptionType_->setObjectName(QStringLiteral("edtOptionType"));
+    fields->addWidget(new QLabel(QStringLiteral("期权编号"), this), 0, 0);
+    fields->addWidget(edtOptionNo_, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("期权类型名称"), this), 0, 2);
+    fields->addWidget(edtOptionType_, 0, 3);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+    layout->addLayout(fields);
+    // The fields' own validation, as the host's edit runs it when the user leaves them.
+    connect(edtOptionNo_, &QLineEdit::editingFinished, this, [this] {
+        if (adding() && edtOptionNo_->isModified() && !edtOptionNo_->text().isEmpty()) {
+            edtOptionNo_->setModified(false);
+            codeIsNew();
+        }
+    });
+    connect(edtOptionType_, &QLineEdit::editingFinished, this, [this] {
+        if (adding() && edtOptionType_->isModified() && !edtOptionType_->text().isEmpty()) {
+            edtOptionType_->setModified(false);
+            nameIsNew();
+        }
+    });
+
+    auto* info = new QGroupBox(QStringLiteral("期权信息:"), this);
+    info->setObjectName(QStringLiteral("gbInfo"));
+    auto* boxes = new QGridLayout(info);
+    int i = 0;
+    for (const PropertyBox& p : kPropertyBoxes) {
+        auto* box = new QCheckBox(QString::fromUtf8(p.caption), info);
+        box->setObjectName(QString::fromLatin1(p.name));
+        boxes->addWidget(box, i / 4, i % 4);
+        boxes_.insert(p.digit, box);
+        ++i;
+    }
+    layout->addWidget(info);
+    connect(boxes_.value(9), &QCheckBox::clicked, this, [this] { exerciseWatchClicked(); });
+    connect(boxes_.value(7), &QCheckBox::clicked, this, [this] { multiSegmentClicked(); });
+
+    auto* formulaHead = new QLabel(QStringLiteral("计算公式编辑器:"), this);
+    formulaHead->setObjectName(QStringLiteral("lblFormula"));
+    layout->addWidget(formulaHead);
+    pnlFormula_ = new QWidget(this);
+    pnlFormula_->setObjectName(QStringLiteral("pnlFormula"));
+    layout->addWidget(pnlFormula_, 1);
+    frmFormula_ = new otc::formula::TfrmOtcoptionFormula(pnlFormula_);
+    otc::frame::placePage(frmFormula_, pnlFormula_);
+    frmFormula_->setContractNo(-1);
+    frmFormula_->setSerialModify(-1);
+    frmFormula_->setRowsChangedHandler([this] { AdjustHeight(); });
+
+    auto* buttons = new QHBoxLayout;
+    btnParam_ = new QPushButton(QStringLiteral("参数设置"), this);
+    btnParam_->setObjectName(QStringLiteral("btnParam"));
+    btnOK_ = new QPushButton(QStringLiteral("确认"), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnCancel_ = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnParam_);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    for (QPushButton* b : {btnParam_, btnOK_, btnCancel_}) b->setAutoDefault(false);
+    layout->addLayout(buttons);
+
+    connect(btnParam_, &QPushButton::clicked, this,
+            [this] { TfrmOtcModifyPapam::Open(this, QString::number(savedTypeNo())); });
+    connect(btnOK_, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(btnCancel_, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+bool TfrmOtcoptionAddTemplate::Open(QWidget* owner, qint64 parentNo, const QString& typeNo, const QString& code,
+                                    const QString& mode, const QString& name) {
+    auto form = std::make_unique<TfrmOtcoptionAddTemplate>(owner);
+    form->prepare(parentNo, typeNo, code, mode, name);
+    return form->ShowModal() == QDialog::Accepted;
+}
+
+bool TfrmOtcoptionAddTemplate::adding() const { return mode_ == QLatin1String("0") || mode_ == QLatin1String("1"); }
+
+qint64 TfrmOtcoptionAddTemplate::savedTypeNo() const {
+    if (adding()) return newNo_;
+    bool ok = false;
+    const qint64 number = typeNo_.toLongLong(&ok);
+    return ok ? number : -1;
+}
+
+QCheckBox* TfrmOtcoptionAddTemplate::propertyBox(int digit) const { return boxes_.value(digit); }
+
+void TfrmOtcoptionAddTemplate::prepare(qint64 parentNo, const QString& typeNo, const QString& code, const QString& mode,
+                                       const QString& name) {
+    parentNo_ = parentNo;
+    typeNo_ = typeNo;
+    code_ = code;
+    mode_ = mode;
+    name_ = name;
+    if (adding())
+        newNo_ = drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetWarrantTypeno_sql:"),
+                            QStringLiteral("select seqotcoptwarranttypeno.nextval as warranttypeno from dual "),
+                            QStringLiteral("warranttypeno"));
+    if (mode_ == QLatin1String("0"))
+        frmFormula_->setTypeNo(newNo_);
+    else
+        frmFormula_->setTypeNo(typeNo_);
+}
+
+void TfrmOtcoptionAddTemplate::showEvent(QShowEvent* event) {
+    // The formula panel, a child, has been shown (and has loaded) by now.
+    TKWTopForm::showEvent(event);
+    if (event->spontaneous()) return;
+    drawFormulaNumbers();
+    static const char* const kShownProperty = "otcShownOnce";
+    if (property(kShownProperty).toBool()) return;
+    setProperty(kShownProperty, true);
+    onShown();
+}
+
+void TfrmOtcoptionAddTemplate::drawFormulaNumbers() {
+    formulaNos_.clear();
+    for (int kind : formulaDrawOrder())
+        formulaNos_.insert(kind, drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaNo_sql:"),
+                                            QStringLiteral("select seqotcoptformulano.nextval as formulano from dual "),
+                                            QStringLiteral("formulano")));
+}
+
+void TfrmOtcoptionAddTemplate::onShown() {
+    // 1. The fields.
+    edtOptionNo_->setText(code_);
+    edtOptionType_->setText(name_);
+    const bool add = mode_ == QLatin1String("0");
+    const qint64 givenNo = typeNo_.toLongLong();
+
+    // 2.-3. The property set and its effect on the panel.
+    if (add && parentNo_ != -1)
+        readProperties(parentNo_);
+    else if (!add)
+        readProperties(givenNo);
+    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+
+    // 4. The given type's formulas.
+    if (!add) loadFormulas(givenNo);
+
+    // 5. The copy's code and name.
+    if (mode_ == QLatin1String("1")) {
+        edtOptionNo_->setText(edtOptionNo_->text() + QStringLiteral("(1)"));
+        edtOptionType_->setText(edtOptionType_->text() + QStringLiteral("(1)"));
+    }
+
+    // 6.-7. The new type's links and formulas.
+    if (newNo_ >= 0) {
+        if (add && parentNo_ != -1)
+            copyFromSource(parentNo_);
+        else if (mode_ == QLatin1String("1"))
+            copyFromSource(givenNo);
+        else if (add)
+            createDefaults();
+    }
+
+    // 8. The panel loads the edited type; rows it already shows keep their texts.
+    frmFormula_->GetDefaultFormula(savedTypeNo(), -1, -1);
+
+    // 9.
+    AdjustHeight();
+}
+
+void TfrmOtcoptionAddTemplate::readProperties(qint64 typeNo) {
+    const QString sql =
+        QStringLiteral("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+        QString::number(typeNo);
+    const QString properties = ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_Get_vc_property_types_sql:"), sql,
+                                               QStringLiteral("vc_property_types"),
+                                               QStringLiteral("获取期权类型自定义属性失败"))
+                                   .toString();
+    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
+        it.value()->setChecked(properties.contains(QString::number(it.key())));
+    if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
+}
+
+void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
+    const QString sql = QStringLiteral(
+                            "select a.c_cal_field_type, a.vc_formula_oralce, a.vc_formula_caption\n"
+                            "  from totcoptionformula a, totcoptionlinkformula b\n"
+                            " where a.l_formula_no = b.l_formula_no\n"
+                            "   and b.l_warrant_type_no = ") +
+                        QString::number(typeNo) + QStringLiteral("\n   and b.l_serial_modify = -1");
+    trace(5, QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaDefault_sql:") + sql);
+    try {
+        otc::db::TKWQuery q(kwGetDbName());
+        q.setSql(sql);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int kind = q.FieldByName(QStringLiteral("c_cal_field_type")).asString().toInt();
+            if (kind < 1 || kind > 6) continue;
+            frmFormula_->setFormula(kind, q.FieldByName(QStringLiteral("vc_formula_caption")).asString(),
+                                    q.FieldByName(QStringLiteral("vc_formula_oralce")).asString());
+        }
+    } catch (const std::exception& e) {
+        reportRead(QStringLiteral("获取期权类型默认公式失败"), errorText(e), sql);
+    }
+}
+
+void TfrmOtcoptionAddTemplate::copyFromSource(qint64 sourceNo) {
+    const QString batch = copyTemplateBatch(newNo_, sourceNo, formulaNos_);
+    trace(5, QStringLiteral("新增/复制,先COPY关联的参数和公式_Sql:") + batch);
+    ExecuteSql(batch);
+}
+
+void TfrmOtcoptionAddTemplate::createDefaults() {
+    auto lookUp = [](const QString& name) {
+        const QString sql = QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
+        const QVariant v = ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetParamNo_sql:"), sql,
+                                           QStringLiteral("l_param_no"), QStringLiteral("获取期权参数序号失败"));
+        return v.isValid() ? QString::number(v.toLongLong()) : QString();
+    };
+    DefaultParamNos params;
+    params.principal = lookUp(QStringLiteral("名义本金"));
+    params.feeRate = lookUp(QStringLiteral("期权费率"));
+    params.annualFactor = lookUp(QStringLiteral("年化系数"));
+    params.participation = lookUp(QStringLiteral("参与率"));
+    params.expectedYield = lookUp(QStringLiteral("预期年化收益率"));
+    const QString batch = defaultTemplateBatch(newNo_, formulaNos_.value(2), formulaNos_.value(4), params);
+    trace(5, QStringLiteral("新增一级模板,先关联默认参数和公式_Sql:") + batch);
+    ExecuteSql(batch);
+}
+
+void TfrmOtcoptionAddTemplate::AdjustHeight() {
+    int height = kFullHeight;
+    for (int kind : {6, 5, 1})
+        if (!frmFormula_->isRowShown(kind)) height -= kOptionalRowHeight;
+    resize(width(), height);
+}
+
+void TfrmOtcoptionAddTemplate::exerciseWatchClicked() {
+    frmFormula_->ShowRow(boxes_.value(9)->isChecked() ? 5 : 2);
+    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    AdjustHeight();
+}
+
+void TfrmOtcoptionAddTemplate::multiSegmentClicked() {
+    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    AdjustHeight();
+}
+
+bool TfrmOtcoptionAddTemplate::isNew(const QString& column, const QString& value, const QString& tag,
+                                     const QString& exists, const QString& failed, QWidget* field) {
+    const QString sql =
+        QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") + column + QStringLiteral(" = ") +
+        sqlText(value);
+    bool readFailed = false;
+    const int count = ReadSingleValue(tag, sql, QStringLiteral("optioncount"), failed, &readFailed).toInt();
+    if (readFailed || count <= 0) return true;
+    AppMsgBox(exists);
+    field->setFocus();
+    return false;
+}
+
+bool TfrmOtcoptionAddTemplate::codeIsNew() {
+    const QString code = edtOptionNo_->text();
+    return isNew(QStringLiteral("vc_warrant_code"), code, QStringLiteral("edtOptionNoValidate_sql:"),
+                 QStringLiteral("期权编号[") + code + QStringLiteral("]已存在,请重新录入"),
+                 QStringLiteral("判断期权编号是否存在失败"), edtOptionNo_);
+}
+
+bool TfrmOtcoptionAddTemplate::nameIsNew() {
+    const QString name = edtOptionType_->text();
+    return isNew(QStringLiteral("vc_warrant_name"), name, QStringLiteral("edtOptionTypeValidate_sql:"),
+                 QStringLiteral("期权名称[") + name + QStringLiteral("]已存在,请重新录入"),
+                 QStringLiteral("判断期权名称是否存在失败"), edtOptionType_);
+}
+
+bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
+    const QString sql = QStringLiteral(
+                            "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
+                        QString::number(savedTypeNo()) +
+                        QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
+    trace(5, QStringLiteral("btnOKClick_GetFormula_sql:") + sql);
+    try {
+        otc::db::TKWQuery q(kwGetDbName());
+        q.setSql(sql);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            linked.insert(q.FieldByName(QStringLiteral("c_cal_field_type")).asString().toInt(),
+                          q.FieldByName(QStringLiteral("l_formula_no")).asInteger());
+    } catch (const std::exception& e) {
+        reportRead(QStringLiteral("获取原期权的公式列表失败"), errorText(e), sql);
+        return false;
+    }
+    return true;
+}
+
+void TfrmOtcoptionAddTemplate::confirm() {
+    // 1. The required formulas.
+    if (!frmFormula_->RequiredConfigured()) return;
+    // 2. A new type needs a code and a name no other type has.
+    const bool add = adding();
+    if (add && !(codeIsNew() && nameIsNew())) return;
+    if (add && newNo_ < 0) {
+        AppMsgStop(QStringLiteral("新增期权类型失败!"));
+        return;
+    }
+    const qint64 typeNo = savedTypeNo();
+
+    // 3. The property list.
+    QList<int> ticked;
+    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
+        if (it.value()->isChecked()) ticked << it.key();
+    const QString properties = propertyList(ticked);
+
+    // 4. The formulas the type links now.
+    QMap<int, qint64> linked;
+    if (!readLinkedFormulas(linked)) return;
+
+    // 5. The batch.
+    QString batch;
+    if (add) batch += insertTypeSql(parentNo_, typeNo, edtOptionNo_->text(), edtOptionType_->text());
+    const int customCount =
+        ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetOptionCustom_sql:"),
+                        QStringLiteral("select count(*) as customcount from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+                            QString::number(typeNo),
+                        QStringLiteral("customcount"), QStringLiteral("获取期权自定义属性失败"))
+            .toInt();
+    batch += customCount > 0 ? updatePropertiesSql(typeNo, properties) : insertPropertiesSql(typeNo, properties);
+
+    auto both = [this](int kind) {
+        return !frmFormula_->excelText(kind).isEmpty() && !frmFormula_->oracleText(kind).isEmpty();
+    };
+    QList<FormulaWrite> kinds;
+    for (int kind : formulaWriteOrder()) {
+        FormulaWrite w;
+        w.kind = kind;
+        w.excel = frmFormula_->excelText(kind);
+        w.oracle = frmFormula_->oracleText(kind);
+        if (kind == 5 || kind == 6)
+            w.write = frmFormula_->isRowShown(kind) && both(kind);
+        else if (kind == 1)
+            w.write = boxes_.value(9)->isChecked() && both(kind);
+        else
+            w.write = true;
+        kinds << w;
+    }
+    batch += formulaBatch(typeNo, kinds, linked, formulaNos_);
+
+    // 6. Run it; a failure keeps the dialog open with everything entered.
+    if (add) {
+        trace(5, QStringLiteral("新增期权类型SQL:") + batch);
+        if (!ExecuteSql(batch)) {
+            AppMsgStop(QStringLiteral("新增期权类型失败!"));
+            return;
+        }
+        AppMsgBox(QStringLiteral("新增期权类型成功"));
+    } else {
+        trace(5, QStringLiteral("修改期权类型SQL:") + batch);
+        if (!ExecuteSql(batch)) {
+            AppMsgBox(QStringLiteral("修改期权类型失败"));
+            return;
+        }
+        AppMsgBox(QStringLiteral("修改期权类型成功"));
+    }
+    confirmed_ = true;
+    accept();
+}
+
+// Every way of ending the dialog without confirming (取消, Esc, the window's
+// close button) comes here, so a new type leaves nothing behind.
+void TfrmOtcoptionAddTemplate::reject() {
+    if (!confirmed_ && !cleaned_) {
+        cleaned_ = true;
+        if (adding()) {
+            if (newNo_ >= 0) {
+                const QString batch = cancelNewTypeBatch(newNo_);
+                trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
+                ExecuteSql(batch);
+            }
+        } else {
+            trace(5, QStringLiteral("修改期权类型,无需删除参数"));
+        }
+    }
+    TKWTopForm::reject();
+}
+
+}  // namespace otc::templates
