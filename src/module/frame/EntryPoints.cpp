@@ -10,3 +10,6 @@
 
 #include "module/templates/OtcoptionTypeMain.h"
 OTC_ENTRY_POINT(OtcoptionTypeset, otc::templates::TfrmOtcoptionTypeMain)
+
+#include "module/formula/params/TfrmOtcoptionPPMain.h"
+OTC_ENTRY_POINT(OtcoptionPapamset, otc::formula::TfrmOtcoptionPPMain)
