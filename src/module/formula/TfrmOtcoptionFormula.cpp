@@ -229,8 +229,10 @@ void TfrmOtcoptionFormula::layoutRows() {
         r.label->setGeometry(8, 32, 96, 22);
         r.box->setGeometry(108, 32, std::max(w - 116, 40), 22);
         if (&r == row(3)) {
-            btnAdd_->setGeometry(212, 4, 22, 20);
-            btnSub_->setGeometry(238, 4, 22, 20);
+            // Right after the heading's text, whose length changes with the mode.
+            const int x = 8 + r.heading->fontMetrics().horizontalAdvance(r.heading->text()) + 8;
+            btnAdd_->setGeometry(x, 4, 22, 20);
+            btnSub_->setGeometry(x + 26, 4, 22, 20);
         }
     };
     int top = 0;

@@ -5,6 +5,7 @@
 #include "module/formula/TfrmOtcoptionFormula.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,6 +110,8 @@ TEST_F(Panel, MultiSegmentPropertyShowsButtonsAndPlusMinusStepThroughSegments) {
     QTest::mouseClick(panel.plusButton(), Qt::LeftButton);
     EXPECT_EQ(shownOrder(panel), QList<int>({2, 3, 5, 6, 1, 4}));
     EXPECT_EQ(panel.rowWidget(4)->y(), 300);
+    if (const QByteArray dir = qgetenv("OTC_SCREENSHOT_DIR"); !dir.isEmpty())
+        panel.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("formula-panel.png"));
     QTest::mouseClick(panel.minusButton(), Qt::LeftButton);
     EXPECT_EQ(shownOrder(panel), QList<int>({2, 3, 5, 1, 4}));
     QTest::mouseClick(panel.minusButton(), Qt::LeftButton);

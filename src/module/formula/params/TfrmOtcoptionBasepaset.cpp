@@ -1,6 +1,9 @@
 #include "module/formula/params/TfrmOtcoptionBasepaset.h"
 
+#include "host/controls/TPanel.h"
 #include "module/formula/params/ParamLists.h"
+
+#include <QLabel>
 
 namespace otc::formula {
 
@@ -16,6 +19,12 @@ TfrmOtcoptionBasepaset::TfrmOtcoptionBasepaset(QWidget* parent) : ParamListPage(
         column("vc_value", "参数取值", 240, false),
         column("vc_formula_oralce", "Oracle公式", 240, false),
     });
+    auto* caption = new QLabel(windowTitle(), toolPanel());
+    caption->setObjectName(QStringLiteral("lblCaption"));
+    caption->setGeometry(12, 12, 240, 20);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
     LoadList();
 }
 
