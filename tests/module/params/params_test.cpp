@@ -6,6 +6,7 @@
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
+#include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/formula/params/ParamLists.h"
 #include "module/formula/params/TfrmOtcoptionBasepaset.h"
 #include "module/formula/params/TfrmOtcoptionCustompaset.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <sqlite3.h>
 
@@ -202,19 +204,50 @@ TEST_F(Params, EmptyListOffersNothing) {
 TEST_F(Params, AddThroughTheEditorShowsTheOracleFormInTheList) {
     TfrmOtcoptionCustompaset page;
     page.show();
+    QString trialResult;
+    modals().on("otc::formula::TfrmOtcoptionTrial", [&](QDialog* d) {
+        auto* trial = static_cast<otc::formula::TfrmOtcoptionTrial*>(d);
+        ASSERT_EQ(trial->inputs().size(), 2);
+        QTest::keyClicks(trial->inputs()[0], "12.5");  // 期末收盘价
+        QTest::keyClicks(trial->inputs()[1], "10");    // 期初收盘价
+        QTest::mouseClick(trial->calcButton(), Qt::LeftButton);
+        trialResult = trial->resultBox()->toPlainText();
+        QTest::mouseClick(trial->closeButton(), Qt::LeftButton);
+    });
     modals().on(kEditor, [](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(editor->mode(), TfrmOtcoptionPapamset::Mode::NewParameter);
-        editor->numberEdit()->setText("X");
-        editor->nameEdit()->setText("X");
-        editor->formulaBox()->setPlainText(u8("max({期末收盘价}-{期初收盘价},0)"));
+        QTest::keyClicks(editor->numberEdit(), "X");
+        QTest::keyClicks(editor->nameEdit(), "X");
+        auto button = [editor](const char* caption) {
+            for (QPushButton* b : editor->operatorButtons())
+                if (b->text() == caption) return b;
+            return static_cast<QPushButton*>(nullptr);
+        };
+        auto insertParam = [editor](const char* name) {
+            QTreeWidget* tree = editor->paramTree();
+            const auto found = tree->findItems(u8(name), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_FALSE(found.isEmpty());
+            const QPoint at = tree->visualItemRect(found.first()).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        };
+        QTest::mouseClick(button("max"), Qt::LeftButton);
+        insertParam("期末收盘价");
+        QTest::mouseClick(button("-"), Qt::LeftButton);
+        insertParam("期初收盘价");
+        QTest::keyClick(editor->formulaBox(), Qt::Key_Right);
+        QTest::keyClicks(editor->formulaBox(), "0");
+        QTest::mouseClick(editor->trialButton(), Qt::LeftButton);
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
     });
     QTest::mouseClick(page.addButton(), Qt::LeftButton);
+    EXPECT_EQ(trialResult, "2.5");
     const int row = rowOf(*page.query(), "X");
     ASSERT_GE(row, 0);
     EXPECT_EQ(page.grid()->cellText(row, page.grid()->columnByField("vc_formula_oralce")), "greatest(@4@-@2@,0)");
     EXPECT_EQ(page.grid()->cellText(row, page.grid()->columnByField("vc_value")), u8("max({期末收盘价}-{期初收盘价},0)"));
+    EXPECT_EQ(page.grid()->currentRow(), 0);  // the row that was current before
 }
 
 TEST_F(Params, ModifyByDoubleClickReturnsToTheSameRowAndCancelStillReloads) {
