@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -168,6 +169,8 @@ TEST_F(AddTemplate, CopyTakesEverythingOfTheSource) {
             EXPECT_EQ(e->propertyBox(digit)->isChecked(), digit == 1 || digit == 2 || digit == 7 || digit == 9) << digit;
         for (int kind : {5, 6, 1}) EXPECT_TRUE(e->formulaPanel()->isRowShown(kind)) << kind;
         EXPECT_EQ(e->height(), 768);
+        // The formula editor of the panel lists the links of the copy, which 参数设置 edits.
+        EXPECT_EQ(e->formulaPanel()->typeNo(), newNo);
         prompter().expect(PromptKind::Information, QString::fromUtf8("新增期权类型成功"));
         press(e->confirmButton());
     });
@@ -239,6 +242,31 @@ TEST_F(AddTemplate, UntickingOptionalPropertiesDeletesTheirFormulas) {
                            QString::fromUtf8("4|{名义本金}*{参与率}|@1@*@11@")}));
     EXPECT_EQ(count("select count(*) from totcoptionformula where l_formula_no in (904, 905, 906)"), 0);
     EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 51").toString(), "1,2");
+}
+
+TEST_F(AddTemplate, HeightFollowsTheOptionalRows) {
+    modals().on(kEditor, [&](QDialog* d) {
+        TfrmOtcoptionAddTemplate* e = editorOf(d);
+        otc::formula::TfrmOtcoptionFormula* panel = e->formulaPanel();
+        EXPECT_EQ(e->height(), 588);
+        tick(e->propertyBox(7));
+        EXPECT_TRUE(panel->plusButton()->isVisible());
+        EXPECT_EQ(e->height(), 588);
+        const int heights[] = {648, 708, 648};
+        QAbstractButton* steps[] = {panel->plusButton(), panel->plusButton(), panel->minusButton()};
+        for (int i = 0; i < 3; ++i) {
+            press(steps[i]);
+            EXPECT_EQ(e->height(), heights[i]) << i;
+        }
+        tick(e->propertyBox(9));
+        EXPECT_EQ(e->height(), 708);
+        // Segment 2 shown but without a formula is not written.
+        prompter().expect(PromptKind::Information, QString::fromUtf8("修改期权类型成功"));
+        press(e->confirmButton());
+    });
+    TfrmOtcoptionAddTemplate::Open(nullptr, 50, "52", "A02", "2", QString::fromUtf8("测试模板二"));
+    EXPECT_EQ(formulas(52).size(), 3);
+    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 52").toString(), "4,7,9");
 }
 
 TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
