@@ -3,6 +3,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/formula/FormulaEditorSupport.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/log/Log.h"
 
@@ -16,23 +17,6 @@
 namespace otc::formula {
 
 namespace {
-
-void trace(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const otc::db::DbError*>(&e)) return db->message();
-    return QString::fromStdString(e.what());
-}
-
-void reportFailure(const QString& message, const std::exception& e, const QString& sql) {
-    AppMsgBox(message);
-    AppMsgDebug(message + errorText(e) + QStringLiteral(" The Sql is:") + sql);
-}
 
 struct RowText {
     int kind;
@@ -314,30 +298,26 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
                         QString::number(typeNo) + QStringLiteral("\n   and b.l_contract_no = ") +
                         QString::number(contractNo) + QStringLiteral("\n   and b.l_serial_modify = ") +
                         QString::number(serialModify) + QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
-    trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
+    traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
     struct Loaded {
         QString name, excel, kind, oracle;
     };
     QList<Loaded> loaded;
-    try {
-        otc::db::TKWQuery query(kwGetDbName());
-        query.setSql(sql);
-        query.Open();
-        const otc::db::TKWField name = query.FieldByName(QStringLiteral("vc_formula_name"));
-        const otc::db::TKWField excel = query.FieldByName(QStringLiteral("vc_formula_excel"));
-        const otc::db::TKWField kind = query.FieldByName(QStringLiteral("c_cal_field_type"));
-        const otc::db::TKWField oracle = query.FieldByName(QStringLiteral("vc_formula_oralce"));
-        for (query.First(); !query.Eof(); query.Next())
-            loaded.append({name.asString(), excel.asString(), kind.asString(), oracle.asString()});
-    } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("获取期权公式失败"), e, sql);
-        return false;
-    }
+    const bool read = readRows(
+        sql,
+        [&loaded](const otc::db::TKWQuery& q) {
+            loaded.append({q.FieldByName(QStringLiteral("vc_formula_name")).asString(),
+                           q.FieldByName(QStringLiteral("vc_formula_excel")).asString(),
+                           q.FieldByName(QStringLiteral("c_cal_field_type")).asString(),
+                           q.FieldByName(QStringLiteral("vc_formula_oralce")).asString()});
+        },
+        QStringLiteral("获取期权公式失败"));
+    if (!read) return false;
     for (const Loaded& f : loaded) {
-        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
-        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
-        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
-        trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaExcel:") + f.excel);
+        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
+        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
+        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
+        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaExcel:") + f.excel);
         bool ok = false;
         const int kind = f.kind.trimmed().toInt(&ok);
         Row* r = ok ? row(kind) : nullptr;
@@ -357,18 +337,14 @@ void TfrmOtcoptionFormula::fillDefaults() {
     const QString sql =
         QStringLiteral("select l_param_no,vc_param_name from totcoptionparam where c_param_type = '1' ");
     QHash<QString, QString> numbers;
-    try {
-        otc::db::TKWQuery query(kwGetDbName());
-        query.setSql(sql);
-        query.Open();
-        const otc::db::TKWField number = query.FieldByName(QStringLiteral("l_param_no"));
-        const otc::db::TKWField name = query.FieldByName(QStringLiteral("vc_param_name"));
-        for (query.First(); !query.Eof(); query.Next())
-            if (!numbers.contains(name.asString())) numbers.insert(name.asString(), number.asString());
-    } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("获取期权类型序号失败"), e, sql);
-        return;
-    }
+    const bool read = readRows(
+        sql,
+        [&numbers](const otc::db::TKWQuery& q) {
+            const QString name = q.FieldByName(QStringLiteral("vc_param_name")).asString();
+            if (!numbers.contains(name)) numbers.insert(name, q.FieldByName(QStringLiteral("l_param_no")).asString());
+        },
+        QStringLiteral("获取期权类型序号失败"));
+    if (!read) return;
     auto marker = [&numbers](const char* name) {
         return u'@' + numbers.value(QString::fromUtf8(name)) + u'@';
     };
@@ -382,7 +358,7 @@ void TfrmOtcoptionFormula::fillDefaults() {
     if (needsDefault(2)) setFormula(2, QStringLiteral("{名义本金}*{期权费率}"), feeOracle);
     if (needsDefault(4))
         setFormula(4, QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}"), returnOracle);
-    trace(5, QStringLiteral("期权费默认公式:") + oracleText(2) + QStringLiteral(",回款金额默认公式:") + oracleText(4));
+    traceLine(5, QStringLiteral("期权费默认公式:") + oracleText(2) + QStringLiteral(",回款金额默认公式:") + oracleText(4));
 }
 
 void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
@@ -391,23 +367,17 @@ void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
                        "nvl(to_char(instr(a.vc_property_types, '9')),0) as exercise_watch from "
                        "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ") +
         QString::number(typeNo);
-    trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
+    traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
     bool multi = false;
     bool watch = false;
-    try {
-        otc::db::TKWQuery query(kwGetDbName());
-        query.setSql(sql);
-        query.Open();
-        const otc::db::TKWField mult = query.FieldByName(QStringLiteral("mult_profit_ratio"));
-        const otc::db::TKWField exercise = query.FieldByName(QStringLiteral("exercise_watch"));
-        for (query.First(); !query.Eof(); query.Next()) {
-            multi = mult.asString().toDouble() > 0;
-            watch = exercise.asString().toDouble() > 0;
-        }
-    } catch (const std::exception& e) {
-        reportFailure(QStringLiteral("获取期权类型属性失败"), e, sql);
-        return;
-    }
+    const bool read = readRows(
+        sql,
+        [&multi, &watch](const otc::db::TKWQuery& q) {
+            multi = q.FieldByName(QStringLiteral("mult_profit_ratio")).asString().toDouble() > 0;
+            watch = q.FieldByName(QStringLiteral("exercise_watch")).asString().toDouble() > 0;
+        },
+        QStringLiteral("获取期权类型属性失败"));
+    if (!read) return;
     if (watch) setRowShown(1, true);
     if (multi) {
         // The buttons and captions only: segment rows 2 and 3 wait for "+".

@@ -6,6 +6,7 @@
 #include "module/data/SqlGateway.h"
 #include "module/formula/FormulaCheck.h"
 #include "module/formula/FormulaEditorRules.h"
+#include "module/formula/FormulaEditorSupport.h"
 #include "module/formula/OperatorButtonLayout.h"
 #include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/log/Log.h"
@@ -36,18 +37,6 @@ constexpr int kTopHeight = 60;
 constexpr int kTemplateTopHeight = 24;  // the label alone
 constexpr int kFormulaHeight = 85;      // the custom parameter modes
 constexpr int kRemarkHeight = 92;
-
-void trace(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const otc::db::DbError*>(&e)) return db->message();
-    return QString::fromStdString(e.what());
-}
 
 QLabel* label(const QString& text, QWidget* parent, const QRect& geometry) {
     auto* l = new QLabel(text, parent);
@@ -182,21 +171,18 @@ void TfrmOtcoptionPapamset::prepareModify(qint64 paramNo) {
     mode_ = Mode::ModifyParameter;
     paramNo_ = paramNo;
     const QString sql = QStringLiteral("select * from totcoptionparam where L_PARAM_NO = ") + QString::number(paramNo);
-    try {
-        otc::db::TKWQuery query(kwGetDbName());
-        query.setSql(sql);
-        query.Open();
-        if (!query.IsEmpty()) {
-            query.First();
-            loadedNumber_ = query.FieldByName(QStringLiteral("vc_param_no")).asString();
-            edtParamNo_->setText(loadedNumber_);
-            edtParamName_->setText(query.FieldByName(QStringLiteral("vc_param_name")).asString());
-            memFormula_->setPlainText(query.FieldByName(QStringLiteral("vc_value")).asString());
-            memRemark_->setPlainText(query.FieldByName(QStringLiteral("vc_describe")).asString());
-        }
-    } catch (const std::exception& e) {
-        AppMsgWarn(errorText(e));
-        AppMsgDebug(errorText(e) + QStringLiteral(" The Sql is:") + sql);
+    QStringList fields;
+    readRows(sql, [&fields](const otc::db::TKWQuery& query) {
+        if (!fields.isEmpty()) return;
+        for (const char* name : {"vc_param_no", "vc_param_name", "vc_value", "vc_describe"})
+            fields << query.FieldByName(QString::fromLatin1(name)).asString();
+    });
+    if (fields.size() == 4) {
+        loadedNumber_ = fields[0];
+        edtParamNo_->setText(fields[0]);
+        edtParamName_->setText(fields[1]);
+        memFormula_->setPlainText(fields[2]);
+        memRemark_->setPlainText(fields[3]);
     }
     applyTemplateLayout();
 }
@@ -216,18 +202,11 @@ void TfrmOtcoptionPapamset::prepareTemplate(qint64 typeNo, const QString& excel,
                             QString::number(typeNo) +
                             QStringLiteral("\n       AND L_CONTRACT_NO = -1 and a.C_CAL_FIELD_TYPE=") +
                             sqlLiteral(QString::number(kind));
-        try {
-            otc::db::TKWQuery query(kwGetDbName());
-            query.setSql(sql);
-            query.Open();
-            if (!query.IsEmpty()) {
-                query.First();
-                text = query.FieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
-            }
-        } catch (const std::exception& e) {
-            AppMsgWarn(errorText(e));
-            AppMsgDebug(errorText(e) + QStringLiteral(" The Sql is:") + sql);
-        }
+        bool first = true;
+        readRows(sql, [&text, &first](const otc::db::TKWQuery& query) {
+            if (first) text = query.FieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
+            first = false;
+        });
     }
     memFormula_->setPlainText(text);
     applyTemplateLayout();
@@ -260,24 +239,16 @@ void TfrmOtcoptionPapamset::LoadBasePapam() {
         sql = QStringLiteral(
             "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by l_param_no");
     }
-    trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
+    traceLine(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
-    try {
-        otc::db::TKWQuery query(kwGetDbName());
-        query.setSql(sql);
-        query.Open();
-        const otc::db::TKWField number = query.FieldByName(QStringLiteral("l_param_no"));
-        const otc::db::TKWField name = query.FieldByName(QStringLiteral("vc_param_name"));
-        const otc::db::TKWField type = query.FieldByName(QStringLiteral("c_param_type"));
-        const otc::db::TKWField value = query.FieldByName(QStringLiteral("vc_value"));
-        const otc::db::TKWField oracle = query.FieldByName(QStringLiteral("vc_formula_oralce"));
-        for (query.First(); !query.Eof(); query.Next())
-            params.append({number.asInteger(), name.asString(), type.asString(), value.asString(), oracle.asString()});
-    } catch (const std::exception& e) {
-        AppMsgWarn(errorText(e));
-        AppMsgDebug(errorText(e) + QStringLiteral(" The Sql is:") + sql);
-        return;
-    }
+    const bool read = readRows(sql, [&params](const otc::db::TKWQuery& q) {
+        params.append({q.FieldByName(QStringLiteral("l_param_no")).asInteger(),
+                       q.FieldByName(QStringLiteral("vc_param_name")).asString(),
+                       q.FieldByName(QStringLiteral("c_param_type")).asString(),
+                       q.FieldByName(QStringLiteral("vc_value")).asString(),
+                       q.FieldByName(QStringLiteral("vc_formula_oralce")).asString()});
+    });
+    if (!read) return;
     params_ = params;
     table_ = ParameterTable();
     for (const LoadedParam& p : params_) {
@@ -305,21 +276,14 @@ void TfrmOtcoptionPapamset::clearOperatorButtons() {
 void TfrmOtcoptionPapamset::createOperatorButtons() {
     clearOperatorButtons();
     const QString sql = QStringLiteral("select * from totcoptionformulaoperator order by l_serial_no");
-    try {
-        otc::db::TKWQuery query(kwGetDbName());
-        query.setSql(sql);
-        query.Open();
-        const otc::db::TKWField serial = query.FieldByName(QStringLiteral("l_serial_no"));
-        const otc::db::TKWField caption = query.FieldByName(QStringLiteral("vc_oper_caption"));
-        const otc::db::TKWField text = query.FieldByName(QStringLiteral("vc_operator"));
-        const otc::db::TKWField describe = query.FieldByName(QStringLiteral("vc_describe"));
-        for (query.First(); !query.Eof(); query.Next())
-            operators_.append({serial.asInteger(), caption.asString(), text.asString(), describe.asString()});
-    } catch (const std::exception& e) {
-        AppMsgWarn(errorText(e));
-        AppMsgDebug(errorText(e) + QStringLiteral(" The Sql is:") + sql);
-        operators_.clear();
-    }
+    QList<Operator> read;
+    if (readRows(sql, [&read](const otc::db::TKWQuery& q) {
+            read.append({q.FieldByName(QStringLiteral("l_serial_no")).asInteger(),
+                         q.FieldByName(QStringLiteral("vc_oper_caption")).asString(),
+                         q.FieldByName(QStringLiteral("vc_operator")).asString(),
+                         q.FieldByName(QStringLiteral("vc_describe")).asString()});
+        }))
+        operators_ = read;
 
     const int areaWidth = pnlOperators_->width() > 0 ? pnlOperators_->width() : kRightWidth;
     QList<OperatorButtonSpec> specs;
@@ -482,28 +446,18 @@ bool TfrmOtcoptionPapamset::formulaKeyPress(QKeyEvent* event) {
     input.key = event->key();
     input.typed = event->text();
     input.withControl = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    switch (formulaKeyAction(text, cursor.position(), cursor.selectionStart(), cursor.selectionEnd(), input)) {
-    case FormulaKey::Pass: return false;
-    case FormulaKey::Drop: return true;
-    case FormulaKey::RemoveBackward: {
-        const TextRange range = referenceBeforeCaret(text, cursor.position());
-        QTextCursor c = memFormula_->textCursor();
-        c.setPosition(range.from);
-        c.setPosition(range.to, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        memFormula_->setTextCursor(c);
-        return true;
-    }
-    case FormulaKey::RemoveForward: {
-        const TextRange range = referenceAfterCaret(text, cursor.position());
-        QTextCursor c = memFormula_->textCursor();
-        c.setPosition(range.from);
-        c.setPosition(range.to, QTextCursor::KeepAnchor);
-        c.removeSelectedText();
-        memFormula_->setTextCursor(c);
-        return true;
-    }
-    }
+    const FormulaKey action =
+        formulaKeyAction(text, cursor.position(), cursor.selectionStart(), cursor.selectionEnd(), input);
+    if (action == FormulaKey::Pass) return false;
+    if (action == FormulaKey::Drop) return true;
+    // A whole reference goes; the caret stays where it began.
+    const TextRange range = action == FormulaKey::RemoveBackward ? referenceBeforeCaret(text, cursor.position())
+                                                                 : referenceAfterCaret(text, cursor.position());
+    QTextCursor c = memFormula_->textCursor();
+    c.setPosition(range.from);
+    c.setPosition(range.to, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    memFormula_->setTextCursor(c);
     return true;
 }
 
