@@ -443,6 +443,8 @@ TEST_F(Editor, TemplateFormulaModeReturnsTheFormsAndStoresNothing) {
         EXPECT_EQ(form->paramTree()->topLevelItem(0)->childCount(), 2);
         EXPECT_EQ(form->paramTree()->topLevelItem(1)->childCount(), 1);
         EXPECT_EQ(form->formulaBox()->toPlainText(), u8("{名义本金}"));  // the text passed in
+        if (const QByteArray dir = qgetenv("OTC_SCREENSHOT_DIR"); !dir.isEmpty())
+            form->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("formula-editor-template.png"));
         form->formulaBox()->moveCursor(QTextCursor::End);
         QTest::mouseClick(operatorButton(*form, "+"), Qt::LeftButton);
         doubleClick(form->paramTree(), node(form->paramTree(), u8("看涨收益")));
