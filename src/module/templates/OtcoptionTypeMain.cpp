@@ -1,16 +1,5 @@
 #include "module/templates/OtcoptionTypeMain.h"
 
-#include "host/controls/TDBGridEh.h"
-#include "host/core/HostFunctions.h"
-#include "host/db/TKWQuery.h"
-#include "module/data/SqlGateway.h"
-#include "module/frame/TypeChange.h"
-#include "module/log/Log.h"
-#include "module/templates/TfrmOtcModifyPapam.h"
-#include "module/templates/TfrmOtcoptionAddTemplate.h"
-#include "module/templates/TfrmOtcoptionTypeQuery.h"
-#include "module/templates/TypeSql.h"
-
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -19,19 +8,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "host/controls/TDBGridEh.h"
+#include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+#include "module/frame/TypeChange.h"
+#include "module/templates/TemplateSupport.h"
+#include "module/templates/TfrmOtcModifyPapam.h"
+#include "module/templates/TfrmOtcoptionAddTemplate.h"
+#include "module/templates/TfrmOtcoptionTypeQuery.h"
+#include "module/templates/TypeSql.h"
+
 namespace otc::templates {
 
 namespace {
 
 constexpr int kNodeRole = Qt::UserRole + 1;
-
-void trace(const QString& text) {
-    try {
-        otc::log::Log(5, text);
-    } catch (...) {
-        // The workspace works on without its trace.
-    }
-}
 
 // The tree's pictures: a folder for the root and top-level types, a sheet for
 // templates; a selected node shows its picture with a marker.
@@ -96,10 +88,14 @@ struct PropertyColumn {
 };
 
 const PropertyColumn kPropertyColumns[] = {
-    {"watch_date", "观察日", true},          {"exercise_price", "行权价格", true},
-    {"profit_ratio", "年化收益率", false},   {"report_price", "合约价格", true},
-    {"multiple", "合约乘数", true},          {"en_balance", "名义本金", false},
-    {"mult_profit_ratio", "多段收益率", true}, {"early_end", "提前终止", true},
+    {"watch_date", "观察日", true},
+    {"exercise_price", "行权价格", true},
+    {"profit_ratio", "年化收益率", false},
+    {"report_price", "合约价格", true},
+    {"multiple", "合约乘数", true},
+    {"en_balance", "名义本金", false},
+    {"mult_profit_ratio", "多段收益率", true},
+    {"early_end", "提前终止", true},
     {"exercise_watch", "行权监控", true},
 };
 
@@ -149,7 +145,7 @@ void TfrmOtcoptionTypeMain::buildUi() {
         {"复制模板", &TfrmOtcoptionTypeMain::copyTemplate},
         {"查询", &TfrmOtcoptionTypeMain::query},
     };
-    const char* const names[] = {"kwbtbtnAddTemplate", "kwbtbtnModifyPapam", "kwbtbtnModifyParam",
+    const char* const names[] = {"kwbtbtnAddTemplate",    "kwbtbtnModifyPapam",  "kwbtbtnModifyParam",
                                  "kwbtbtnDeleteTemplate", "kwbtbtnCopyTemplate", "kwbtbtnQuery"};
     int i = 0;
     for (const auto& [caption, action] : actions) {
@@ -172,7 +168,8 @@ void TfrmOtcoptionTypeMain::buildUi() {
         c.fieldName = field;
         c.title = title;
         c.width = width;
-        c.alignment = centred ? Qt::Alignment(Qt::AlignCenter) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+        c.alignment =
+            centred ? Qt::Alignment(Qt::AlignCenter) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
         c.visible = visible;
         return c;
     };
@@ -220,7 +217,8 @@ QTreeWidgetItem* TfrmOtcoptionTypeMain::nodeByTypeNo(qint64 typeNo) const {
     return nullptr;
 }
 
-QTreeWidgetItem* TfrmOtcoptionTypeMain::addNode(QTreeWidgetItem* parent, const TypeNodeData& data, int image) {
+QTreeWidgetItem* TfrmOtcoptionTypeMain::addNode(QTreeWidgetItem* parent, const TypeNodeData& data,
+                                                int image) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvType_);
     item->setText(0, data.name);
     item->setIcon(0, images_[image]);
@@ -237,7 +235,7 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
         saved << QString::number(no) + (item->isExpanded() ? QStringLiteral("=1") : QStringLiteral("=0"));
         expanded.insert(no, item->isExpanded());
     }
-    trace(QStringLiteral("保存的展开状态") + saved.join(QStringLiteral("\r\n")));
+    trace(5, QStringLiteral("保存的展开状态") + saved.join(QStringLiteral("\r\n")));
 
     // 2.-4. The types under the root.
     tvType_->clear();
@@ -249,8 +247,9 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
         "  from totcoptionwarrantype t\n"
         "  where t.c_status = '1'\n"
         " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
-    QTreeWidgetItem* root = addNode(nullptr, TypeNodeData{-2, 0, QStringLiteral("0"), QStringLiteral("总览")}, 0);
-    trace(QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
+    QTreeWidgetItem* root =
+        addNode(nullptr, TypeNodeData{-2, 0, QStringLiteral("0"), QStringLiteral("总览")}, 0);
+    trace(5, QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
@@ -268,9 +267,7 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
                 if (child.parentNo == top.typeNo) addNode(topItem, child, 1);
         }
     } catch (const std::exception& e) {
-        const QString message = dynamic_cast<const otc::db::DbError*>(&e)
-                                    ? static_cast<const otc::db::DbError&>(e).message()
-                                    : QString::fromStdString(e.what());
+        const QString message = errorText(e);
         AppMsgBox(QStringLiteral("更新树型视图失败!"));
         AppMsgDebug(QStringLiteral("更新树型视图失败!") + message + QStringLiteral(" The Sql is:") + sql);
     }
@@ -324,7 +321,7 @@ QStringList TfrmOtcoptionTypeMain::selectedWithChildren(QStringList* names) cons
 void TfrmOtcoptionTypeMain::RefreshList() {
     const QList<QTreeWidgetItem*> nodes = nodesInOrder();
     if (nodes.isEmpty()) {
-        trace(QStringLiteral("没有期权类型,无法刷新."));
+        trace(5, QStringLiteral("没有期权类型,无法刷新."));
         return;
     }
     QStringList numbers;
@@ -350,8 +347,25 @@ bool TfrmOtcoptionTypeMain::rootOrNothingSelected() const {
 
 int TfrmOtcoptionTypeMain::contractCount(const QString& tag, const QString& numbers) const {
     const QString sql =
-        QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") + numbers + u')';
-    return ReadSingleValue(tag, sql, QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败")).toInt();
+        QStringLiteral(
+            "select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") +
+        numbers + u')';
+    return ReadSingleValue(tag, sql, QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
+        .toInt();
+}
+
+bool TfrmOtcoptionTypeMain::templateHasContracts(const QString& refusal) const {
+    if (selParentNo_ == -1) return false;  // top-level types are not counted
+    const QString sql =
+        QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
+        numberList({selTypeNo_});
+    const int count =
+        ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
+                        QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
+            .toInt();
+    if (count <= 0) return false;
+    AppMsgBox(refusal);
+    return true;
 }
 
 void TfrmOtcoptionTypeMain::openEditor(const QString& mode, qint64 parentNo) {
@@ -389,17 +403,7 @@ void TfrmOtcoptionTypeMain::modifyAttributes() {
         AppMsgBox(QStringLiteral("未选中期权类型,无法修改"));
         return;
     }
-    if (selParentNo_ != -1) {
-        const QString sql = QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
-                            numberList({selTypeNo_});
-        const int count = ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
-                                          QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
-                              .toInt();
-        if (count > 0) {
-            AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改属性"));
-            return;
-        }
-    }
+    if (templateHasContracts(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改属性"))) return;
     openEditor(QStringLiteral("2"), selParentNo_);
     RefreshTreeView();
     RefreshList();
@@ -410,17 +414,7 @@ void TfrmOtcoptionTypeMain::modifyParameters() {
         AppMsgBox(QStringLiteral("未选中期权类型,无法修改模板参数"));
         return;
     }
-    if (selParentNo_ != -1) {
-        const QString sql = QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
-                            numberList({selTypeNo_});
-        const int count = ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
-                                          QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
-                              .toInt();
-        if (count > 0) {
-            AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改参数"));
-            return;
-        }
-    }
+    if (templateHasContracts(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改参数"))) return;
     TfrmOtcModifyPapam::Open(this, selTypeNo_);
     RefreshList();
 }
@@ -436,12 +430,13 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
         AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,无法删除"));
         return;
     }
-    if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) != 1) {
-        trace(QStringLiteral("用户取消删除"));
+    if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) !=
+        1) {
+        trace(5, QStringLiteral("用户取消删除"));
         return;
     }
     const QString batch = deleteTypesBatch(numbers);
-    trace(QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
+    trace(5, QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
     if (ExecuteSql(batch))
         AppMsgBox(QStringLiteral("期权类型删除成功"));
     else
@@ -459,7 +454,7 @@ void TfrmOtcoptionTypeMain::query() {
     TfrmOtcoptionTypeQuery::Open(this, parentCodes, digits, templateCodes);
     int count = 0;
     const QString sql = typeQuerySql(parentCodes, digits, templateCodes, &count);
-    trace(QStringLiteral(",sNodeList.Count = ") + QString::number(count));
+    trace(5, QStringLiteral(",sNodeList.Count = ") + QString::number(count));
     reopenList(sql, QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
     if (!query_->isActive() || query_->IsEmpty()) return;
     query_->First();

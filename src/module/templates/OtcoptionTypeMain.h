@@ -4,13 +4,13 @@
 // properties each carries. From here templates are added, copied, modified and
 // deleted, their parameters changed and the list filtered.
 
-#include "module/frame/TKWForm.h"
-
 #include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMetaType>
 #include <QString>
+
+#include "module/frame/TKWForm.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -36,7 +36,7 @@ struct TypeNodeData {
 class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionTypeMain(QWidget* parent = nullptr);
     ~TfrmOtcoptionTypeMain() override;
 
@@ -69,7 +69,7 @@ public:
     QList<QTreeWidgetItem*> nodesInOrder() const;
     QTreeWidgetItem* nodeByTypeNo(qint64 typeNo) const;
 
-private:
+  private:
     void buildUi();
     void nodeClicked(QTreeWidgetItem* item);
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const TypeNodeData& data, int image);
@@ -77,6 +77,8 @@ private:
     QStringList selectedWithChildren(QStringList* names = nullptr) const;
     bool rootOrNothingSelected() const;
     int contractCount(const QString& tag, const QString& numbers) const;
+    // A selected template with contracts: the refusal is shown and the answer is true.
+    bool templateHasContracts(const QString& refusal) const;
     void openEditor(const QString& mode, qint64 parentNo);
     void reopenList(const QString& sql, const QString& tag);
 

@@ -1,11 +1,5 @@
 #include "module/templates/TfrmOtcModifyPapam.h"
 
-#include "host/core/HostFunctions.h"
-#include "host/db/TKWQuery.h"
-#include "module/data/SqlGateway.h"
-#include "module/log/Log.h"
-#include "module/templates/TypeSql.h"
-
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,8 +8,13 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <memory>
+
+#include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+#include "module/templates/TemplateSupport.h"
+#include "module/templates/TypeSql.h"
 
 namespace otc::templates {
 
@@ -24,13 +23,6 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole + 1;
 const QString kBaseRoot = QStringLiteral("基础参数");
 const QString kCustomRoot = QStringLiteral("自定义参数");
-
-void trace(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
 
 bool isBase(const QString& paramType) { return paramType == QLatin1String("1"); }
 
@@ -46,9 +38,7 @@ QList<ParamNodeData> readParams(const QString& sql) {
                                  q.FieldByName(QStringLiteral("c_param_type")).asString(),
                                  q.FieldByName(QStringLiteral("vc_value")).asString()};
     } catch (const std::exception& e) {
-        const QString message = dynamic_cast<const otc::db::DbError*>(&e)
-                                    ? static_cast<const otc::db::DbError&>(e).message()
-                                    : QString::fromStdString(e.what());
+        const QString message = errorText(e);
         trace(0, QStringLiteral("加载参数失败") + message + QStringLiteral(" The Sql is:") + sql);
         out.clear();
     }
@@ -157,18 +147,20 @@ void TfrmOtcModifyPapam::showEvent(QShowEvent* event) {
 }
 
 void TfrmOtcModifyPapam::load() {
-    all_ = readParams(QStringLiteral(
-        "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status = '1' order by l_param_no"));
+    all_ =
+        readParams(QStringLiteral("select * from totcoptionparam t where t.c_param_type in ('1','2') and "
+                                  "t.c_status = '1' order by l_param_no"));
     const QString sql = QStringLiteral(
                             "select distinct (a.l_param_no) l_param_no, b.vc_param_name,\n"
                             "       b.vc_value,b.c_param_type\n"
                             "  from totcoptionlinkparam a, totcoptionparam b\n"
                             " where a.l_warrant_type_no = ") +
                         numberList({typeNo_}) +
-                        QStringLiteral("\n   and a.l_contract_no     = -1\n"
-                                       "   and a.l_param_no = b.l_param_no\n"
-                                       "   and b.c_status = '1'\n"
-                                       " order by b.c_param_type asc,l_param_no asc");
+                        QStringLiteral(
+                            "\n   and a.l_contract_no     = -1\n"
+                            "   and a.l_param_no = b.l_param_no\n"
+                            "   and b.c_status = '1'\n"
+                            " order by b.c_param_type asc,l_param_no asc");
     trace(5, QStringLiteral("修改模板可用参数_加载基础参数,SQL:") + sql);
     linked_ = numberList({typeNo_}).isEmpty() ? QList<ParamNodeData>() : readParams(sql);
     fillTree(tvAll_, all_, QString(), false);
@@ -181,20 +173,22 @@ QTreeWidgetItem* TfrmOtcModifyPapam::rootFor(QTreeWidget* tree, const QString& p
         if (tree->topLevelItem(i)->text(0) == caption) return tree->topLevelItem(i);
     if (!create) return nullptr;
     auto* root = new QTreeWidgetItem(tree, QStringList{caption});
-    root->setData(0, kNodeRole, QVariant::fromValue(ParamNodeData{QString(), caption, QStringLiteral("-1"), QString()}));
+    root->setData(0, kNodeRole,
+                  QVariant::fromValue(ParamNodeData{QString(), caption, QStringLiteral("-1"), QString()}));
     root->setExpanded(true);
     return root;
 }
 
-void TfrmOtcModifyPapam::fillTree(QTreeWidget* tree, const QList<ParamNodeData>& params, const QString& filter,
-                                  bool alwaysRoots) {
+void TfrmOtcModifyPapam::fillTree(QTreeWidget* tree, const QList<ParamNodeData>& params,
+                                  const QString& filter, bool alwaysRoots) {
     tree->clear();
     if (params.isEmpty() && !alwaysRoots) return;  // no rows: no roots either
     QTreeWidgetItem* base = rootFor(tree, QStringLiteral("1"), true);
     QTreeWidgetItem* custom = rootFor(tree, QStringLiteral("2"), true);
     const QString text = filter.trimmed();
     for (const ParamNodeData& p : params) {
-        if (!text.isEmpty() && !p.name.contains(text) && !GetSpellStr(p.name).contains(text.toUpper())) continue;
+        if (!text.isEmpty() && !p.name.contains(text) && !GetSpellStr(p.name).contains(text.toUpper()))
+            continue;
         auto* item = new QTreeWidgetItem(isBase(p.paramType) ? base : custom, QStringList{p.name});
         item->setData(0, kNodeRole, QVariant::fromValue(p));
     }
@@ -264,7 +258,8 @@ void TfrmOtcModifyPapam::search(QLineEdit* edit) {
     if (edit == edtAll_) {
         fillTree(tvAll_, all_, edit->text(), true);
     } else {
-        trace(5, QStringLiteral("节点数量:") + QString::number(linked_.size()) + QStringLiteral("搜索内容:") + edit->text());
+        trace(5, QStringLiteral("节点数量:") + QString::number(linked_.size()) + QStringLiteral("搜索内容:") +
+                     edit->text());
         fillTree(tvLinked_, linked_, edit->text(), true);
     }
 }

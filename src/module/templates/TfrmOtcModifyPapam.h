@@ -3,11 +3,11 @@
 // may use on the right. Moves between the two are collected as statements and
 // written in one batch on 确定.
 
-#include "module/frame/TBaseDialogFrm.h"
-
 #include <QList>
 #include <QMetaType>
 #include <QString>
+
+#include "module/frame/TBaseDialogFrm.h"
 
 class QLineEdit;
 class QPushButton;
@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 namespace otc::templates {
 
 struct ParamNodeData {
-    QString paramNo;    // empty for a root
+    QString paramNo;  // empty for a root
     QString name;
     QString paramType;  // "-1" for a root
     QString value;
@@ -26,7 +26,7 @@ struct ParamNodeData {
 class TfrmOtcModifyPapam : public otc::frame::TBaseDialogFrm {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcModifyPapam(QWidget* parent = nullptr);
 
     // Shows the dialog modally for the type; true when it closed with 确定.
@@ -51,15 +51,16 @@ public:
     static const ParamNodeData* nodeData(const QTreeWidgetItem* item);
     static const QColor& selectionColour();
 
-protected:
+  protected:
     void okClicked() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildUi();
     // Fills the tree with the roots and the parameters passing the filter.
-    void fillTree(QTreeWidget* tree, const QList<ParamNodeData>& params, const QString& filter, bool alwaysRoots);
+    void fillTree(QTreeWidget* tree, const QList<ParamNodeData>& params, const QString& filter,
+                  bool alwaysRoots);
     QTreeWidgetItem* rootFor(QTreeWidget* tree, const QString& paramType, bool create);
     QTreeWidgetItem* selectedNode(QTreeWidget* tree) const;
     void search(QLineEdit* edit);

@@ -1,15 +1,5 @@
 #include "module/templates/TfrmOtcoptionAddTemplate.h"
 
-#include "host/controls/TKWEDIT.h"
-#include "host/core/HostFunctions.h"
-#include "host/db/TKWQuery.h"
-#include "module/data/SqlGateway.h"
-#include "module/formula/TfrmOtcoptionFormula.h"
-#include "module/frame/EmbedPage.h"
-#include "module/log/Log.h"
-#include "module/templates/TfrmOtcModifyPapam.h"
-#include "module/templates/TypeSql.h"
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,8 +8,17 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
 #include <memory>
+
+#include "host/controls/TKWEDIT.h"
+#include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+#include "module/formula/TfrmOtcoptionFormula.h"
+#include "module/frame/EmbedPage.h"
+#include "module/templates/TemplateSupport.h"
+#include "module/templates/TfrmOtcModifyPapam.h"
+#include "module/templates/TypeSql.h"
 
 namespace otc::templates {
 
@@ -27,18 +26,6 @@ namespace {
 
 constexpr int kFullHeight = 768;
 constexpr int kOptionalRowHeight = 60;
-
-void trace(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const otc::db::DbError*>(&e)) return db->message();
-    return QString::fromStdString(e.what());
-}
 
 // A read's failure as every read of the dialog reports it.
 void reportRead(const QString& message, const QString& error, const QString& sql) {
@@ -62,8 +49,9 @@ struct PropertyBox {
 };
 
 const PropertyBox kPropertyBoxes[] = {
-    {1, "观察日", "chkWatchDate"},       {2, "行权价格", "chkExercisePrice"},  {4, "合约价格", "chkReportPrice"},
-    {5, "合约乘数", "chkMultiple"},      {7, "多段收益率", "chkMultProfit"},   {8, "提前终止", "chkEarlyEnd"},
+    {1, "观察日", "chkWatchDate"},       {2, "行权价格", "chkExercisePrice"},
+    {4, "合约价格", "chkReportPrice"},   {5, "合约乘数", "chkMultiple"},
+    {7, "多段收益率", "chkMultProfit"},  {8, "提前终止", "chkEarlyEnd"},
     {9, "行权监控", "chkExerciseWatch"},
 };
 
@@ -163,14 +151,16 @@ void TfrmOtcoptionAddTemplate::buildUi() {
     connect(btnCancel_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-bool TfrmOtcoptionAddTemplate::Open(QWidget* owner, qint64 parentNo, const QString& typeNo, const QString& code,
-                                    const QString& mode, const QString& name) {
+bool TfrmOtcoptionAddTemplate::Open(QWidget* owner, qint64 parentNo, const QString& typeNo,
+                                    const QString& code, const QString& mode, const QString& name) {
     auto form = std::make_unique<TfrmOtcoptionAddTemplate>(owner);
     form->prepare(parentNo, typeNo, code, mode, name);
     return form->ShowModal() == QDialog::Accepted;
 }
 
-bool TfrmOtcoptionAddTemplate::adding() const { return mode_ == QLatin1String("0") || mode_ == QLatin1String("1"); }
+bool TfrmOtcoptionAddTemplate::adding() const {
+    return mode_ == QLatin1String("0") || mode_ == QLatin1String("1");
+}
 
 qint64 TfrmOtcoptionAddTemplate::savedTypeNo() const {
     if (adding()) return newNo_;
@@ -181,17 +171,18 @@ qint64 TfrmOtcoptionAddTemplate::savedTypeNo() const {
 
 QCheckBox* TfrmOtcoptionAddTemplate::propertyBox(int digit) const { return boxes_.value(digit); }
 
-void TfrmOtcoptionAddTemplate::prepare(qint64 parentNo, const QString& typeNo, const QString& code, const QString& mode,
-                                       const QString& name) {
+void TfrmOtcoptionAddTemplate::prepare(qint64 parentNo, const QString& typeNo, const QString& code,
+                                       const QString& mode, const QString& name) {
     parentNo_ = parentNo;
     typeNo_ = typeNo;
     code_ = code;
     mode_ = mode;
     name_ = name;
     if (adding())
-        newNo_ = drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetWarrantTypeno_sql:"),
-                            QStringLiteral("select seqotcoptwarranttypeno.nextval as warranttypeno from dual "),
-                            QStringLiteral("warranttypeno"));
+        newNo_ =
+            drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetWarrantTypeno_sql:"),
+                       QStringLiteral("select seqotcoptwarranttypeno.nextval as warranttypeno from dual "),
+                       QStringLiteral("warranttypeno"));
     if (mode_ == QLatin1String("0"))
         frmFormula_->setTypeNo(newNo_);
     else
@@ -212,9 +203,10 @@ void TfrmOtcoptionAddTemplate::showEvent(QShowEvent* event) {
 void TfrmOtcoptionAddTemplate::drawFormulaNumbers() {
     formulaNos_.clear();
     for (int kind : formulaDrawOrder())
-        formulaNos_.insert(kind, drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaNo_sql:"),
-                                            QStringLiteral("select seqotcoptformulano.nextval as formulano from dual "),
-                                            QStringLiteral("formulano")));
+        formulaNos_.insert(
+            kind, drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaNo_sql:"),
+                             QStringLiteral("select seqotcoptformulano.nextval as formulano from dual "),
+                             QStringLiteral("formulano")));
 }
 
 void TfrmOtcoptionAddTemplate::onShown() {
@@ -259,12 +251,13 @@ void TfrmOtcoptionAddTemplate::onShown() {
 
 void TfrmOtcoptionAddTemplate::readProperties(qint64 typeNo) {
     const QString sql =
-        QStringLiteral("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+        QStringLiteral(
+            "select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
         QString::number(typeNo);
-    const QString properties = ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_Get_vc_property_types_sql:"), sql,
-                                               QStringLiteral("vc_property_types"),
-                                               QStringLiteral("获取期权类型自定义属性失败"))
-                                   .toString();
+    const QString properties =
+        ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_Get_vc_property_types_sql:"), sql,
+                        QStringLiteral("vc_property_types"), QStringLiteral("获取期权类型自定义属性失败"))
+            .toString();
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
         it.value()->setChecked(properties.contains(QString::number(it.key())));
     if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
@@ -301,9 +294,11 @@ void TfrmOtcoptionAddTemplate::copyFromSource(qint64 sourceNo) {
 
 void TfrmOtcoptionAddTemplate::createDefaults() {
     auto lookUp = [](const QString& name) {
-        const QString sql = QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
-        const QVariant v = ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetParamNo_sql:"), sql,
-                                           QStringLiteral("l_param_no"), QStringLiteral("获取期权参数序号失败"));
+        const QString sql =
+            QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
+        const QVariant v =
+            ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetParamNo_sql:"), sql,
+                            QStringLiteral("l_param_no"), QStringLiteral("获取期权参数序号失败"));
         return v.isValid() ? QString::number(v.toLongLong()) : QString();
     };
     DefaultParamNos params;
@@ -337,9 +332,8 @@ void TfrmOtcoptionAddTemplate::multiSegmentClicked() {
 
 bool TfrmOtcoptionAddTemplate::isNew(const QString& column, const QString& value, const QString& tag,
                                      const QString& exists, const QString& failed, QWidget* field) {
-    const QString sql =
-        QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") + column + QStringLiteral(" = ") +
-        sqlText(value);
+    const QString sql = QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") +
+                        column + QStringLiteral(" = ") + sqlText(value);
     bool readFailed = false;
     const int count = ReadSingleValue(tag, sql, QStringLiteral("optioncount"), failed, &readFailed).toInt();
     if (readFailed || count <= 0) return true;
@@ -363,10 +357,10 @@ bool TfrmOtcoptionAddTemplate::nameIsNew() {
 }
 
 bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
-    const QString sql = QStringLiteral(
-                            "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
-                        QString::number(savedTypeNo()) +
-                        QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
+    const QString sql =
+        QStringLiteral(
+            "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
+        QString::number(savedTypeNo()) + QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
     trace(5, QStringLiteral("btnOKClick_GetFormula_sql:") + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
@@ -409,11 +403,13 @@ void TfrmOtcoptionAddTemplate::confirm() {
     if (add) batch += insertTypeSql(parentNo_, typeNo, edtOptionNo_->text(), edtOptionType_->text());
     const int customCount =
         ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetOptionCustom_sql:"),
-                        QStringLiteral("select count(*) as customcount from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+                        QStringLiteral("select count(*) as customcount from totcoptionwarrantypecustom where "
+                                       "l_warrant_type_no =  ") +
                             QString::number(typeNo),
                         QStringLiteral("customcount"), QStringLiteral("获取期权自定义属性失败"))
             .toInt();
-    batch += customCount > 0 ? updatePropertiesSql(typeNo, properties) : insertPropertiesSql(typeNo, properties);
+    batch +=
+        customCount > 0 ? updatePropertiesSql(typeNo, properties) : insertPropertiesSql(typeNo, properties);
 
     auto both = [this](int kind) {
         return !frmFormula_->excelText(kind).isEmpty() && !frmFormula_->oracleText(kind).isEmpty();

@@ -6,10 +6,10 @@
 // the panel and the parameter dialog can work on them, and removed again when
 // the dialog ends without being confirmed.
 
-#include "module/frame/TKWForm.h"
-
 #include <QMap>
 #include <QString>
+
+#include "module/frame/TKWForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,18 +27,19 @@ namespace otc::templates {
 class TfrmOtcoptionAddTemplate : public otc::frame::TKWTopForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionAddTemplate(QWidget* parent = nullptr);
     ~TfrmOtcoptionAddTemplate() override;
 
     // Mode "0" add under the parent (-1: a top-level type), "1" copy the given
     // type, "2" modify it. True when the dialog ended with OK.
-    static bool Open(QWidget* owner, qint64 parentNo, const QString& typeNo, const QString& code, const QString& mode,
-                     const QString& name);
+    static bool Open(QWidget* owner, qint64 parentNo, const QString& typeNo, const QString& code,
+                     const QString& mode, const QString& name);
 
     // The set-up before showing: draws the new type number in modes "0" and "1"
     // and tells the formula panel which type it shows.
-    void prepare(qint64 parentNo, const QString& typeNo, const QString& code, const QString& mode, const QString& name);
+    void prepare(qint64 parentNo, const QString& typeNo, const QString& code, const QString& mode,
+                 const QString& name);
 
     // The dialog's height for the optional formula rows shown.
     void AdjustHeight();
@@ -62,10 +63,10 @@ public:
     void confirm();
     void reject() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildUi();
     void onShown();
     void drawFormulaNumbers();

@@ -1,12 +1,5 @@
 #include "module/templates/TfrmOtcoptionTypeQuery.h"
 
-#include "host/controls/Tkwcheckcombo.h"
-#include "host/core/HostFunctions.h"
-#include "host/db/TKWQuery.h"
-#include "module/frame/Settings.h"
-#include "module/log/Log.h"
-#include "module/templates/TypeSql.h"
-
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +7,14 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
 #include <memory>
+
+#include "host/controls/Tkwcheckcombo.h"
+#include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
+#include "module/frame/Settings.h"
+#include "module/templates/TemplateSupport.h"
+#include "module/templates/TypeSql.h"
 
 namespace otc::templates {
 
@@ -26,13 +25,6 @@ namespace settings = otc::frame::settings;
 const QString kKeyTypes = QStringLiteral("TypeQuery");
 const QString kKeyProperties = QStringLiteral("TypeQueryCustom");
 const QString kKeyTemplates = QStringLiteral("TypeQuerySun");
-
-void trace(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
 
 // The header's two pictures: a funnel and a list.
 QPixmap headerPicture(bool funnel) {
@@ -114,7 +106,8 @@ void TfrmOtcoptionTypeQuery::buildUi() {
     connect(cbType_, &otc::controls::Tkwcheckcombo::textChanged, this, [this] { fillTemplates(); });
 }
 
-bool TfrmOtcoptionTypeQuery::Open(QWidget* owner, QString& parentCodes, QString& propertyDigits, QString& templateCodes) {
+bool TfrmOtcoptionTypeQuery::Open(QWidget* owner, QString& parentCodes, QString& propertyDigits,
+                                  QString& templateCodes) {
     auto form = std::make_unique<TfrmOtcoptionTypeQuery>(owner);
     const bool ok = form->ShowModal() == QDialog::Accepted;
     parentCodes = ok ? form->parentCodes() : QString();
@@ -131,7 +124,8 @@ void TfrmOtcoptionTypeQuery::showEvent(QShowEvent* event) {
     }
 }
 
-void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const QString& tag, const QString& sql) {
+void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const QString& tag,
+                                      const QString& sql) {
     trace(5, tag + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
@@ -141,9 +135,7 @@ void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const 
             list->addItem(q.FieldByName(QStringLiteral("vc_warrant_code")).asString() + u'|' +
                           q.FieldByName(QStringLiteral("vc_warrant_name")).asString());
     } catch (const std::exception& e) {
-        const QString message = dynamic_cast<const otc::db::DbError*>(&e)
-                                    ? static_cast<const otc::db::DbError&>(e).message()
-                                    : QString::fromStdString(e.what());
+        const QString message = errorText(e);
         list->clearItems();
         trace(0, QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
     }
@@ -153,7 +145,8 @@ void TfrmOtcoptionTypeQuery::prepare() {
     const QSignalBlocker block(cbType_);
     cbType_->clearItems();
     cbProperty_->clearItems();
-    for (const char* item : {"1|观察日", "2|行权价格", "4|合约价格", "5|合约乘数", "7|多段收益率", "8|提前终止", "9|行权监控"})
+    for (const char* item :
+         {"1|观察日", "2|行权价格", "4|合约价格", "5|合约乘数", "7|多段收益率", "8|提前终止", "9|行权监控"})
         cbProperty_->addItem(QString::fromUtf8(item));
     fillList(cbType_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionMsg_sql:"),
              QStringLiteral("select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
@@ -164,7 +157,8 @@ void TfrmOtcoptionTypeQuery::prepare() {
         trace(5, QStringLiteral("上次查询条件无"));
     else
         cbType_->setText(types);
-    const QString properties = settings::preference(QString::fromLatin1(settings::kSectionTypeQuery), kKeyProperties);
+    const QString properties =
+        settings::preference(QString::fromLatin1(settings::kSectionTypeQuery), kKeyProperties);
     if (properties.isEmpty())
         trace(5, QStringLiteral("上次查询属性无"));
     else
@@ -178,11 +172,13 @@ void TfrmOtcoptionTypeQuery::fillTemplates() {
     const QString codes = quotedList(cbType_->tickedParts(0));
     const QString sql =
         codes.isEmpty()
-            ? QStringLiteral("select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
-                             "where t.l_warrant_type_parent_no <> -1 order by t.l_warrant_type_no")
-            : QStringLiteral("select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
-                             "where t.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
-                             "where l_warrant_type_parent_no = -1 and vc_warrant_code in (") +
+            ? QStringLiteral(
+                  "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+                  "where t.l_warrant_type_parent_no <> -1 order by t.l_warrant_type_no")
+            : QStringLiteral(
+                  "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+                  "where t.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
+                  "where l_warrant_type_parent_no = -1 and vc_warrant_code in (") +
                   codes + QStringLiteral(")) order by t.l_warrant_type_no");
     fillList(cbTemplate_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionSun_sql:"), sql);
 }

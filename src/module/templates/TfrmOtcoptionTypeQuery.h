@@ -2,9 +2,9 @@
 // The type query dialog: top-level types, properties and templates to filter
 // the template list by, remembered per operator.
 
-#include "module/frame/TBaseDialogFrm.h"
-
 #include <QString>
+
+#include "module/frame/TBaseDialogFrm.h"
 
 namespace otc::controls {
 class Tkwcheckcombo;
@@ -15,7 +15,7 @@ namespace otc::templates {
 class TfrmOtcoptionTypeQuery : public otc::frame::TBaseDialogFrm {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionTypeQuery(QWidget* parent = nullptr);
 
     // Shows the dialog modally. On 确定: true, the ticked top-level codes and
@@ -32,11 +32,11 @@ public:
     otc::controls::Tkwcheckcombo* propertyListBox() const { return cbProperty_; }
     otc::controls::Tkwcheckcombo* templateList() const { return cbTemplate_; }
 
-protected:
+  protected:
     void okClicked() override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildUi();
     void prepare();
     void fillTemplates();

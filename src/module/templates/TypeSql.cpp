@@ -32,7 +32,9 @@ QString sqlText(const QString& text) {
     return u'\'' + out + u'\'';
 }
 
-QString quotedList(const QString& commaJoined) { return quotedList(commaJoined.split(u',', Qt::SkipEmptyParts)); }
+QString quotedList(const QString& commaJoined) {
+    return quotedList(commaJoined.split(u',', Qt::SkipEmptyParts));
+}
 
 QString quotedList(const QStringList& items) {
     QStringList out;
@@ -53,18 +55,25 @@ QString numberList(const QStringList& numbers) {
 
 QString typeListSql(const QString& numbers) {
     return QString::fromUtf8(kListSelect) + QStringLiteral(" where a.l_warrant_type_no in ( ") + numbers +
-           QStringLiteral(")\n   and a.l_warrant_type_parent_no <> -1\n   and a.l_warrant_type_no = b.l_warrant_type_no");
+           QStringLiteral(
+               ")\n   and a.l_warrant_type_parent_no <> -1\n   and a.l_warrant_type_no = "
+               "b.l_warrant_type_no");
 }
 
 QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, const QString& templateCodes,
                      int* itemCount) {
-    QString sql = QString::fromUtf8(kListSelect) +
-                  QStringLiteral(" where a.l_warrant_type_no = b.l_warrant_type_no\n   and a.l_warrant_type_parent_no <> -1");
+    QString sql =
+        QString::fromUtf8(kListSelect) +
+        QStringLiteral(
+            " where a.l_warrant_type_no = b.l_warrant_type_no\n   and a.l_warrant_type_parent_no <> -1");
     if (!parentCodes.isEmpty())
-        sql += QStringLiteral("\n   and a.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
-                              "where vc_warrant_code in ( ") +
-               parentCodes + QStringLiteral("))");
-    if (!templateCodes.isEmpty()) sql += QStringLiteral("\n   and a.vc_warrant_code in ( ") + templateCodes + u')';
+        sql +=
+            QStringLiteral(
+                "\n   and a.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
+                "where vc_warrant_code in ( ") +
+            parentCodes + QStringLiteral("))");
+    if (!templateCodes.isEmpty())
+        sql += QStringLiteral("\n   and a.vc_warrant_code in ( ") + templateCodes + u')';
     const QStringList items = propertyDigits.split(u',');
     if (itemCount) *itemCount = static_cast<int>(items.size());
     if (!propertyDigits.isEmpty()) {
@@ -77,9 +86,11 @@ QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, 
             QString quoted = digit;
             quoted.replace(u'\'', QStringLiteral("''"));
             if (first)
-                conditions += QStringLiteral("   and (instr(b.vc_property_types, '") + quoted + QStringLiteral("') > 0");
+                conditions += QStringLiteral("   and (instr(b.vc_property_types, '") + quoted +
+                              QStringLiteral("') > 0");
             else
-                conditions += QStringLiteral(" or instr(b.vc_property_types, '") + quoted + QStringLiteral("') > 0 ");
+                conditions +=
+                    QStringLiteral(" or instr(b.vc_property_types, '") + quoted + QStringLiteral("') > 0 ");
             conditions += u'\n';
             first = false;
         }
@@ -93,21 +104,29 @@ QString deleteTypesBatch(const QString& numbers) {
     return QStringLiteral("delete from totcoptionwarrantype where l_warrant_type_no") + in + u'\n' +
            QStringLiteral("delete from totcoptionwarrantypecustom where l_warrant_type_no") + in + u'\n' +
            QStringLiteral("delete from totcoptionregister where l_warrant_type_no") + in + u'\n' +
-           QStringLiteral("delete from totcoptionformula where l_formula_no in (select l_formula_no from "
-                          "totcoptionlinkformula where l_warrant_type_no in (") +
+           QStringLiteral(
+               "delete from totcoptionformula where l_formula_no in (select l_formula_no from "
+               "totcoptionlinkformula where l_warrant_type_no in (") +
            numbers + QStringLiteral("));\n") +
            QStringLiteral("delete from totcoptionlinkformula where l_warrant_type_no") + in;
 }
 
 QString formulaKindName(int kind) {
     switch (kind) {
-    case 1: return QStringLiteral("行权监控");
-    case 2: return QStringLiteral("期权费");
-    case 3: return QStringLiteral("年化收益率");
-    case 4: return QStringLiteral("回款金额");
-    case 5: return QStringLiteral("年化收益率二段");
-    case 6: return QStringLiteral("年化收益率三段");
-    default: return {};
+        case 1:
+            return QStringLiteral("行权监控");
+        case 2:
+            return QStringLiteral("期权费");
+        case 3:
+            return QStringLiteral("年化收益率");
+        case 4:
+            return QStringLiteral("回款金额");
+        case 5:
+            return QStringLiteral("年化收益率二段");
+        case 6:
+            return QStringLiteral("年化收益率三段");
+        default:
+            return {};
     }
 }
 
@@ -139,35 +158,41 @@ QString copyTemplateBatch(qint64 newNo, qint64 sourceNo, const QMap<int, qint64>
                         "     ( l_warrant_type_no, l_contract_no, L_date, l_param_no )\n"
                         "select ") +
                     n(newNo) +
-                    QStringLiteral(", l_contract_no, to_char(sysdate,'YYYYMMDD'), l_param_no\n"
-                                   "  from totcoptionlinkparam\n"
-                                   " where l_warrant_type_no = ") +
+                    QStringLiteral(
+                        ", l_contract_no, to_char(sysdate,'YYYYMMDD'), l_param_no\n"
+                        "  from totcoptionlinkparam\n"
+                        " where l_warrant_type_no = ") +
                     n(sourceNo) + QStringLiteral("\n   and l_contract_no = -1;\n");
     for (int kind = 1; kind <= 6; ++kind) {
         const QString formulaNo = n(formulaNos.value(kind, -1));
         batch += QStringLiteral(
                      "insert into totcoptionformula\n"
-                     "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, vc_formula_oralce, "
+                     "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
+                     "vc_formula_oralce, "
                      "vc_formula_excel )\n"
                      "select ") +
                  formulaNo +
-                 QStringLiteral(",\n       vc_formula_name, vc_formula_caption, c_cal_field_type, vc_formula_oralce, "
-                                "vc_formula_excel\n"
-                                "  from totcoptionformula\n"
-                                " where l_formula_no = (select l_formula_no from totcoptionlinkformula where "
-                                "l_warrant_type_no = ") +
+                 QStringLiteral(
+                     ",\n       vc_formula_name, vc_formula_caption, c_cal_field_type, vc_formula_oralce, "
+                     "vc_formula_excel\n"
+                     "  from totcoptionformula\n"
+                     " where l_formula_no = (select l_formula_no from totcoptionlinkformula where "
+                     "l_warrant_type_no = ") +
                  n(sourceNo) + QStringLiteral("\n   and c_cal_field_type = ") + kindText(kind) +
                  QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1);\n") +
                  QStringLiteral(
                      "insert into totcoptionlinkformula\n"
-                     "     ( l_warrant_type_no, l_contract_no, l_serial_modify, c_cal_field_type, l_date, l_formula_no)\n"
+                     "     ( l_warrant_type_no, l_contract_no, l_serial_modify, c_cal_field_type, l_date, "
+                     "l_formula_no)\n"
                      "select ") +
                  n(newNo) +
-                 QStringLiteral(",\n       l_contract_no,\n       l_serial_modify,\n       c_cal_field_type,\n"
-                                "       to_char(sysdate,'YYYYMMDD'),\n") +
-                 formulaNo +
-                 QStringLiteral("\n  from totcoptionlinkformula\n where l_warrant_type_no = ") + n(sourceNo) +
-                 QStringLiteral("\n   and l_contract_no = -1\n   and l_serial_modify = -1\n   and c_cal_field_type = ") +
+                 QStringLiteral(
+                     ",\n       l_contract_no,\n       l_serial_modify,\n       c_cal_field_type,\n"
+                     "       to_char(sysdate,'YYYYMMDD'),\n") +
+                 formulaNo + QStringLiteral("\n  from totcoptionlinkformula\n where l_warrant_type_no = ") +
+                 n(sourceNo) +
+                 QStringLiteral(
+                     "\n   and l_contract_no = -1\n   and l_serial_modify = -1\n   and c_cal_field_type = ") +
                  kindText(kind) + QStringLiteral(";\n");
     }
     return batch;
@@ -175,71 +200,85 @@ QString copyTemplateBatch(qint64 newNo, qint64 sourceNo, const QMap<int, qint64>
 
 const QStringList& defaultParameterNames() {
     static const QStringList names{
-        QStringLiteral("期初开盘价"), QStringLiteral("期初收盘价"), QStringLiteral("期末开盘价"), QStringLiteral("期末收盘价"),
-        QStringLiteral("当日开盘价"), QStringLiteral("当日收盘价"), QStringLiteral("当日最高价"), QStringLiteral("当日最低价"),
-        QStringLiteral("名义本金"),   QStringLiteral("年化系数"),   QStringLiteral("参与率"),     QStringLiteral("交易期限"),
-        QStringLiteral("起始日期"),   QStringLiteral("结束日期"),   QStringLiteral("期权费率"),   QStringLiteral("预期年化收益率")};
+        QStringLiteral("期初开盘价"),    QStringLiteral("期初收盘价"), QStringLiteral("期末开盘价"),
+        QStringLiteral("期末收盘价"),    QStringLiteral("当日开盘价"), QStringLiteral("当日收盘价"),
+        QStringLiteral("当日最高价"),    QStringLiteral("当日最低价"), QStringLiteral("名义本金"),
+        QStringLiteral("年化系数"),      QStringLiteral("参与率"),     QStringLiteral("交易期限"),
+        QStringLiteral("起始日期"),      QStringLiteral("结束日期"),   QStringLiteral("期权费率"),
+        QStringLiteral("预期年化收益率")};
     return names;
 }
 
-QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFormulaNo, const DefaultParamNos& p) {
+QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFormulaNo,
+                             const DefaultParamNos& p) {
     QStringList names;
     for (const QString& name : defaultParameterNames()) names << sqlText(name);
     const QString marker = QStringLiteral("@");
     const QString feeOracle = marker + p.principal + QStringLiteral("@*@") + p.feeRate + marker;
-    const QString returnOracle = marker + p.principal + QStringLiteral("@*@") + p.annualFactor + QStringLiteral("@*@") +
-                                 p.participation + QStringLiteral("@*@") + p.expectedYield + marker;
+    const QString returnOracle = marker + p.principal + QStringLiteral("@*@") + p.annualFactor +
+                                 QStringLiteral("@*@") + p.participation + QStringLiteral("@*@") +
+                                 p.expectedYield + marker;
     const QString feeExcel = QStringLiteral("{名义本金}*{期权费率}");
     const QString returnExcel = QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}");
     const QString insertFormula = QStringLiteral(
         "insert into totcoptionformula\n"
-        "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, vc_formula_oralce, vc_formula_excel )\n"
+        "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, vc_formula_oralce, "
+        "vc_formula_excel )\n"
         "values(");
     const QString insertLink = QStringLiteral(
         "insert into totcoptionlinkformula\n"
         "     ( l_warrant_type_no, l_contract_no, l_serial_modify, c_cal_field_type, l_date, l_formula_no)\n"
         "values(");
     const QString today = QStringLiteral(",to_number(to_char(sysdate,'YYYYMMDD')),");
-    return QStringLiteral("insert into totcoptionlinkparam\n"
-                          "     ( l_warrant_type_no, l_contract_no, l_date, l_param_no )\n"
-                          "select ") +
+    return QStringLiteral(
+               "insert into totcoptionlinkparam\n"
+               "     ( l_warrant_type_no, l_contract_no, l_date, l_param_no )\n"
+               "select ") +
            n(newNo) +
-           QStringLiteral(", -1, to_number(to_char(sysdate, 'YYYYMMDD')), a.l_param_no\n"
-                          "  from totcoptionparam a\n"
-                          " where a.vc_param_name in (") +
-           names.join(u',') + QStringLiteral(");\n") +
-           insertFormula + n(feeFormulaNo) + QStringLiteral(",'期权费',") + sqlText(feeExcel) + QStringLiteral(",'2',\n") +
-           sqlText(feeOracle) + u',' + sqlText(feeExcel) + QStringLiteral(");\n") +
-           insertLink + n(newNo) + QStringLiteral(",-1,-1,'2'") + today + n(feeFormulaNo) + QStringLiteral(");\n") +
-           insertFormula + n(returnFormulaNo) + QStringLiteral(",'回款金额',") + sqlText(returnExcel) +
-           QStringLiteral(",'4',\n") + sqlText(returnOracle) + u',' + sqlText(returnExcel) + QStringLiteral(");\n") +
-           insertLink + n(newNo) + QStringLiteral(",-1,-1,'4'") + today + n(returnFormulaNo) + QStringLiteral(");\n");
+           QStringLiteral(
+               ", -1, to_number(to_char(sysdate, 'YYYYMMDD')), a.l_param_no\n"
+               "  from totcoptionparam a\n"
+               " where a.vc_param_name in (") +
+           names.join(u',') + QStringLiteral(");\n") + insertFormula + n(feeFormulaNo) +
+           QStringLiteral(",'期权费',") + sqlText(feeExcel) + QStringLiteral(",'2',\n") + sqlText(feeOracle) +
+           u',' + sqlText(feeExcel) + QStringLiteral(");\n") + insertLink + n(newNo) +
+           QStringLiteral(",-1,-1,'2'") + today + n(feeFormulaNo) + QStringLiteral(");\n") + insertFormula +
+           n(returnFormulaNo) + QStringLiteral(",'回款金额',") + sqlText(returnExcel) +
+           QStringLiteral(",'4',\n") + sqlText(returnOracle) + u',' + sqlText(returnExcel) +
+           QStringLiteral(");\n") + insertLink + n(newNo) + QStringLiteral(",-1,-1,'4'") + today +
+           n(returnFormulaNo) + QStringLiteral(");\n");
 }
 
 QString cancelNewTypeBatch(qint64 newNo) {
     return QStringLiteral("delete from totcoptionlinkparam where l_warrant_type_no = ") + n(newNo) +
-           QStringLiteral(";delete from totcoptionformula where l_formula_no in (select l_formula_no from "
-                          "totcoptionlinkformula where l_warrant_type_no = ") +
-           n(newNo) + QStringLiteral(");delete from totcoptionlinkformula where l_warrant_type_no = ") + n(newNo) + u';';
+           QStringLiteral(
+               ";delete from totcoptionformula where l_formula_no in (select l_formula_no from "
+               "totcoptionlinkformula where l_warrant_type_no = ") +
+           n(newNo) + QStringLiteral(");delete from totcoptionlinkformula where l_warrant_type_no = ") +
+           n(newNo) + u';';
 }
 
 QString insertTypeSql(qint64 parentNo, qint64 newNo, const QString& code, const QString& name) {
-    return QStringLiteral("insert into totcoptionwarrantype\n"
-                          "     (  l_warrant_type_parent_no, l_warrant_type_no, vc_warrant_code, vc_warrant_name, c_status )\n"
-                          " values (") +
+    return QStringLiteral(
+               "insert into totcoptionwarrantype\n"
+               "     (  l_warrant_type_parent_no, l_warrant_type_no, vc_warrant_code, vc_warrant_name, "
+               "c_status )\n"
+               " values (") +
            n(parentNo) + QStringLiteral(",\n") + n(newNo) + u',' + sqlText(code) + u',' + sqlText(name) +
            QStringLiteral(",'1');\n");
 }
 
 QString updatePropertiesSql(qint64 typeNo, const QString& propertyList) {
-    return QStringLiteral("update totcoptionwarrantypecustom\n   set vc_property_types = ") + sqlText(propertyList) +
-           QStringLiteral("\n where l_warrant_type_no = ") + n(typeNo) + QStringLiteral(";\n");
+    return QStringLiteral("update totcoptionwarrantypecustom\n   set vc_property_types = ") +
+           sqlText(propertyList) + QStringLiteral("\n where l_warrant_type_no = ") + n(typeNo) +
+           QStringLiteral(";\n");
 }
 
 QString insertPropertiesSql(qint64 typeNo, const QString& propertyList) {
-    return QStringLiteral("insert into totcoptionwarrantypecustom\n"
-                          "     (  l_warrant_type_no, vc_property_types, vc_stock_types )\n"
-                          " values (") +
+    return QStringLiteral(
+               "insert into totcoptionwarrantypecustom\n"
+               "     (  l_warrant_type_no, vc_property_types, vc_stock_types )\n"
+               " values (") +
            n(typeNo) + QStringLiteral(",\n") + sqlText(propertyList) + QStringLiteral(",'(,)');\n");
 }
 
@@ -255,41 +294,50 @@ QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap
         const bool isLinked = linked.contains(kind);
         if (write) {
             if (isLinked) {
-                batch += QStringLiteral("update totcoptionformula\n   set vc_formula_caption = ") + sqlText(entry->excel) +
-                         QStringLiteral(",\n       vc_formula_excel   = ") + sqlText(entry->excel) +
-                         QStringLiteral(",\n       vc_formula_oralce  = ") + sqlText(entry->oracle) +
-                         QStringLiteral("\n where l_formula_no = ") + n(linked.value(kind)) +
-                         QStringLiteral("\n   and c_cal_field_type = ") + kindText(kind) + QStringLiteral(";\n");
+                batch += QStringLiteral("update totcoptionformula\n   set vc_formula_caption = ") +
+                         sqlText(entry->excel) + QStringLiteral(",\n       vc_formula_excel   = ") +
+                         sqlText(entry->excel) + QStringLiteral(",\n       vc_formula_oralce  = ") +
+                         sqlText(entry->oracle) + QStringLiteral("\n where l_formula_no = ") +
+                         n(linked.value(kind)) + QStringLiteral("\n   and c_cal_field_type = ") +
+                         kindText(kind) + QStringLiteral(";\n");
             } else {
                 const QString formulaNo = n(newFormulaNos.value(kind, -1));
-                batch += QStringLiteral("insert into totcoptionformula\n"
-                                        "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
-                                        "vc_formula_oralce, vc_formula_excel )\n"
-                                        "values( ") +
-                         formulaNo + u',' + sqlText(formulaKindName(kind)) + u',' + sqlText(entry->excel) + u',' +
-                         kindText(kind) + u',' + sqlText(entry->oracle) + u',' + sqlText(entry->excel) +
-                         QStringLiteral(");\n") +
-                         QStringLiteral("insert into totcoptionlinkformula\n"
-                                        "     ( l_warrant_type_no, l_contract_no, L_date, c_cal_field_type, l_formula_no, "
-                                        "l_serial_modify )\n"
-                                        "values( ") +
-                         n(typeNo) + QStringLiteral(",-1,to_char(sysdate,'YYYYMMDD'),") + kindText(kind) + u',' +
-                         formulaNo + QStringLiteral(",-1);\n");
+                batch +=
+                    QStringLiteral(
+                        "insert into totcoptionformula\n"
+                        "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
+                        "vc_formula_oralce, vc_formula_excel )\n"
+                        "values( ") +
+                    formulaNo + u',' + sqlText(formulaKindName(kind)) + u',' + sqlText(entry->excel) + u',' +
+                    kindText(kind) + u',' + sqlText(entry->oracle) + u',' + sqlText(entry->excel) +
+                    QStringLiteral(");\n") +
+                    QStringLiteral(
+                        "insert into totcoptionlinkformula\n"
+                        "     ( l_warrant_type_no, l_contract_no, L_date, c_cal_field_type, l_formula_no, "
+                        "l_serial_modify )\n"
+                        "values( ") +
+                    n(typeNo) + QStringLiteral(",-1,to_char(sysdate,'YYYYMMDD'),") + kindText(kind) + u',' +
+                    formulaNo + QStringLiteral(",-1);\n");
             }
         } else if (optional && isLinked) {
-            batch += QStringLiteral("delete from totcoptionformula where l_formula_no = ") + n(linked.value(kind)) +
-                     QStringLiteral(" and c_cal_field_type = ") + kindText(kind) + QStringLiteral(";\n") +
-                     QStringLiteral("delete from totcoptionlinkformula where l_warrant_type_no = ") + n(typeNo) +
-                     QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1 and c_cal_field_type = ") +
-                     kindText(kind) + QStringLiteral(";\n");
+            batch +=
+                QStringLiteral("delete from totcoptionformula where l_formula_no = ") +
+                n(linked.value(kind)) + QStringLiteral(" and c_cal_field_type = ") + kindText(kind) +
+                QStringLiteral(";\n") +
+                QStringLiteral("delete from totcoptionlinkformula where l_warrant_type_no = ") + n(typeNo) +
+                QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1 and c_cal_field_type = ") +
+                kindText(kind) + QStringLiteral(";\n");
         }
     }
     return batch;
 }
 
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo) {
-    return QStringLiteral("insert into totcoptionlinkparam (l_warrant_type_no,l_contract_no,l_date,l_param_no) values (\n") +
-           n(typeNo) + QStringLiteral(",-1,to_char(sysdate,'YYYYMMDD'),") + n(paramNo) + QStringLiteral(");\n");
+    return QStringLiteral(
+               "insert into totcoptionlinkparam (l_warrant_type_no,l_contract_no,l_date,l_param_no) values "
+               "(\n") +
+           n(typeNo) + QStringLiteral(",-1,to_char(sysdate,'YYYYMMDD'),") + n(paramNo) +
+           QStringLiteral(");\n");
 }
 
 QString linkParamDeleteSql(qint64 typeNo, qint64 paramNo) {

@@ -54,7 +54,8 @@ const QStringList& defaultParameterNames();
 struct DefaultParamNos {
     QString principal, feeRate, annualFactor, participation, expectedYield;
 };
-QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFormulaNo, const DefaultParamNos& params);
+QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFormulaNo,
+                             const DefaultParamNos& params);
 // Removes everything created for a new type that was not confirmed.
 QString cancelNewTypeBatch(qint64 newNo);
 

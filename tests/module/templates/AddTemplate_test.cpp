@@ -2,6 +2,12 @@
 // directly, with the database rows after each step.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
 #include "TemplatesFixture.h"
 #include "host/controls/TKWEDIT.h"
 #include "host/db/TKWQuery.h"
@@ -9,12 +15,6 @@
 #include "module/templates/OtcoptionTypeMain.h"
 #include "module/templates/TfrmOtcModifyPapam.h"
 #include "module/templates/TfrmOtcoptionAddTemplate.h"
-
-#include <QCheckBox>
-#include <QPushButton>
-#include <QToolButton>
-#include <QTest>
-#include <QTreeWidget>
 
 using otc::host::PromptKind;
 using otc::templates::TfrmOtcModifyPapam;
@@ -29,13 +29,16 @@ const QString kFeeExcel = QString::fromUtf8("{名义本金}*{期权费率}");
 const QString kReturnExcel = QString::fromUtf8("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}");
 
 class AddTemplate : public TemplatesTest {
-protected:
+  protected:
     // The type's template formulas as "kind|excel|oracle" lines, by kind.
     QStringList formulas(qint64 typeNo) {
-        return rows(QStringLiteral("select b.c_cal_field_type, a.vc_formula_excel, a.vc_formula_oralce from totcoptionformula a, "
-                                   "totcoptionlinkformula b where a.l_formula_no = b.l_formula_no and b.l_contract_no = -1 "
-                                   "and b.l_serial_modify = -1 and b.l_warrant_type_no = %1 order by 1")
-                        .arg(typeNo));
+        return rows(
+            QStringLiteral(
+                "select b.c_cal_field_type, a.vc_formula_excel, a.vc_formula_oralce from totcoptionformula "
+                "a, "
+                "totcoptionlinkformula b where a.l_formula_no = b.l_formula_no and b.l_contract_no = -1 "
+                "and b.l_serial_modify = -1 and b.l_warrant_type_no = %1 order by 1")
+                .arg(typeNo));
     }
     QStringList links(qint64 typeNo) {
         return rows(QStringLiteral("select l_param_no from totcoptionlinkparam where l_contract_no = -1 and "
@@ -43,9 +46,12 @@ protected:
                         .arg(typeNo));
     }
     int rowsOf(qint64 typeNo) {
-        return count(QStringLiteral("select count(*) from totcoptionlinkparam where l_warrant_type_no = %1").arg(typeNo)) +
-               count(QStringLiteral("select count(*) from totcoptionlinkformula where l_warrant_type_no = %1").arg(typeNo)) +
-               count(QStringLiteral("select count(*) from totcoptionwarrantype where l_warrant_type_no = %1").arg(typeNo));
+        return count(QStringLiteral("select count(*) from totcoptionlinkparam where l_warrant_type_no = %1")
+                         .arg(typeNo)) +
+               count(QStringLiteral("select count(*) from totcoptionlinkformula where l_warrant_type_no = %1")
+                         .arg(typeNo)) +
+               count(QStringLiteral("select count(*) from totcoptionwarrantype where l_warrant_type_no = %1")
+                         .arg(typeNo));
     }
 };
 
@@ -70,9 +76,8 @@ TEST_F(AddTemplate, TopLevelTypeStartsWithDefaultsAndNeedsItsYield) {
         EXPECT_EQ(e->formulaNumbers().size(), 6);
         // The sixteen default parameters and the two default formulas are there already.
         EXPECT_EQ(links(newNo).size(), 16);
-        EXPECT_EQ(formulas(newNo),
-                  QStringList({QStringLiteral("2|") + kFeeExcel + "|@1@*@15@",
-                               QStringLiteral("4|") + kReturnExcel + "|@1@*@9@*@11@*@16@"}));
+        EXPECT_EQ(formulas(newNo), QStringList({QStringLiteral("2|") + kFeeExcel + "|@1@*@15@",
+                                                QStringLiteral("4|") + kReturnExcel + "|@1@*@9@*@11@*@16@"}));
         EXPECT_EQ(e->formulaPanel()->excelText(2), kFeeExcel);
         EXPECT_EQ(e->formulaPanel()->excelText(4), kReturnExcel);
         EXPECT_EQ(e->height(), 768 - 3 * 60);
@@ -82,7 +87,10 @@ TEST_F(AddTemplate, TopLevelTypeStartsWithDefaultsAndNeedsItsYield) {
         prompter().expect(PromptKind::Information, QString::fromUtf8("年化收益率公式未配置"));
         press(e->confirmButton());
         EXPECT_TRUE(e->isVisible());
-        EXPECT_EQ(count(QStringLiteral("select count(*) from totcoptionwarrantype where l_warrant_type_no = %1").arg(newNo)), 0);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from totcoptionwarrantype where l_warrant_type_no = %1")
+                      .arg(newNo)),
+            0);
 
         e->formulaPanel()->setFormula(3, QString::fromUtf8("{预期年化收益率}*0.5"), "@16@*0.5");
         prompter().expect(PromptKind::Information, QString::fromUtf8("新增期权类型成功"));
@@ -91,20 +99,26 @@ TEST_F(AddTemplate, TopLevelTypeStartsWithDefaultsAndNeedsItsYield) {
     });
     press(form.button(QString::fromUtf8("新增模板")));
     ASSERT_GT(newNo, 0);
-    EXPECT_EQ(rows(QStringLiteral("select l_warrant_type_parent_no, vc_warrant_code, vc_warrant_name, c_status from "
-                                  "totcoptionwarrantype where l_warrant_type_no = %1").arg(newNo)),
+    EXPECT_EQ(rows(QStringLiteral(
+                       "select l_warrant_type_parent_no, vc_warrant_code, vc_warrant_name, c_status from "
+                       "totcoptionwarrantype where l_warrant_type_no = %1")
+                       .arg(newNo)),
               QStringList({QString::fromUtf8("-1|TOP|新类型|1")}));
-    EXPECT_EQ(rows(QStringLiteral("select vc_property_types, vc_stock_types from totcoptionwarrantypecustom where "
-                                  "l_warrant_type_no = %1").arg(newNo)),
-              QStringList({"|(,)"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select vc_property_types, vc_stock_types from totcoptionwarrantypecustom where "
+                            "l_warrant_type_no = %1")
+                 .arg(newNo)),
+        QStringList({"|(,)"}));
     const QStringList stored = formulas(newNo);
     ASSERT_EQ(stored.size(), 3);
     EXPECT_EQ(stored[1], QString::fromUtf8("3|{预期年化收益率}*0.5|@16@*0.5"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from totcoptionformula a, totcoptionlinkformula b where "
-                                   "a.l_formula_no = b.l_formula_no and b.l_warrant_type_no = %1 and a.vc_formula_name = '%2'")
-                        .arg(newNo)
-                        .arg(QString::fromUtf8("年化收益率"))),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral(
+                  "select count(*) from totcoptionformula a, totcoptionlinkformula b where "
+                  "a.l_formula_no = b.l_formula_no and b.l_warrant_type_no = %1 and a.vc_formula_name = '%2'")
+                  .arg(newNo)
+                  .arg(QString::fromUtf8("年化收益率"))),
+        1);
     EXPECT_EQ(probe.received, 1);
     // A top-level type is a node under the root, not a template in the list.
     EXPECT_NE(findNode(form.tree(), "TOP"), nullptr);
@@ -122,7 +136,8 @@ TEST_F(AddTemplate, TemplateUnderATypeStartsWithTheParentsSet) {
         EXPECT_EQ(e->parentNo(), 50);
         EXPECT_TRUE(e->codeEdit()->text().isEmpty());
         // The parent's properties (1,2), links and formulas.
-        for (int digit : {1, 2, 4, 5, 7, 8, 9}) EXPECT_EQ(e->propertyBox(digit)->isChecked(), digit <= 2) << digit;
+        for (int digit : {1, 2, 4, 5, 7, 8, 9})
+            EXPECT_EQ(e->propertyBox(digit)->isChecked(), digit <= 2) << digit;
         EXPECT_EQ(links(newNo), QStringList({"1", "15", "16"}));
         EXPECT_EQ(formulas(newNo).size(), 3);
         // The fee and return rows show the defaults, the yield row the parent's formula.
@@ -134,14 +149,18 @@ TEST_F(AddTemplate, TemplateUnderATypeStartsWithTheParentsSet) {
         press(e->confirmButton());
     });
     press(form.button(QString::fromUtf8("新增模板")));
-    EXPECT_EQ(value(QStringLiteral("select l_warrant_type_parent_no from totcoptionwarrantype where l_warrant_type_no = %1")
-                        .arg(newNo))
-                  .toInt(),
-              50);
-    EXPECT_EQ(value(QStringLiteral("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = %1")
-                        .arg(newNo))
-                  .toString(),
-              "1,2");
+    EXPECT_EQ(
+        value(QStringLiteral(
+                  "select l_warrant_type_parent_no from totcoptionwarrantype where l_warrant_type_no = %1")
+                  .arg(newNo))
+            .toInt(),
+        50);
+    EXPECT_EQ(
+        value(QStringLiteral(
+                  "select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = %1")
+                  .arg(newNo))
+            .toString(),
+        "1,2");
     // The default return formula replaced the parent's text in the copied row.
     const QStringList stored = formulas(newNo);
     ASSERT_EQ(stored.size(), 3);
@@ -166,7 +185,9 @@ TEST_F(AddTemplate, CopyTakesEverythingOfTheSource) {
         EXPECT_EQ(e->codeEdit()->text(), "A01(1)");
         EXPECT_EQ(e->nameEdit()->text(), QString::fromUtf8("测试模板(1)"));
         for (int digit : {1, 2, 4, 5, 7, 8, 9})
-            EXPECT_EQ(e->propertyBox(digit)->isChecked(), digit == 1 || digit == 2 || digit == 7 || digit == 9) << digit;
+            EXPECT_EQ(e->propertyBox(digit)->isChecked(),
+                      digit == 1 || digit == 2 || digit == 7 || digit == 9)
+                << digit;
         for (int kind : {5, 6, 1}) EXPECT_TRUE(e->formulaPanel()->isRowShown(kind)) << kind;
         EXPECT_EQ(e->height(), 768);
         // The formula editor of the panel lists the links of the copy, which 参数设置 edits.
@@ -177,20 +198,25 @@ TEST_F(AddTemplate, CopyTakesEverythingOfTheSource) {
     press(form.button(QString::fromUtf8("复制模板")));
     ASSERT_GT(newNo, 52);
     EXPECT_EQ(rows(QStringLiteral("select l_warrant_type_parent_no, vc_warrant_code, vc_warrant_name from "
-                                  "totcoptionwarrantype where l_warrant_type_no = %1").arg(newNo)),
+                                  "totcoptionwarrantype where l_warrant_type_no = %1")
+                       .arg(newNo)),
               QStringList({QString::fromUtf8("50|A01(1)|测试模板(1)")}));
-    EXPECT_EQ(value(QStringLiteral("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = %1")
-                        .arg(newNo))
-                  .toString(),
-              "1,2,7,9");
+    EXPECT_EQ(
+        value(QStringLiteral(
+                  "select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = %1")
+                  .arg(newNo))
+            .toString(),
+        "1,2,7,9");
     EXPECT_EQ(links(newNo), links(51));
     EXPECT_EQ(formulas(newNo), formulas(51));
     EXPECT_EQ(formulas(newNo).size(), 6);
     // The copy has formula rows of its own.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from totcoptionlinkformula a, totcoptionlinkformula b where "
-                                   "a.l_formula_no = b.l_formula_no and a.l_warrant_type_no = 51 and b.l_warrant_type_no = %1")
-                        .arg(newNo)),
-              0);
+    EXPECT_EQ(
+        count(QStringLiteral(
+                  "select count(*) from totcoptionlinkformula a, totcoptionlinkformula b where "
+                  "a.l_formula_no = b.l_formula_no and a.l_warrant_type_no = 51 and b.l_warrant_type_no = %1")
+                  .arg(newNo)),
+        0);
     EXPECT_EQ(probe.received, 1);
     // The list still shows the clicked template only.
     EXPECT_EQ(form.list()->RecordCount(), 1);
@@ -211,11 +237,16 @@ TEST_F(AddTemplate, ModifyKeepsCodeAndNameAndChecksNoUniqueness) {
     });
     accepted = TfrmOtcoptionAddTemplate::Open(nullptr, 50, "52", "A02", "2", QString::fromUtf8("测试模板二"));
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(rows("select vc_warrant_code, vc_warrant_name from totcoptionwarrantype where l_warrant_type_no = 52"),
-              QStringList({QString::fromUtf8("A02|测试模板二")}));
-    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 52").toString(), "4,5");
+    EXPECT_EQ(
+        rows(
+            "select vc_warrant_code, vc_warrant_name from totcoptionwarrantype where l_warrant_type_no = 52"),
+        QStringList({QString::fromUtf8("A02|测试模板二")}));
+    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 52")
+                  .toString(),
+              "4,5");
     // Updated in place: same formula numbers.
-    EXPECT_EQ(rows("select l_formula_no, vc_formula_caption, vc_formula_excel, vc_formula_oralce from totcoptionformula "
+    EXPECT_EQ(rows("select l_formula_no, vc_formula_caption, vc_formula_excel, vc_formula_oralce from "
+                   "totcoptionformula "
                    "where l_formula_no = 923"),
               QStringList({QString::fromUtf8("923|{名义本金}*2|{名义本金}*2|@1@*2")}));
     EXPECT_EQ(count("select count(*) from totcoptionlinkformula where l_warrant_type_no = 52"), 3);
@@ -237,11 +268,13 @@ TEST_F(AddTemplate, UntickingOptionalPropertiesDeletesTheirFormulas) {
         press(e->confirmButton());
     });
     EXPECT_TRUE(TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "2", QString::fromUtf8("测试模板")));
-    EXPECT_EQ(formulas(51),
-              QStringList({QString::fromUtf8("2|{名义本金}*0.01|@1@*0.01"), QString::fromUtf8("3|{预期年化收益率}|@16@"),
-                           QString::fromUtf8("4|{名义本金}*{参与率}|@1@*@11@")}));
+    EXPECT_EQ(formulas(51), QStringList({QString::fromUtf8("2|{名义本金}*0.01|@1@*0.01"),
+                                         QString::fromUtf8("3|{预期年化收益率}|@16@"),
+                                         QString::fromUtf8("4|{名义本金}*{参与率}|@1@*@11@")}));
     EXPECT_EQ(count("select count(*) from totcoptionformula where l_formula_no in (904, 905, 906)"), 0);
-    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 51").toString(), "1,2");
+    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 51")
+                  .toString(),
+              "1,2");
 }
 
 TEST_F(AddTemplate, HeightFollowsTheOptionalRows) {
@@ -266,7 +299,9 @@ TEST_F(AddTemplate, HeightFollowsTheOptionalRows) {
     });
     TfrmOtcoptionAddTemplate::Open(nullptr, 50, "52", "A02", "2", QString::fromUtf8("测试模板二"));
     EXPECT_EQ(formulas(52).size(), 3);
-    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 52").toString(), "4,7,9");
+    EXPECT_EQ(value("select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no = 52")
+                  .toString(),
+              "4,7,9");
 }
 
 TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
@@ -296,8 +331,9 @@ TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
         press(e->confirmButton());
     });
     EXPECT_TRUE(TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "1", QString::fromUtf8("测试模板")));
-    EXPECT_EQ(count(QString::fromUtf8("select count(*) from totcoptionwarrantype where vc_warrant_code = 'A''9' and "
-                                      "vc_warrant_name = '引''号'")),
+    EXPECT_EQ(count(QString::fromUtf8(
+                  "select count(*) from totcoptionwarrantype where vc_warrant_code = 'A''9' and "
+                  "vc_warrant_name = '引''号'")),
               1);
 }
 
@@ -312,14 +348,17 @@ TEST_F(AddTemplate, EndingAnAddWithoutConfirmRemovesWhatItCreated) {
             EXPECT_EQ(links(newNo).size(), 3);
             if (end == End::Cancel) {
                 // A link added through 参数设置 goes too.
-                modals().on("otc::templates::TfrmOtcModifyPapam", [&](QDialog* p) {
-                    auto* params = static_cast<TfrmOtcModifyPapam*>(p);
-                    QTreeWidget* all = params->allTree();
-                    all->setCurrentItem(all->topLevelItem(0)->child(1));  // 期初收盘价
-                    press(params->addButton());
-                    prompter().expect(PromptKind::Information, QString::fromUtf8("保存参数成功"));
-                    press(params->okButton());
-                }, true);
+                modals().on(
+                    "otc::templates::TfrmOtcModifyPapam",
+                    [&](QDialog* p) {
+                        auto* params = static_cast<TfrmOtcModifyPapam*>(p);
+                        QTreeWidget* all = params->allTree();
+                        all->setCurrentItem(all->topLevelItem(0)->child(1));  // 期初收盘价
+                        press(params->addButton());
+                        prompter().expect(PromptKind::Information, QString::fromUtf8("保存参数成功"));
+                        press(params->okButton());
+                    },
+                    true);
                 press(e->paramButton());
                 EXPECT_EQ(links(newNo), QStringList({"1", "2", "15", "16"}));
                 press(e->cancelButton());
@@ -338,7 +377,8 @@ TEST_F(AddTemplate, EndingAnAddWithoutConfirmRemovesWhatItCreated) {
 
 TEST_F(AddTemplate, CancelOfAModifyDeletesNothing) {
     modals().on(kEditor, [&](QDialog* d) { press(editorOf(d)->cancelButton()); });
-    EXPECT_FALSE(TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "2", QString::fromUtf8("测试模板")));
+    EXPECT_FALSE(
+        TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "2", QString::fromUtf8("测试模板")));
     EXPECT_EQ(formulas(51).size(), 6);
     EXPECT_EQ(links(51).size(), 4);
 }

@@ -2,13 +2,13 @@
 // the pending statements written on 确定.
 #include <gtest/gtest.h>
 
-#include "TemplatesFixture.h"
-#include "module/templates/TfrmOtcModifyPapam.h"
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include "TemplatesFixture.h"
+#include "module/templates/TfrmOtcModifyPapam.h"
 
 using otc::host::PromptKind;
 using otc::templates::TfrmOtcModifyPapam;
@@ -17,10 +17,11 @@ using namespace otc::templates::testing;
 namespace {
 
 class ModifyPapam : public TemplatesTest {
-protected:
+  protected:
     QStringList links(int typeNo) {
         return rows(QStringLiteral("select l_param_no from totcoptionlinkparam where l_contract_no = -1 and "
-                                   "l_warrant_type_no = %1 order by 1").arg(typeNo));
+                                   "l_warrant_type_no = %1 order by 1")
+                        .arg(typeNo));
     }
 };
 
@@ -64,24 +65,30 @@ void select(QTreeWidget* tree, const char* name) {
 }
 
 TEST_F(ModifyPapam, LoadsBothTreesWithoutDeletedParameters) {
-    db()->execute(QString::fromUtf8("insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_status) "
-                                    "values (30, '旧参数', '2', '2')"));
-    db()->execute("insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_date, l_param_no) values (51, -1, 20261201, 30)");
+    db()->execute(
+        QString::fromUtf8("insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_status) "
+                          "values (30, '旧参数', '2', '2')"));
+    db()->execute(
+        "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_date, l_param_no) values (51, "
+        "-1, 20261201, 30)");
     TfrmOtcModifyPapam form;
     form.setTypeNo("51");
     form.show();
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("自定义参数设置"));
     const QString all = treeText(form.allTree());
     EXPECT_TRUE(all.startsWith(QString::fromUtf8("基础参数: 名义本金, 期初收盘价,"))) << all.toStdString();
-    EXPECT_TRUE(all.endsWith(QString::fromUtf8(" | 自定义参数: 涨跌幅, 看涨收益, 看跌收益"))) << all.toStdString();
+    EXPECT_TRUE(all.endsWith(QString::fromUtf8(" | 自定义参数: 涨跌幅, 看涨收益, 看跌收益")))
+        << all.toStdString();
     EXPECT_EQ(form.allTree()->topLevelItem(0)->childCount(), 16);
-    EXPECT_EQ(treeText(form.linkedTree()), QString::fromUtf8("基础参数: 名义本金, 参与率, 预期年化收益率 | 自定义参数: 涨跌幅"));
+    EXPECT_EQ(treeText(form.linkedTree()),
+              QString::fromUtf8("基础参数: 名义本金, 参与率, 预期年化收益率 | 自定义参数: 涨跌幅"));
     EXPECT_TRUE(form.allTree()->topLevelItem(0)->isExpanded());
     const auto* root = TfrmOtcModifyPapam::nodeData(form.linkedTree()->topLevelItem(0));
     EXPECT_EQ(root->paramType, "-1");
     EXPECT_TRUE(root->paramNo.isEmpty());
     EXPECT_EQ(form.allTree()->palette().color(QPalette::Active, QPalette::Highlight), QColor(0, 120, 215));
-    EXPECT_EQ(form.linkedTree()->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(0, 120, 215));
+    EXPECT_EQ(form.linkedTree()->palette().color(QPalette::Inactive, QPalette::Highlight),
+              QColor(0, 120, 215));
 
     // One tree has a selected node at a time.
     select(form.allTree(), "期初收盘价");
@@ -102,7 +109,8 @@ TEST_F(ModifyPapam, MessagesOfTheMovesChangeNothing) {
     } cases[] = {
         {[&] { QTest::mouseClick(form.deleteButton(), Qt::LeftButton); }, "该期权类型没有关联参数,无需删除"},
         {[&] { QTest::mouseClick(form.addButton(), Qt::LeftButton); }, "未选中任何参数,无法添加"},
-        {[&] { doubleClick(form.allTree(), form.allTree()->topLevelItem(1)); }, "请选择具体的参数进行添加操作"},
+        {[&] { doubleClick(form.allTree(), form.allTree()->topLevelItem(1)); },
+         "请选择具体的参数进行添加操作"},
     };
     for (const auto& c : cases) {
         prompter().expect(PromptKind::Information, QString::fromUtf8(c.message));
@@ -123,7 +131,8 @@ TEST_F(ModifyPapam, MessagesOfTheMovesChangeNothing) {
     // linked parameter does not let it be added twice.
     select(form.allTree(), "名义本金");
     typeSearch(form.allSearch(), QString::fromUtf8("收盘"));
-    EXPECT_EQ(treeText(form.allTree()), QString::fromUtf8("基础参数: 期初收盘价, 期末收盘价, 当日收盘价 | 自定义参数: "));
+    EXPECT_EQ(treeText(form.allTree()),
+              QString::fromUtf8("基础参数: 期初收盘价, 期末收盘价, 当日收盘价 | 自定义参数: "));
     prompter().expect(PromptKind::Information, QString::fromUtf8("未选中任何参数,无法添加"));
     QTest::mouseClick(form.addButton(), Qt::LeftButton);
     QTest::keyClicks(form.linkedSearch(), "X");
@@ -163,8 +172,12 @@ TEST_F(ModifyPapam, PendingStatementsRunInOneBatchOnOk) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_TRUE(form.pendingSql().isEmpty());
     EXPECT_EQ(links(51), QStringList({"1", "11", "16"}));
-    EXPECT_EQ(value("select l_date from totcoptionlinkparam where l_warrant_type_no = 51 and l_param_no = 11").toString(), today);
-    EXPECT_EQ(value("select l_date from totcoptionlinkparam where l_warrant_type_no = 51 and l_param_no = 1").toInt(), 20261201);
+    EXPECT_EQ(value("select l_date from totcoptionlinkparam where l_warrant_type_no = 51 and l_param_no = 11")
+                  .toString(),
+              today);
+    EXPECT_EQ(value("select l_date from totcoptionlinkparam where l_warrant_type_no = 51 and l_param_no = 1")
+                  .toInt(),
+              20261201);
 }
 
 TEST_F(ModifyPapam, FailedBatchStillCloses) {

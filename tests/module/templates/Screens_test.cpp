@@ -3,14 +3,14 @@
 // else into the test's folder. The controls must lie inside the window.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPushButton>
+
 #include "TemplatesFixture.h"
 #include "module/formula/TfrmOtcoptionFormula.h"
 #include "module/templates/TfrmOtcModifyPapam.h"
 #include "module/templates/TfrmOtcoptionAddTemplate.h"
 #include "module/templates/TfrmOtcoptionTypeQuery.h"
-
-#include <QDir>
-#include <QPushButton>
 
 using namespace otc::templates;
 using namespace otc::templates::testing;
@@ -18,10 +18,11 @@ using namespace otc::templates::testing;
 namespace {
 
 class Screens : public TemplatesTest {
-protected:
+  protected:
     QString picture(const QString& name) {
-        const QString dir = qEnvironmentVariableIsSet("OTC_SCREENSHOT_DIR") ? qEnvironmentVariable("OTC_SCREENSHOT_DIR")
-                                                                            : env().dir();
+        const QString dir = qEnvironmentVariableIsSet("OTC_SCREENSHOT_DIR")
+                                ? qEnvironmentVariable("OTC_SCREENSHOT_DIR")
+                                : env().dir();
         QDir().mkpath(dir);
         return dir + u'/' + name + QStringLiteral(".png");
     }
@@ -39,13 +40,18 @@ protected:
 };
 
 TEST_F(Screens, EditorAndDialogs) {
-    modals().on("otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) { render(d, "AddTemplate_modify"); }, true);
+    modals().on(
+        "otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) { render(d, "AddTemplate_modify"); },
+        true);
     TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "2", QString::fromUtf8("测试模板"));
-    modals().on("otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) { render(d, "AddTemplate_add"); }, true);
+    modals().on(
+        "otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) { render(d, "AddTemplate_add"); }, true);
     TfrmOtcoptionAddTemplate::Open(nullptr, -1, QString(), QString(), "0", QString());
-    modals().on("otc::templates::TfrmOtcModifyPapam", [&](QDialog* d) { render(d, "ModifyPapam"); }, true);
+    modals().on(
+        "otc::templates::TfrmOtcModifyPapam", [&](QDialog* d) { render(d, "ModifyPapam"); }, true);
     TfrmOtcModifyPapam::Open(nullptr, "51");
-    modals().on("otc::templates::TfrmOtcoptionTypeQuery", [&](QDialog* d) { render(d, "TypeQuery"); }, true);
+    modals().on(
+        "otc::templates::TfrmOtcoptionTypeQuery", [&](QDialog* d) { render(d, "TypeQuery"); }, true);
     QString a, b, c;
     TfrmOtcoptionTypeQuery::Open(nullptr, a, b, c);
 }

@@ -1,10 +1,10 @@
 #include "TemplatesFixture.h"
 
-#include "module/frame/TypeChange.h"
-#include "module/templates/OtcoptionTypeMain.h"
-
 #include <QTest>
 #include <QTreeWidget>
+
+#include "module/frame/TypeChange.h"
+#include "module/templates/OtcoptionTypeMain.h"
 
 namespace otc::templates::testing {
 

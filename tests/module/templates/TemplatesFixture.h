@@ -3,11 +3,11 @@
 // "A01" with every optional formula and a few parameter links, "A02" with the
 // three required formulas only.
 
-#include "common/TestEnv.h"
-
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include "common/TestEnv.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,7 +43,7 @@ INSERT INTO totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_date, l_par
 )SQL";
 
 class TemplatesTest : public otc::test::TestEnv {
-protected:
+  protected:
     otc::test::TestEnvOptions options() const override {
         otc::test::TestEnvOptions o;
         o.fixtureSql = QString::fromUtf8(kFixtureSql);
@@ -64,12 +64,12 @@ QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& code);
 
 // Counts the type-change messages that reach it.
 class TypeChangeProbe : public QWidget {
-public:
+  public:
     TypeChangeProbe();
     ~TypeChangeProbe() override;
     int received = 0;
 
-protected:
+  protected:
     bool event(QEvent* event) override;
 };
 

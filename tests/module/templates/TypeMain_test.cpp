@@ -2,15 +2,15 @@
 // delete batch and the rebuild's expansion state.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
 #include "TemplatesFixture.h"
 #include "host/controls/TDBGridEh.h"
 #include "host/db/TKWQuery.h"
 #include "module/templates/OtcoptionTypeMain.h"
 #include "module/templates/TfrmOtcoptionAddTemplate.h"
-
-#include <QPushButton>
-#include <QTest>
-#include <QTreeWidget>
 
 using otc::host::PromptKind;
 using otc::templates::TfrmOtcoptionTypeMain;
@@ -59,8 +59,8 @@ TEST_F(TypeMain, TreeAndListOfEveryTemplateAtStart) {
 
     // Display texts of the properties (EXO-SNOW: 1,2,7,8,9) and the status; hidden columns.
     otc::controls::TDBGridEh* grid = form.grid();
-    const QStringList fields{"watch_date", "exercise_price", "report_price", "multiple", "mult_profit_ratio",
-                             "early_end", "exercise_watch", "c_status"};
+    const QStringList fields{"watch_date",        "exercise_price", "report_price",   "multiple",
+                             "mult_profit_ratio", "early_end",      "exercise_watch", "c_status"};
     QStringList shown;
     for (const QString& f : fields) shown << grid->cellText(3, grid->columnByField(f));
     EXPECT_EQ(shown.join(' '), QString::fromUtf8("√ √ × × √ √ √ 有效"));
@@ -93,11 +93,14 @@ TEST_F(TypeMain, ButtonsWithNothingOrTheRootSelected) {
         // 新增模板 opens the editor for a top-level type.
         qint64 parent = 0;
         QString mode;
-        modals().on("otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) {
-            auto* editor = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d);
-            mode = editor->mode();
-            parent = editor->parentNo();
-        }, true);
+        modals().on(
+            "otc::templates::TfrmOtcoptionAddTemplate",
+            [&](QDialog* d) {
+                auto* editor = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d);
+                mode = editor->mode();
+                parent = editor->parentNo();
+            },
+            true);
         press(form, "新增模板");
         EXPECT_EQ(mode, "0");
         EXPECT_EQ(parent, -1);
@@ -122,9 +125,11 @@ TEST_F(TypeMain, ClicksNarrowTheListAndLimitAdding) {
     press(form, "新增模板");
 
     // Templates with contracts refuse attribute and parameter changes.
-    prompter().expect(PromptKind::Information, QString::fromUtf8("当前选中的期权类型存在有效的在途合约,不允许修改属性"));
+    prompter().expect(PromptKind::Information,
+                      QString::fromUtf8("当前选中的期权类型存在有效的在途合约,不允许修改属性"));
     press(form, "修改模板属性");
-    prompter().expect(PromptKind::Information, QString::fromUtf8("当前选中的期权类型存在有效的在途合约,不允许修改参数"));
+    prompter().expect(PromptKind::Information,
+                      QString::fromUtf8("当前选中的期权类型存在有效的在途合约,不允许修改参数"));
     press(form, "修改模板参数");
     EXPECT_TRUE(modals().shown().isEmpty());
 
@@ -143,7 +148,8 @@ TEST_F(TypeMain, DeleteRefusedWithContractsAndTopLevelDeletedWithItsTemplates) {
     TfrmOtcoptionTypeMain form;
     form.show();
     clickNode(form.tree(), "VANILLA");
-    prompter().expect(PromptKind::Information, QString::fromUtf8("当前选中的期权类型存在有效的在途合约,无法删除"));
+    prompter().expect(PromptKind::Information,
+                      QString::fromUtf8("当前选中的期权类型存在有效的在途合约,无法删除"));
     press(form, "删除模板");
     EXPECT_EQ(count("select count(*) from totcoptionwarrantype where l_warrant_type_no in (1,2,3)"), 3);
 

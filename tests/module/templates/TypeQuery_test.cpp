@@ -2,6 +2,10 @@
 // workspace's query with them.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
 #include "TemplatesFixture.h"
 #include "host/controls/TDBGridEh.h"
 #include "host/controls/Tkwcheckcombo.h"
@@ -9,10 +13,6 @@
 #include "host/db/TKWQuery.h"
 #include "module/templates/OtcoptionTypeMain.h"
 #include "module/templates/TfrmOtcoptionTypeQuery.h"
-
-#include <QPushButton>
-#include <QTest>
-#include <QTreeWidget>
 
 using otc::controls::Tkwcheckcombo;
 using otc::host::PromptKind;
@@ -25,7 +25,7 @@ namespace {
 const char* const kQuery = "otc::templates::TfrmOtcoptionTypeQuery";
 
 class TypeQuery : public TemplatesTest {
-protected:
+  protected:
     QString stored(const char* key) { return kwGetOpConfig("OtcOption", key, "<none>"); }
 };
 
@@ -48,8 +48,10 @@ struct Result {
 };
 
 // Opens the dialog; the step works on it and presses a button.
-Result openQuery(otc::host::testing::ScriptedModalRunner& modals, std::function<void(TfrmOtcoptionTypeQuery*)> step) {
-    modals.on(kQuery, [step](QDialog* d) { step(static_cast<TfrmOtcoptionTypeQuery*>(d)); }, true);
+Result openQuery(otc::host::testing::ScriptedModalRunner& modals,
+                 std::function<void(TfrmOtcoptionTypeQuery*)> step) {
+    modals.on(
+        kQuery, [step](QDialog* d) { step(static_cast<TfrmOtcoptionTypeQuery*>(d)); }, true);
     Result r;
     r.ok = TfrmOtcoptionTypeQuery::Open(nullptr, r.types, r.properties, r.templates);
     return r;
@@ -63,7 +65,8 @@ TEST_F(TypeQuery, ListsAndTheTemplatesFollowingTheTickedTypes) {
         EXPECT_EQ(values(q->propertyListBox()), QStringList({"1", "2", "4", "5", "7", "8", "9"}));
         EXPECT_EQ(q->propertyListBox()->itemCaption(4), QString::fromUtf8("多段收益率"));
         // Every template, the cancelled one too.
-        EXPECT_EQ(values(q->templateList()), QStringList({"VAN-CALL", "VAN-PUT", "EXO-SHARK", "EXO-SNOW", "EXO-OLD", "A01", "A02"}));
+        EXPECT_EQ(values(q->templateList()),
+                  QStringList({"VAN-CALL", "VAN-PUT", "EXO-SHARK", "EXO-SNOW", "EXO-OLD", "A01", "A02"}));
         q->typeList()->setTicked(1, true);
         EXPECT_EQ(values(q->templateList()), QStringList({"EXO-SHARK", "EXO-SNOW", "EXO-OLD"}));
         q->typeList()->setTicked(2, true);
@@ -126,10 +129,13 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     QPushButton* query = form.button(QString::fromUtf8("查询"));
 
     // Any of the properties matches; the first row is selected and its node highlighted.
-    modals().on(kQuery, [](QDialog* d) {
-        static_cast<TfrmOtcoptionTypeQuery*>(d)->propertyListBox()->setText("4,9");
-        QTest::mouseClick(static_cast<TfrmOtcoptionTypeQuery*>(d)->okButton(), Qt::LeftButton);
-    }, true);
+    modals().on(
+        kQuery,
+        [](QDialog* d) {
+            static_cast<TfrmOtcoptionTypeQuery*>(d)->propertyListBox()->setText("4,9");
+            QTest::mouseClick(static_cast<TfrmOtcoptionTypeQuery*>(d)->okButton(), Qt::LeftButton);
+        },
+        true);
     QTest::mouseClick(query, Qt::LeftButton);
     EXPECT_EQ(listCodes(form), QStringList({"VAN-CALL", "VAN-PUT", "EXO-SHARK", "EXO-SNOW", "A01", "A02"}));
     EXPECT_EQ(form.grid()->currentRow(), 0);
@@ -138,29 +144,40 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     EXPECT_EQ(form.selectedCode(), "A02");
 
     // Types, templates (a quote in a code is data) and a property together.
-    modals().on(kQuery, [](QDialog* d) {
-        auto* q = static_cast<TfrmOtcoptionTypeQuery*>(d);
-        q->typeList()->setText("TST");
-        q->propertyListBox()->setText("8");
-        q->templateList()->setText("A'Q,A01");
-        QTest::mouseClick(q->okButton(), Qt::LeftButton);
-    }, true);
+    modals().on(
+        kQuery,
+        [](QDialog* d) {
+            auto* q = static_cast<TfrmOtcoptionTypeQuery*>(d);
+            q->typeList()->setText("TST");
+            q->propertyListBox()->setText("8");
+            q->templateList()->setText("A'Q,A01");
+            QTest::mouseClick(q->okButton(), Qt::LeftButton);
+        },
+        true);
     QTest::mouseClick(query, Qt::LeftButton);
     EXPECT_EQ(listCodes(form), QStringList({"A'Q"}));
 
     // No rows: the highlight stays.
-    modals().on(kQuery, [](QDialog* d) {
-        auto* q = static_cast<TfrmOtcoptionTypeQuery*>(d);
-        q->typeList()->setText("VANILLA");
-        q->propertyListBox()->setText("9");
-        QTest::mouseClick(q->okButton(), Qt::LeftButton);
-    }, true);
+    modals().on(
+        kQuery,
+        [](QDialog* d) {
+            auto* q = static_cast<TfrmOtcoptionTypeQuery*>(d);
+            q->typeList()->setText("VANILLA");
+            q->propertyListBox()->setText("9");
+            QTest::mouseClick(q->okButton(), Qt::LeftButton);
+        },
+        true);
     QTest::mouseClick(query, Qt::LeftButton);
     EXPECT_TRUE(listCodes(form).isEmpty());
     EXPECT_EQ(form.tree()->currentItem(), findNode(form.tree(), "A'Q"));
 
     // A cancelled dialog lists every template, the cancelled one with its status.
-    modals().on(kQuery, [](QDialog* d) { QTest::mouseClick(static_cast<TfrmOtcoptionTypeQuery*>(d)->cancelButton(), Qt::LeftButton); }, true);
+    modals().on(
+        kQuery,
+        [](QDialog* d) {
+            QTest::mouseClick(static_cast<TfrmOtcoptionTypeQuery*>(d)->cancelButton(), Qt::LeftButton);
+        },
+        true);
     QTest::mouseClick(query, Qt::LeftButton);
     const QStringList all = listCodes(form);
     EXPECT_EQ(all.size(), 8);
