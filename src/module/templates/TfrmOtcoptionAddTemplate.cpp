@@ -63,7 +63,10 @@ TfrmOtcoptionAddTemplate::TfrmOtcoptionAddTemplate(QWidget* parent) : TKWTopForm
     buildUi();
 }
 
-TfrmOtcoptionAddTemplate::~TfrmOtcoptionAddTemplate() = default;
+// A dialog that goes away while it runs (its owner closing) cleans up as a cancel does.
+TfrmOtcoptionAddTemplate::~TfrmOtcoptionAddTemplate() {
+    if (shown_) removeUnconfirmed();
+}
 
 void TfrmOtcoptionAddTemplate::buildUi() {
     resize(640, kFullHeight);
@@ -194,9 +197,8 @@ void TfrmOtcoptionAddTemplate::showEvent(QShowEvent* event) {
     TKWTopForm::showEvent(event);
     if (event->spontaneous()) return;
     drawFormulaNumbers();
-    static const char* const kShownProperty = "otcShownOnce";
-    if (property(kShownProperty).toBool()) return;
-    setProperty(kShownProperty, true);
+    if (shown_) return;
+    shown_ = true;
     onShown();
 }
 
@@ -453,19 +455,21 @@ void TfrmOtcoptionAddTemplate::confirm() {
 // Every way of ending the dialog without confirming (取消, Esc, the window's
 // close button) comes here, so a new type leaves nothing behind.
 void TfrmOtcoptionAddTemplate::reject() {
-    if (!confirmed_ && !cleaned_) {
-        cleaned_ = true;
-        if (adding()) {
-            if (newNo_ >= 0) {
-                const QString batch = cancelNewTypeBatch(newNo_);
-                trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
-                ExecuteSql(batch);
-            }
-        } else {
-            trace(5, QStringLiteral("修改期权类型,无需删除参数"));
-        }
-    }
+    removeUnconfirmed();
     TKWTopForm::reject();
+}
+
+void TfrmOtcoptionAddTemplate::removeUnconfirmed() {
+    if (confirmed_ || cleaned_) return;
+    cleaned_ = true;
+    if (!adding()) {
+        trace(5, QStringLiteral("修改期权类型,无需删除参数"));
+        return;
+    }
+    if (newNo_ < 0) return;
+    const QString batch = cancelNewTypeBatch(newNo_);
+    trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
+    ExecuteSql(batch);
 }
 
 }  // namespace otc::templates

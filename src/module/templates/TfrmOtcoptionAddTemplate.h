@@ -83,6 +83,8 @@ class TfrmOtcoptionAddTemplate : public otc::frame::TKWTopForm {
                const QString& failed, QWidget* field);
     bool readLinkedFormulas(QMap<int, qint64>& linked);
     bool adding() const;
+    // Removes what was created for an unconfirmed new type (once).
+    void removeUnconfirmed();
 
     qint64 parentNo_ = -1;
     QString typeNo_;
@@ -91,6 +93,7 @@ class TfrmOtcoptionAddTemplate : public otc::frame::TKWTopForm {
     QString name_;
     qint64 newNo_ = -1;  // -1: not drawn
     QMap<int, qint64> formulaNos_;
+    bool shown_ = false;  // the show-time set-up has run
     bool cleaned_ = false;
     bool confirmed_ = false;
 

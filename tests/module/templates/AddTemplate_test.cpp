@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <memory>
 
 #include "TemplatesFixture.h"
 #include "host/controls/TKWEDIT.h"
@@ -368,6 +369,16 @@ TEST_F(AddTemplate, EndingAnAddWithoutConfirmRemovesWhatItCreated) {
         });
         EXPECT_FALSE(TfrmOtcoptionAddTemplate::Open(nullptr, 50, QString(), QString(), "0", QString()));
         ASSERT_GT(newNo, 0);
+        EXPECT_EQ(rowsOf(newNo), 0);
+    }
+    // A dialog destroyed while it is shown (its owner going away) cleans up too.
+    {
+        auto e = std::make_unique<TfrmOtcoptionAddTemplate>();
+        e->prepare(50, QString(), QString(), "0", QString());
+        e->show();
+        const qint64 newNo = e->newTypeNo();
+        EXPECT_EQ(links(newNo).size(), 3);
+        e.reset();
         EXPECT_EQ(rowsOf(newNo), 0);
     }
     // Only the new numbers' rows went.
