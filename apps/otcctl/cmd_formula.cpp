@@ -75,8 +75,9 @@ int trialCommand(const QString& formula, const QStringList& assignments) {
     QList<bool> given(items.size(), false);
     static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d*)?$"));
     for (const QString& word : assignments) {
+        // A reference written "{}" has an empty key, so "=3" gives it its value.
         const int eq = int(word.lastIndexOf(QLatin1Char('=')));
-        if (eq <= 0) {
+        if (eq < 0) {
             otcctl::printErr(QStringLiteral("取值格式不正确(应为 名称=数值): ") + word);
             return 1;
         }
@@ -87,6 +88,8 @@ int trialCommand(const QString& formula, const QStringList& assignments) {
             otcctl::printErr(QStringLiteral("公式中没有该参数: ") + key);
             return 1;
         }
+        // An empty value is a field left empty: the message below, in item order.
+        if (value.isEmpty()) continue;
         if (!number.match(value).hasMatch()) {
             otcctl::printErr(key + QStringLiteral(":取值不是数值: ") + value);
             return 1;

@@ -336,7 +336,7 @@ public:
         case Kind::Compare: return compare(n);
         case Kind::Not: {
             const ScriptValue v = eval(n.kids[0]);
-            if (v.isBoolean) return ScriptValue::fromBoolean(!v.boolean);
+            if (v.isBoolean) return shownAs(ScriptValue::fromBoolean(!v.boolean), QStringLiteral("Not") + v.shownText());
             return ScriptValue::fromNumber(double(~toLong(v)));
         }
         case Kind::And:
@@ -373,6 +373,11 @@ public:
     }
 
 private:
+    static ScriptValue shownAs(ScriptValue value, const QString& shown) {
+        value.shown = shown;
+        return value;
+    }
+
     ScriptValue failed(EvalStatus s) {
         if (status == EvalStatus::Ok) status = s;
         return {};
@@ -396,9 +401,11 @@ private:
     }
 
     ScriptValue compare(const Node& n) {
-        const double a = eval(n.kids[0]).numeric();
-        const double b = eval(n.kids[1]).numeric();
+        const ScriptValue left = eval(n.kids[0]);
+        const ScriptValue right = eval(n.kids[1]);
         if (status != EvalStatus::Ok) return {};
+        const double a = left.numeric();
+        const double b = right.numeric();
         bool r = false;
         if (n.op == u"=") r = a == b;
         else if (n.op == u"<") r = a < b;
@@ -406,7 +413,7 @@ private:
         else if (n.op == u"<=") r = a <= b;
         else if (n.op == u">=") r = a >= b;
         else r = a != b;
-        return ScriptValue::fromBoolean(r);
+        return shownAs(ScriptValue::fromBoolean(r), left.shownText() + n.op + right.shownText());
     }
 
     // VBScript converts numbers to Long (rounding half to even) for bitwise logic.
@@ -425,13 +432,16 @@ private:
         if (status != EvalStatus::Ok) return {};
         if (a.isBoolean && b.isBoolean) {
             const bool x = a.boolean, y = b.boolean;
+            bool r = false;
+            const char* word = "";
             switch (n.kind) {
-            case Kind::And: return ScriptValue::fromBoolean(x && y);
-            case Kind::Or: return ScriptValue::fromBoolean(x || y);
-            case Kind::Xor: return ScriptValue::fromBoolean(x != y);
-            case Kind::Eqv: return ScriptValue::fromBoolean(x == y);
-            default: return ScriptValue::fromBoolean(!x || y);
+            case Kind::And: r = x && y, word = "And"; break;
+            case Kind::Or: r = x || y, word = "Or"; break;
+            case Kind::Xor: r = x != y, word = "Xor"; break;
+            case Kind::Eqv: r = x == y, word = "Eqv"; break;
+            default: r = !x || y, word = "Imp";
             }
+            return shownAs(ScriptValue::fromBoolean(r), a.shownText() + QLatin1String(word) + b.shownText());
         }
         const std::int32_t x = toLong(a), y = toLong(b);
         if (status != EvalStatus::Ok) return {};

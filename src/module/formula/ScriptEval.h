@@ -18,15 +18,22 @@ struct ScriptValue {
     bool isBoolean = false;
     bool boolean = false;
     double number = 0;
+    // For a truth value that came from a comparison: the comparison with its
+    // operands reduced ("12>10"). The trial shows this rather than True/False,
+    // because only the choice of a branch goes through the script engine.
+    QString shown;
 
-    static ScriptValue fromNumber(double n) { return {false, false, n}; }
-    static ScriptValue fromBoolean(bool b) { return {true, b, 0}; }
+    static ScriptValue fromNumber(double n) { return {false, false, n, {}}; }
+    static ScriptValue fromBoolean(bool b) { return {true, b, 0, {}}; }
     // VBScript's reading of a value as a condition: False or zero is false.
     bool truth() const { return isBoolean ? boolean : number != 0; }
     // VBScript's numeric value: True is -1.
     double numeric() const { return isBoolean ? (boolean ? -1.0 : 0.0) : number; }
     // "True"/"False", or the number in the trial's number format.
     QString text() const;
+    // What the trial writes for the value: the reduced comparison for a truth
+    // value that has one, otherwise text().
+    QString shownText() const { return isBoolean && !shown.isEmpty() ? shown : text(); }
 };
 
 enum class EvalStatus {

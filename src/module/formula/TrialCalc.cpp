@@ -63,7 +63,9 @@ ReduceResult reduceFormula(const QString& input) {
 
     const EvalResult whole = evaluateExpression(text);
     if (whole.ok()) {
-        result.text = whole.value.text();
+        // A comparison left at the top stays as text with its operands reduced:
+        // the script engine only decides which branch of a condition is taken.
+        result.text = whole.value.shownText();
         return result;
     }
     if (whole.status != EvalStatus::NotAnExpression) {

@@ -45,6 +45,16 @@ TEST(FormulaCommand, CheckTranslateTrial) {
     r = otcctl({"formula", "trial", "{a}+{b}", "a=1"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QString::fromUtf8("b:不能为空，请重新输入！")));
+
+    // A value left empty is the empty field of the dialog, reported in item order.
+    r = otcctl({"formula", "trial", "{a}+{b}", "b=", "a= "});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8("a:不能为空，请重新输入！"))) << r.err.toStdString();
+
+    // "{}" is an item with an empty name.
+    r = otcctl({"formula", "trial", "{}*2", "=3"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8("试算过程:3*2\n试算结果:6"));
 }
 
 class FormulaCommandDb : public otc::test::TestEnv {};
