@@ -199,10 +199,11 @@ QPushButton* TfrmOtcoptionTypeMain::button(const QString& caption) const {
     return nullptr;
 }
 
-const TypeNodeData* TfrmOtcoptionTypeMain::nodeData(const QTreeWidgetItem* item) {
-    if (!item) return nullptr;
-    const QVariant& v = item->data(0, kNodeRole);
-    return v.isValid() ? static_cast<const TypeNodeData*>(v.constData()) : nullptr;
+std::optional<TypeNodeData> TfrmOtcoptionTypeMain::nodeData(const QTreeWidgetItem* item) {
+    if (!item) return std::nullopt;
+    const QVariant v = item->data(0, kNodeRole);
+    if (!v.canConvert<TypeNodeData>()) return std::nullopt;
+    return v.value<TypeNodeData>();
 }
 
 QList<QTreeWidgetItem*> TfrmOtcoptionTypeMain::nodesInOrder() const {
@@ -294,7 +295,7 @@ void TfrmOtcoptionTypeMain::nodeClicked(QTreeWidgetItem*) {
             first = item;
             break;
         }
-    if (const TypeNodeData* d = nodeData(first)) {
+    if (const std::optional<TypeNodeData> d = nodeData(first)) {
         selTypeNo_ = QString::number(d->typeNo);
         selCode_ = d->code;
         selName_ = d->name;
@@ -310,7 +311,7 @@ QStringList TfrmOtcoptionTypeMain::selectedWithChildren(QStringList* names) cons
     const qint64 selected = selTypeNo_.toLongLong(&ok);
     if (!ok) return numbers;
     for (QTreeWidgetItem* item : nodesInOrder()) {
-        const TypeNodeData* d = nodeData(item);
+        const std::optional<TypeNodeData> d = nodeData(item);
         if (d->parentNo != selected) continue;
         numbers << QString::number(d->typeNo);
         if (names) *names << d->name;

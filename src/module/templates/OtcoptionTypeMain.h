@@ -10,6 +10,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 #include "module/frame/TKWForm.h"
 
 class QPushButton;
@@ -64,7 +66,8 @@ class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     otc::db::TKWQuery* list() const { return query_; }
     QPushButton* button(const QString& caption) const;
     // The record of a node (nullptr for none).
-    static const TypeNodeData* nodeData(const QTreeWidgetItem* item);
+    // The node record of a tree item, by value: an item hands out copies of its data only.
+    static std::optional<TypeNodeData> nodeData(const QTreeWidgetItem* item);
     // Every node in tree order.
     QList<QTreeWidgetItem*> nodesInOrder() const;
     QTreeWidgetItem* nodeByTypeNo(qint64 typeNo) const;

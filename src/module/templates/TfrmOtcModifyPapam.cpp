@@ -132,10 +132,11 @@ bool TfrmOtcModifyPapam::Open(QWidget* owner, const QString& typeNo) {
     return form->ShowModal() == QDialog::Accepted;
 }
 
-const ParamNodeData* TfrmOtcModifyPapam::nodeData(const QTreeWidgetItem* item) {
-    if (!item) return nullptr;
-    const QVariant& v = item->data(0, kNodeRole);
-    return v.isValid() ? static_cast<const ParamNodeData*>(v.constData()) : nullptr;
+std::optional<ParamNodeData> TfrmOtcModifyPapam::nodeData(const QTreeWidgetItem* item) {
+    if (!item) return std::nullopt;
+    const QVariant v = item->data(0, kNodeRole);
+    if (!v.canConvert<ParamNodeData>()) return std::nullopt;
+    return v.value<ParamNodeData>();
 }
 
 void TfrmOtcModifyPapam::showEvent(QShowEvent* event) {

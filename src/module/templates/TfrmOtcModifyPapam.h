@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <optional>
+
 #include "module/frame/TBaseDialogFrm.h"
 
 class QLineEdit;
@@ -48,7 +50,8 @@ class TfrmOtcModifyPapam : public otc::frame::TBaseDialogFrm {
     const QString& pendingSql() const { return pending_; }
     const QList<ParamNodeData>& linkedParams() const { return linked_; }
 
-    static const ParamNodeData* nodeData(const QTreeWidgetItem* item);
+    // The node record of a tree item, by value: an item hands out copies of its data only.
+    static std::optional<ParamNodeData> nodeData(const QTreeWidgetItem* item);
     static const QColor& selectionColour();
 
   protected:

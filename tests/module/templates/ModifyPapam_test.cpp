@@ -83,7 +83,7 @@ TEST_F(ModifyPapam, LoadsBothTreesWithoutDeletedParameters) {
     EXPECT_EQ(treeText(form.linkedTree()),
               QString::fromUtf8("基础参数: 名义本金, 参与率, 预期年化收益率 | 自定义参数: 涨跌幅"));
     EXPECT_TRUE(form.allTree()->topLevelItem(0)->isExpanded());
-    const auto* root = TfrmOtcModifyPapam::nodeData(form.linkedTree()->topLevelItem(0));
+    const auto root = TfrmOtcModifyPapam::nodeData(form.linkedTree()->topLevelItem(0));
     EXPECT_EQ(root->paramType, "-1");
     EXPECT_TRUE(root->paramNo.isEmpty());
     EXPECT_EQ(form.allTree()->palette().color(QPalette::Active, QPalette::Highlight), QColor(0, 120, 215));

@@ -31,7 +31,7 @@ QStringList TemplatesTest::rows(const QString& sql) {
 
 QTreeWidgetItem* findNode(QTreeWidget* tree, const QString& code) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (const TypeNodeData* d = TfrmOtcoptionTypeMain::nodeData(*it); d && d->code == code) return *it;
+        if (const auto d = TfrmOtcoptionTypeMain::nodeData(*it); d && d->code == code) return *it;
     return nullptr;
 }
 

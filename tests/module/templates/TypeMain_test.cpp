@@ -42,7 +42,7 @@ TEST_F(TypeMain, TreeAndListOfEveryTemplateAtStart) {
     EXPECT_EQ(root->text(0), QString::fromUtf8("总览"));
     EXPECT_TRUE(root->isExpanded());
     EXPECT_EQ(tree->currentItem(), root);
-    const auto* rootData = TfrmOtcoptionTypeMain::nodeData(root);
+    const auto rootData = TfrmOtcoptionTypeMain::nodeData(root);
     EXPECT_EQ(rootData->parentNo, -2);
     EXPECT_EQ(rootData->typeNo, 0);
     EXPECT_EQ(rootData->code, "0");
