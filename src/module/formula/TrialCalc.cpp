@@ -62,13 +62,16 @@ ReduceResult reduceFormula(const QString& input) {
     text.remove(QLatin1Char(' '));
 
     const EvalResult whole = evaluateExpression(text);
-    if (whole.ok()) {
-        // A comparison left at the top stays as text with its operands reduced:
-        // the script engine only decides which branch of a condition is taken.
+    // A comparison left at the top stays as text with its operands reduced: the
+    // script engine only decides which branch of a condition is taken. A truth
+    // value without such a text (an OR or AND list outside an if) is reduced
+    // like incomplete text below, which leaves the list as written.
+    const bool bareTruth = whole.ok() && whole.value.isBoolean && whole.value.shown.isEmpty();
+    if (whole.ok() && !bareTruth) {
         result.text = whole.value.shownText();
         return result;
     }
-    if (whole.status != EvalStatus::NotAnExpression) {
+    if (!whole.ok() && whole.status != EvalStatus::NotAnExpression) {
         result.ok = false;
         result.error = whole.error;
         return result;
