@@ -123,6 +123,8 @@ const TranslateCase kTranslateCases[] = {
     // Interval terms nest like parentheses inside argument lists.
     {"if(Sumday[{期初收盘价},∞)>1,1,0)", "(case when Sumday[@2@,∞)>1 then 1 else 0 end )"},
     {"max(Sumday(1,2],3)", "greatest(Sumday(1,2],3)"},
+    {"if(OR(Sumday[{期初收盘价},∞)>1,Sumday(1,2]>0),Sumday[3,4],max(Sumday(5,6),1))",
+     "(case when Sumday[@2@,∞)>1 or Sumday(1,2]>0 then Sumday[3,4] else greatest(Sumday(5,6),1) end)"},
     // No top-level comma: the args split at every comma.
     {"if((1>0,2,3))", "(case when (1>0 then 2 else 3) end )"},
     // A custom marker expanded once, wherever it stands.
@@ -146,6 +148,7 @@ TEST(FormulaTranslate, ConditionsThatCannotBeSplitFail) {
         "if(1>0,2,3,4)",       // an argument that would be dropped
         "if(1>0)",
         "if(OR(1>0,2>1),3)",   // OR without else-value
+        "if(AND(1>0,2>1),3,4,5)",  // a list form with an argument that would be dropped
         "if(AND(1>0)+1,2,3)",  // the list is not followed by the then-value
         "if(1>0,2,3",          // no closing parenthesis
         "if(OR(1>0,2>1)",
