@@ -291,9 +291,47 @@ void rewriteTokens(Seq& seq) {
             ++i;
         } else if (n.isWord(u"minus")) {
             n = word(QStringLiteral("except"));
+        } else if (n.isSymbol(u"/")) {
+            // Oracle divides numbers exactly (364/365 is not 0); SQLite divides
+            // two whole numbers as integers unless one side is a decimal.
+            seq.insert(seq.begin() + long(i), {symbol(QStringLiteral("*")), leaf(SqlToken::Number, QStringLiteral("1.0"))});
+            i += 2;
         }
     }
     rewriteConcat(seq);
+}
+
+bool isBlockEnd(const Node& n);
+
+// Oracle sorts NULL as the largest value: last when ascending, first when
+// descending; SQLite sorts it as the smallest. Every ORDER BY item (also in a
+// window's OVER) without its own NULLS FIRST/LAST gets Oracle's place written out.
+void rewriteNullOrdering(Seq& seq) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        if (!seq[i].isWord(u"order") || !seq[i + 1].isWord(u"by")) continue;
+        size_t itemStart = i + 2;
+        bool ownNulls = false;
+        size_t pos = itemStart;
+        for (;; ++pos) {
+            const bool atEnd = pos == seq.size() || isBlockEnd(seq[pos]) || seq[pos].isWord(u"limit") ||
+                               seq[pos].isWord(u"offset") || seq[pos].isWord(u"rows") || seq[pos].isWord(u"range") ||
+                               seq[pos].isWord(u"groups");
+            if (atEnd || seq[pos].isSymbol(u",")) {
+                if (pos > itemStart && !ownNulls) {
+                    const bool desc = seq[pos - 1].isWord(u"desc");
+                    seq.insert(seq.begin() + long(pos),
+                               {word(QStringLiteral("NULLS")), word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
+                    pos += 2;
+                }
+                if (atEnd) break;
+                itemStart = pos + 1;
+                ownNulls = false;
+            } else if (seq[pos].isWord(u"nulls")) {
+                ownNulls = true;
+            }
+        }
+        i = pos;
+    }
 }
 
 // ---- select blocks --------------------------------------------------------------
@@ -621,6 +659,7 @@ void rewriteLevel(Seq& seq) {
         if (n.group) rewriteLevel(n.kids);
     rewriteTokens(seq);
     rewriteSelects(seq);
+    rewriteNullOrdering(seq);
 }
 
 // Select items that the rewrite turns into calls keep the column name Oracle

@@ -24,7 +24,7 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
         {"select a.x || '-' || b.y from t a", "select otc_concat(a.x, '-', b.y) from t a"},
         {"select f(a) || g(b) * 2 from t", "select otc_concat(f(a), g(b) * 2) from t"},
         {"select x from t where rownum = 1", "select x from t LIMIT 1"},
-        {"select x from t where a = 1 and rownum <= 10 order by x", "select x from t where a = 1 order by x LIMIT 10"},
+        {"select x from t where a = 1 and rownum <= 10 order by x", "select x from t where a = 1 order by x NULLS LAST LIMIT 10"},
         {"select x from t where rownum < 3", "select x from t LIMIT 2"},
         {"select rownum, x from t", "select row_number() over () as \"ROWNUM\", x from t"},
         // Outer joins, on either side and with inner conditions beside them.
@@ -42,6 +42,14 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
         {"select 'a(+)' , \"x\" from t -- where rownum = 1", "select 'a(+)', \"x\" from t"},
         {"select '' || 'it''s' from t /* sysdate */", "select otc_concat(NULL, 'it''s') from t"},
         {"select x from a minus select x from b", "select x from a except select x from b"},
+        // NULL sorts as the largest value; an item that says where NULL goes keeps it.
+        {"select x from t order by a, b desc, c asc, d nulls first",
+         "select x from t order by a NULLS LAST, b desc NULLS FIRST, c asc NULLS LAST, d nulls first"},
+        {"select max(x) over (partition by k order by s desc) from t",
+         "select max(x) over (partition by k order by s desc NULLS FIRST) from t"},
+        {"select x from a union all select x from b order by 1 desc", "select x from a union all select x from b order by 1 desc NULLS FIRST"},
+        // Division is exact, also of two whole numbers.
+        {"select a/b, 7 / 2 * c from t", "select a * 1.0 / b, 7 * 1.0 / 2 * c from t"},
     };
     for (const Case& c : cases) {
         const Translation t = translateOracle(QString::fromUtf8(c.oracle));
