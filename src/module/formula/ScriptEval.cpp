@@ -432,16 +432,19 @@ private:
         if (status != EvalStatus::Ok) return {};
         if (a.isBoolean && b.isBoolean) {
             const bool x = a.boolean, y = b.boolean;
-            bool r = false;
-            const char* word = "";
+            struct Outcome {
+                bool value;
+                const char* word;
+            };
+            Outcome r{!x || y, "Imp"};
             switch (n.kind) {
-            case Kind::And: r = x && y, word = "And"; break;
-            case Kind::Or: r = x || y, word = "Or"; break;
-            case Kind::Xor: r = x != y, word = "Xor"; break;
-            case Kind::Eqv: r = x == y, word = "Eqv"; break;
-            default: r = !x || y, word = "Imp";
+            case Kind::And: r = {x && y, "And"}; break;
+            case Kind::Or: r = {x || y, "Or"}; break;
+            case Kind::Xor: r = {x != y, "Xor"}; break;
+            case Kind::Eqv: r = {x == y, "Eqv"}; break;
+            default: break;
             }
-            return shownAs(ScriptValue::fromBoolean(r), a.shownText() + QLatin1String(word) + b.shownText());
+            return shownAs(ScriptValue::fromBoolean(r.value), a.shownText() + QLatin1String(r.word) + b.shownText());
         }
         const std::int32_t x = toLong(a), y = toLong(b);
         if (status != EvalStatus::Ok) return {};
