@@ -85,6 +85,11 @@ TEST_F(Otcctl, SqlPrintsHeaderAndTabSeparatedRows) {
     EXPECT_EQ(none.out, QStringLiteral("l_param_no\tvc_describe\n"));
     const CtlResult nul = onDb({"sql", "select vc_param_no, l_param_no from totcoptionparam where l_param_no = 1"});
     EXPECT_EQ(nul.out, QStringLiteral("vc_param_no\tl_param_no\n\t1\n"));
+
+    // Tabs, line breaks and backslashes inside a value keep the row in its one line and field.
+    const CtlResult esc = onDb({"sql", "select 'a\tb\r\nc\\d' v, 'e' w from dual"});
+    ASSERT_EQ(esc.code, 0) << esc.err.toStdString();
+    EXPECT_EQ(esc.out, QStringLiteral("v\tw\na\\tb\\r\\nc\\\\d\te\n"));
 }
 
 TEST_F(Otcctl, SqlChangesPrintTheCountAndErrorsExitWithOne) {
