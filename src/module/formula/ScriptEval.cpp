@@ -22,7 +22,7 @@ enum class Tok { Number, Ident, Op, End, Bad };
 struct Token {
     Tok kind = Tok::End;
     double number = 0;
-    QString text;  // identifier or operator
+    QString text;  // identifier, operator, or the number as written
 };
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -57,7 +57,7 @@ std::vector<Token> tokenize(QStringView s) {
             bool ok = false;
             const double value = s.mid(start, i - start).toDouble(&ok);
             if (!ok || !std::isfinite(value)) return {Token{Tok::Bad, 0, {}}};
-            tokens.push_back({Tok::Number, value, {}});
+            tokens.push_back({Tok::Number, value, s.mid(start, i - start).toString()});
         } else if (isAsciiLetter(c)) {
             const int start = i;
             while (i < n && isAsciiLetter(s[i])) ++i;
@@ -90,7 +90,8 @@ struct Node {
     Kind kind = Kind::Number;
     double number = 0;
     bool boolean = false;
-    QString op;  // comparison operator
+    QString op;       // comparison operator
+    QString literal;  // a number as written in the text
     std::vector<int> kids;
 };
 
@@ -238,7 +239,10 @@ private:
         if (t.kind == Tok::Number) {
             ++pos_;
             const int n = make(Kind::Number);
-            if (n >= 0) nodes_[std::size_t(n)].number = t.number;
+            if (n >= 0) {
+                nodes_[std::size_t(n)].number = t.number;
+                nodes_[std::size_t(n)].literal = t.text;
+            }
             return n;
         }
         if (isOp("(")) {
@@ -326,9 +330,14 @@ public:
         if (status != EvalStatus::Ok) return {};
         const Node& n = nodes_[std::size_t(index)];
         switch (n.kind) {
-        case Kind::Number: return ScriptValue::fromNumber(n.number);
+        case Kind::Number: return shownAs(ScriptValue::fromNumber(n.number), n.literal);
         case Kind::Boolean: return ScriptValue::fromBoolean(n.boolean);
-        case Kind::Negate: return ScriptValue::fromNumber(-eval(n.kids[0]).numeric());
+        case Kind::Negate: {
+            // A signed number as written stays as written; anything else is a result.
+            const ScriptValue v = eval(n.kids[0]);
+            const bool written = !v.isBoolean && !v.shown.isEmpty() && !v.shown.startsWith(QLatin1Char('-'));
+            return shownAs(ScriptValue::fromNumber(-v.numeric()), written ? QLatin1Char('-') + v.shown : QString());
+        }
         case Kind::Add:
         case Kind::Sub:
         case Kind::Mul:
@@ -351,7 +360,8 @@ public:
             if (status != EvalStatus::Ok) return {};
             if (a.isBoolean || b.isBoolean) return failed(EvalStatus::BadMinMax);
             const bool first = n.kind == Kind::Max ? a.number >= b.number : a.number <= b.number;
-            return first ? a : b;
+            // The larger (smaller) number is a result: written in the number format.
+            return ScriptValue::fromNumber(first ? a.number : b.number);
         }
         case Kind::If: {
             const ScriptValue c = eval(n.kids[0]);

@@ -18,9 +18,11 @@ struct ScriptValue {
     bool isBoolean = false;
     bool boolean = false;
     double number = 0;
-    // For a truth value that came from a comparison: the comparison with its
-    // operands reduced ("12>10"). The trial shows this rather than True/False,
-    // because only the choice of a branch goes through the script engine.
+    // What the trial writes where no result of its own was computed: for a
+    // truth value that came from a comparison, the comparison with its operands
+    // reduced ("12>10"), because only the choice of a branch goes through the
+    // script engine; for a number written in the text (a chosen branch, the
+    // larger of two), the number as written. Empty for computed results.
     QString shown;
 
     static ScriptValue fromNumber(double n) { return {false, false, n, {}}; }
@@ -31,9 +33,8 @@ struct ScriptValue {
     double numeric() const { return isBoolean ? (boolean ? -1.0 : 0.0) : number; }
     // "True"/"False", or the number in the trial's number format.
     QString text() const;
-    // What the trial writes for the value: the reduced comparison for a truth
-    // value that has one, otherwise text().
-    QString shownText() const { return isBoolean && !shown.isEmpty() ? shown : text(); }
+    // What the trial writes for the value: shown when there is one, otherwise text().
+    QString shownText() const { return shown.isEmpty() ? text() : shown; }
 };
 
 enum class EvalStatus {

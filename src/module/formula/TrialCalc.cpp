@@ -101,7 +101,7 @@ ReduceResult reduceFormula(const QString& input) {
             return result;
         }
         if (part.value.isBoolean) continue;  // a condition stays for its enclosing if
-        text = text.left(start) + part.value.text() + text.mid(close + 1);
+        text = text.left(start) + part.value.shownText() + text.mid(close + 1);
         open = start;
     }
     result.text = text;
