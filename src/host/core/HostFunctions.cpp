@@ -31,12 +31,14 @@ QString g_title;
 int g_operatorNo = 0;
 
 otc::host::PromptAnswer ask(PromptKind kind, const QString& text, const QString& caption = QString(),
-                            const QString& defaultText = QString()) {
+                            const QString& defaultText = QString(),
+                            otc::host::PromptIcon icon = otc::host::PromptIcon::Default) {
     Prompt p;
     p.kind = kind;
     p.caption = caption.isEmpty() ? otc::host::applicationTitle() : caption;
     p.text = text;
     p.defaultText = defaultText;
+    p.icon = icon;
     return otc::host::prompter().ask(p, nullptr);
 }
 
@@ -143,6 +145,10 @@ int AppMsgYesNoCancel(const QString& text) {
 
 bool AppMsgOkCancel(const QString& text, const QString& caption) {
     return ask(PromptKind::OkCancel, text, caption).button == otc::host::ButtonOk;
+}
+
+bool AppMsgOkCancel(const QString& text, const QString& caption, otc::host::PromptIcon icon) {
+    return ask(PromptKind::OkCancel, text, caption, QString(), icon).button == otc::host::ButtonOk;
 }
 
 void AppMsgDebug(const QString& text) {

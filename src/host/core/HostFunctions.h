@@ -17,6 +17,11 @@ void AppMsgStop(const QString& text);
 int AppMsgYesNo(const QString& text);        // 1 yes, 2 no
 int AppMsgYesNoCancel(const QString& text);  // 1 yes, 2 no, 3 cancel
 bool AppMsgOkCancel(const QString& text, const QString& caption = QString());
+namespace otc::host {
+enum class PromptIcon : int;
+}
+// The OK/cancel box with the caller's caption and icon (warning, stop, ...): true on OK.
+bool AppMsgOkCancel(const QString& text, const QString& caption, otc::host::PromptIcon icon);
 void AppMsgDebug(const QString& text);  // debug log, no box
 // Returns whether the user confirmed; the typed text goes to value (which holds the default on entry).
 bool kwInputBox(const QString& caption, const QString& prompt, QString& value);

@@ -17,6 +17,22 @@ namespace {
 
 QString captionOf(const Prompt& p) { return p.caption.isEmpty() ? applicationTitle() : p.caption; }
 
+QMessageBox::Icon iconOf(PromptIcon icon, QMessageBox::Icon kindIcon) {
+    switch (icon) {
+        case PromptIcon::Information:
+            return QMessageBox::Information;
+        case PromptIcon::Warning:
+            return QMessageBox::Warning;
+        case PromptIcon::Stop:
+            return QMessageBox::Critical;
+        case PromptIcon::Question:
+            return QMessageBox::Question;
+        case PromptIcon::Default:
+            break;
+    }
+    return kindIcon;
+}
+
 int messageBox(QMessageBox::Icon icon, const Prompt& p, QMessageBox::StandardButtons buttons,
                QMessageBox::StandardButton defaultButton, QWidget* owner) {
     QMessageBox box(icon, captionOf(p), p.text, buttons, owner);
@@ -67,7 +83,7 @@ class QtPrompter : public Prompter {
                                       QMessageBox::Yes, owner);
                 break;
             case PromptKind::OkCancel:
-                a.button = messageBox(QMessageBox::Question, p, QMessageBox::Ok | QMessageBox::Cancel,
+                a.button = messageBox(iconOf(p.icon, QMessageBox::Question), p, QMessageBox::Ok | QMessageBox::Cancel,
                                       QMessageBox::Ok, owner);
                 break;
             case PromptKind::Input: {

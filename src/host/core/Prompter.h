@@ -29,6 +29,9 @@ enum class PromptKind {
 // Answers of the yes/no boxes: yes 1, no 2, cancel 3 (the host's three-way box gives yes 1, no 2).
 enum PromptButton { ButtonOk = 0, ButtonYes = 1, ButtonNo = 2, ButtonCancel = 3 };
 
+// The icon of a box whose caller chooses one (the OK/cancel box); Default is the kind's own.
+enum class PromptIcon : int { Default, Information, Warning, Stop, Question };
+
 struct Prompt {
     PromptKind kind = PromptKind::Information;
     QString caption;
@@ -36,6 +39,7 @@ struct Prompt {
     QString defaultText;          // input box default, file dialog start path
     QColor colour;                // colour dialog start colour
     QPrinter* printer = nullptr;  // print dialog: the printer the caller prints on (settings go there)
+    PromptIcon icon = PromptIcon::Default;
 };
 
 struct PromptAnswer {

@@ -134,6 +134,7 @@ TEST_F(HostFunctions, BoxesGoThroughThePrompterWithTheHostCaption) {
         .expectNo(PromptKind::YesNo, "确定删除?")
         .expect(PromptKind::YesNoCancel, "保存?", ScriptedPrompter::button(otc::host::ButtonCancel))
         .expect(PromptKind::OkCancel, "继续?", ScriptedPrompter::button(otc::host::ButtonOk))
+        .expect(PromptKind::OkCancel, "确定删除?", ScriptedPrompter::button(otc::host::ButtonCancel))
         .expectInput("名称:", "新名称")
         .expectInput("名称:", "ignored", false);
     AppMsgBox("保存成功");
@@ -143,15 +144,19 @@ TEST_F(HostFunctions, BoxesGoThroughThePrompterWithTheHostCaption) {
     EXPECT_EQ(AppMsgYesNo("确定删除?"), 2);
     EXPECT_EQ(AppMsgYesNoCancel("保存?"), 3);
     EXPECT_TRUE(AppMsgOkCancel("继续?"));
+    EXPECT_FALSE(AppMsgOkCancel("确定删除?", "提示", otc::host::PromptIcon::Warning));
     QString value = "旧名称";
     EXPECT_TRUE(kwInputBox("改名", "名称:", value));
     EXPECT_EQ(value, "新名称");
     EXPECT_FALSE(kwInputBox("改名", "名称:", value));
     EXPECT_EQ(value, "新名称");  // cancelled: the text stays
-    ASSERT_EQ(prompter().prompts().size(), 9);
+    ASSERT_EQ(prompter().prompts().size(), 10);
     EXPECT_EQ(prompter().prompts()[0].caption, "测试主机");
-    EXPECT_EQ(prompter().prompts()[7].caption, "改名");
-    EXPECT_EQ(prompter().prompts()[7].defaultText, "旧名称");
+    EXPECT_EQ(prompter().prompts()[6].icon, otc::host::PromptIcon::Default);
+    EXPECT_EQ(prompter().prompts()[7].caption, "提示");
+    EXPECT_EQ(prompter().prompts()[7].icon, otc::host::PromptIcon::Warning);
+    EXPECT_EQ(prompter().prompts()[8].caption, "改名");
+    EXPECT_EQ(prompter().prompts()[8].defaultText, "旧名称");
     otc::host::setApplicationTitle(QString());
 }
 
