@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using namespace otc::db;
 
 namespace {
@@ -1342,6 +1340,10 @@ select a.l_contract_no, to_char(a.l_fund_id) l_fund_id, d.vc_fund_name, c.vc_com
      R"sql(select b.VC_FORMULA_EXCEL, c.EN_CHECK_FEE  from totcoptionlinkformula a, totcoptionformula b, TOTCOPTIONREGISTER c  where A.L_FORMULA_NO = B.L_FORMULA_NO  and A.L_CONTRACT_NO = C.L_CONTRACT_NO(+)    and a.L_SERIAL_MODIFY = C.L_SERIAL_MODIFY(+)    and a.l_contract_no = 1010   and a.L_SERIAL_MODIFY = 1   and A.C_CAL_FIELD_TYPE = '2' )sql",
      {}, {"VC_FORMULA_EXCEL", "EN_CHECK_FEE"},
      {"{名义本金}*{期权费率}|210000"}},
+    {"settlement review", "template fee formulas have no register row and are kept",
+     R"sql(select b.VC_FORMULA_EXCEL, c.EN_CHECK_FEE  from totcoptionlinkformula a, totcoptionformula b, TOTCOPTIONREGISTER c  where A.L_FORMULA_NO = B.L_FORMULA_NO  and A.L_CONTRACT_NO = C.L_CONTRACT_NO(+)    and a.L_SERIAL_MODIFY = C.L_SERIAL_MODIFY(+)    and a.l_contract_no = -1   and a.L_SERIAL_MODIFY = -1   and A.C_CAL_FIELD_TYPE = '2' )sql",
+     {}, {"VC_FORMULA_EXCEL", "EN_CHECK_FEE"},
+     {"{名义本金}*{期权费率}|~", "{名义本金}*{期权费率}|~", "{名义本金}*{期权费率}|~", "{名义本金}*{期权费率}|~", "{名义本金}*{期权费率}|~", "{名义本金}*{期权费率}|~", "{名义本金}*{期权费率}|~"}},
     {"report", "leaf types",
      R"sql(select t.l_warrant_type_no,t.vc_warrant_name from totcoptionwarrantype t where t.l_warrant_type_no not in (select m.l_warrant_type_parent_no from totcoptionwarrantype m) and t.c_status=1)sql",
      {}, {"l_warrant_type_no"},
