@@ -344,6 +344,13 @@ bool TfrmOtcoptionAddTemplate::isNew(const QString& column, const QString& value
     return false;
 }
 
+bool TfrmOtcoptionAddTemplate::filledIn(QLineEdit* field, const QString& message) {
+    if (!field->text().trimmed().isEmpty()) return true;
+    AppMsgBox(message);
+    field->setFocus();
+    return false;
+}
+
 bool TfrmOtcoptionAddTemplate::codeIsNew() {
     const QString code = edtOptionNo_->text();
     return isNew(QStringLiteral("vc_warrant_code"), code, QStringLiteral("edtOptionNoValidate_sql:"),
@@ -381,8 +388,11 @@ bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
 void TfrmOtcoptionAddTemplate::confirm() {
     // 1. The required formulas.
     if (!frmFormula_->RequiredConfigured()) return;
-    // 2. A new type needs a code and a name no other type has.
+    // 2. A new type needs a code and a name, and ones no other type has.
     const bool add = adding();
+    if (add && !(filledIn(edtOptionNo_, QStringLiteral("期权编号不能为空")) &&
+                 filledIn(edtOptionType_, QStringLiteral("期权类型名称不能为空"))))
+        return;
     if (add && !(codeIsNew() && nameIsNew())) return;
     if (add && newNo_ < 0) {
         AppMsgStop(QStringLiteral("新增期权类型失败!"));

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace otc::controls {
@@ -78,6 +79,8 @@ class TfrmOtcoptionAddTemplate : public otc::frame::TKWTopForm {
     void multiSegmentClicked();
     // The uniqueness checks of modes "0" and "1"; true when the text is new.
     bool codeIsNew();
+    // A required field holds something besides blanks; else the message and the focus there.
+    bool filledIn(QLineEdit* field, const QString& message);
     bool nameIsNew();
     bool isNew(const QString& column, const QString& value, const QString& tag, const QString& exists,
                const QString& failed, QWidget* field);

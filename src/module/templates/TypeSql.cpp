@@ -211,8 +211,11 @@ const QStringList& defaultParameterNames() {
 
 QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFormulaNo,
                              const DefaultParamNos& p) {
-    QStringList names;
-    for (const QString& name : defaultParameterNames()) names << sqlText(name);
+    // The sixteen names as the statement lists them (defaultParameterNames()).
+    const QString names = QStringLiteral(
+        "'期初开盘价','期初收盘价','期末开盘价','期末收盘价','当日开盘价',\n"
+        "       '当日收盘价','当日最高价','当日最低价','名义本金'  ,'年化系数'  ,\n"
+        "       '参与率'    ,'交易期限'  ,'起始日期'  ,'结束日期'  ,'期权费率'  ,'预期年化收益率'");
     const QString marker = QStringLiteral("@");
     const QString feeOracle = marker + p.principal + QStringLiteral("@*@") + p.feeRate + marker;
     const QString returnOracle = marker + p.principal + QStringLiteral("@*@") + p.annualFactor +
@@ -239,7 +242,7 @@ QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFor
                ", -1, to_number(to_char(sysdate, 'YYYYMMDD')), a.l_param_no\n"
                "  from totcoptionparam a\n"
                " where a.vc_param_name in (") +
-           names.join(u',') + QStringLiteral(");\n") + insertFormula + n(feeFormulaNo) +
+           names + QStringLiteral(");\n") + insertFormula + n(feeFormulaNo) +
            QStringLiteral(",'期权费',") + sqlText(feeExcel) + QStringLiteral(",'2',\n") + sqlText(feeOracle) +
            u',' + sqlText(feeExcel) + QStringLiteral(");\n") + insertLink + n(newNo) +
            QStringLiteral(",-1,-1,'2'") + today + n(feeFormulaNo) + QStringLiteral(");\n") + insertFormula +

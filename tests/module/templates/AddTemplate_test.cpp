@@ -308,6 +308,23 @@ TEST_F(AddTemplate, HeightFollowsTheOptionalRows) {
 TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
     modals().on(kEditor, [&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
+        // Both fields are required; blanks do not count.
+        const struct {
+            const char* code;
+            const char* name;
+            const char* message;
+            QWidget* focus;
+        } missing[] = {
+            {"", "新名字", "期权编号不能为空", e->codeEdit()},
+            {"A09", "  ", "期权类型名称不能为空", e->nameEdit()},
+        };
+        for (const auto& m : missing) {
+            e->codeEdit()->setText(QString::fromUtf8(m.code));
+            e->nameEdit()->setText(QString::fromUtf8(m.name));
+            prompter().expect(PromptKind::Information, QString::fromUtf8(m.message));
+            press(e->confirmButton());
+            EXPECT_EQ(e->focusWidget(), m.focus) << m.message;
+        }
         e->codeEdit()->setText("A01");
         e->nameEdit()->setText(QString::fromUtf8("新名字"));
         prompter().expect(PromptKind::Information, QString::fromUtf8("期权编号[A01]已存在,请重新录入"));
@@ -336,6 +353,8 @@ TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
                   "select count(*) from totcoptionwarrantype where vc_warrant_code = 'A''9' and "
                   "vc_warrant_name = '引''号'")),
               1);
+    // Only the confirmed type was written.
+    EXPECT_EQ(count("select count(*) from totcoptionwarrantype where l_warrant_type_parent_no = 50"), 3);
 }
 
 TEST_F(AddTemplate, EndingAnAddWithoutConfirmRemovesWhatItCreated) {
