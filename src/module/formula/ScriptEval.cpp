@@ -490,6 +490,8 @@ EvalResult run(QStringView text, bool functions) {
 
 }  // namespace
 
+QString evalErrorMessage(EvalStatus status) { return messageFor(status); }
+
 EvalResult evaluateExpression(QStringView text) { return run(text, true); }
 
 EvalResult scriptEval(QStringView text) { return run(text, false); }

@@ -52,6 +52,9 @@ struct EvalResult {
     bool ok() const { return status == EvalStatus::Ok; }
 };
 
+// The message shown for a failure that stops a calculation (empty for the others).
+QString evalErrorMessage(EvalStatus status);
+
 // The whole text as one expression of the formula language (functions included).
 EvalResult evaluateExpression(QStringView text);
 

@@ -87,6 +87,16 @@ ReduceResult reduceFormula(const QString& input) {
         if (close < 0) continue;
         int start = open;
         while (start > 0 && isLetter(text[start - 1])) --start;
+        // A min or max without nested groups whose arguments are still not two
+        // numbers can never be computed: that stops the calculation.
+        const QStringView name = QStringView(text).mid(start, open - start);
+        if ((name == u"max" || name == u"min") &&
+            !QStringView(text).mid(open + 1, close - open - 1).contains(QLatin1Char('(')) &&
+            evaluateExpression(QStringView(text).mid(start, close + 1 - start)).status == EvalStatus::NotAnExpression) {
+            result.ok = false;
+            result.error = evalErrorMessage(EvalStatus::BadMinMax);
+            return result;
+        }
         if (start > 0 && (isNumberChar(text[start - 1]) || text[start - 1] == u')' || isLetter(text[start - 1])))
             continue;
         if (close + 1 < text.size()) {

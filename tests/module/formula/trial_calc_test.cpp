@@ -147,7 +147,8 @@ TEST(TrialReduce, Values) {
 
 TEST(TrialReduce, ErrorsStopTheCalculation) {
     const char* const failing[] = {"1/0", "2*(3/(1-1))", "max(1)", "max(1,2,3)", "min(,2)", "if(1>0,max(4),2)",
-                                   "max(1>0,2)", "1E300*1E300", "if(1>0,2)+(1/0)"};
+                                   "max(1>0,2)", "1E300*1E300", "if(1>0,2)+(1/0)", "max(1,abc)",
+                                   "2*min(∞,1)+1"};
     for (const char* f : failing) {
         SCOPED_TRACE(f);
         const ReduceResult r = reduceFormula(QString::fromUtf8(f));
