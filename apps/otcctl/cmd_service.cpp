@@ -12,14 +12,6 @@
 namespace otcctl {
 namespace {
 
-// Line breaks inside a value would break the one-field-a-line output.
-QString oneLine(QString text) {
-    text.replace('\\', QStringLiteral("\\\\"));
-    text.replace('\r', QStringLiteral("\\r"));
-    text.replace('\n', QStringLiteral("\\n"));
-    return text;
-}
-
 int service(const Context& ctx) {
     if (ctx.args.size() != 2 || ctx.args.first().trimmed().isEmpty()) {
         printErr("usage: otcctl service NAME '<packet text>'   (packet text - reads it from stdin)");
@@ -41,7 +33,7 @@ int service(const Context& ctx) {
     otc::data::shutdownServiceLog();
     printOut(QStringLiteral("result_code=%1").arg(code));
     const TkwPackage packet(reply);
-    for (int i = 0; i < packet.Count(); ++i) printOut(packet.NameAt(i) + "=" + oneLine(packet.ValueAt(i)));
+    for (int i = 0; i < packet.Count(); ++i) printOut(packet.NameAt(i) + "=" + escapeValue(packet.ValueAt(i)));
     return code == 0 ? 0 : 1;
 }
 

@@ -51,6 +51,9 @@ TEST_F(OtcctlService, PrintsCodeAndReplyFields)
     EXPECT_THAT(again.out.toStdString(), HasSubstr("不允许删除合约"));
     const Run malformed = otcctl({"service", "svc_cwopt_withdraw", "<c_oper_type>1"});
     EXPECT_THAT(malformed.out.toStdString(), HasSubstr("ErrMsg=请求报文格式不正确"));
+    // A value with a line break or a tab stays on its own output line.
+    const Run broken = otcctl({"service", "svc_cwopt_withdraw", "<c_oper_type>7\n\t8</c_oper_type>"});
+    EXPECT_THAT(broken.out.toStdString(), HasSubstr("ErrMsg=操作类型(c_oper_type)[7\\n\\t8]无效\n"));
 
     // A huge field read from stdin is refused with its length.
     const QByteArray huge = "<c_oper_type>1</c_oper_type><l_operator_no>1</l_operator_no><vc_contract_name>" +
