@@ -49,6 +49,11 @@ TEST(TrialItems, SumdayTermsAndTheirBounds) {
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].key, "Sumday(1,2]");
     EXPECT_EQ(items[1].key, "A");
+    // Read literally, the expression's "Sumday\[.*?\)" comes before "Sumday\[.*?\]"
+    // and would run a "[...]" term on to the ")" of the max.
+    items = scanTrialItems(QString::fromUtf8("Sumday[0.8,∞]*max({A},4)"));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].key, QString::fromUtf8("Sumday[0.8,∞]"));
 
     // A reference inside a term's bounds and outside it: both substitute.
     const QString formula = QString::fromUtf8("Sumday[{A}*0.8,∞)+{A}");
