@@ -242,14 +242,13 @@ QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFor
                ", -1, to_number(to_char(sysdate, 'YYYYMMDD')), a.l_param_no\n"
                "  from totcoptionparam a\n"
                " where a.vc_param_name in (") +
-           names + QStringLiteral(");\n") + insertFormula + n(feeFormulaNo) +
-           QStringLiteral(",'期权费',") + sqlText(feeExcel) + QStringLiteral(",'2',\n") + sqlText(feeOracle) +
-           u',' + sqlText(feeExcel) + QStringLiteral(");\n") + insertLink + n(newNo) +
-           QStringLiteral(",-1,-1,'2'") + today + n(feeFormulaNo) + QStringLiteral(");\n") + insertFormula +
-           n(returnFormulaNo) + QStringLiteral(",'回款金额',") + sqlText(returnExcel) +
-           QStringLiteral(",'4',\n") + sqlText(returnOracle) + u',' + sqlText(returnExcel) +
-           QStringLiteral(");\n") + insertLink + n(newNo) + QStringLiteral(",-1,-1,'4'") + today +
-           n(returnFormulaNo) + QStringLiteral(");\n");
+           names + QStringLiteral(");\n") + insertFormula + n(feeFormulaNo) + QStringLiteral(",'期权费',") +
+           sqlText(feeExcel) + QStringLiteral(",'2',\n") + sqlText(feeOracle) + u',' + sqlText(feeExcel) +
+           QStringLiteral(");\n") + insertLink + n(newNo) + QStringLiteral(",-1,-1,'2'") + today +
+           n(feeFormulaNo) + QStringLiteral(");\n") + insertFormula + n(returnFormulaNo) +
+           QStringLiteral(",'回款金额',") + sqlText(returnExcel) + QStringLiteral(",'4',\n") +
+           sqlText(returnOracle) + u',' + sqlText(returnExcel) + QStringLiteral(");\n") + insertLink +
+           n(newNo) + QStringLiteral(",-1,-1,'4'") + today + n(returnFormulaNo) + QStringLiteral(");\n");
 }
 
 QString cancelNewTypeBatch(qint64 newNo) {
