@@ -246,6 +246,9 @@ void TfrmOtcoptionAddTemplate::onShown() {
 
     // 8. The panel loads the edited type; rows it already shows keep their texts.
     frmFormula_->GetDefaultFormula(savedTypeNo(), -1, -1);
+    // That load starts with the optional rows hidden and a new type has no
+    // properties stored yet: a ticked 行权监控 keeps its row, as a click gives it.
+    if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
 
     // 9.
     AdjustHeight();

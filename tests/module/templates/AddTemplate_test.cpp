@@ -305,6 +305,32 @@ TEST_F(AddTemplate, HeightFollowsTheOptionalRows) {
               "4,7,9");
 }
 
+// A ticked 行权监控 shows its formula row when the dialog opens, in every mode,
+// also when the type has no exercise-watch formula yet.
+TEST_F(AddTemplate, TickedExerciseWatchShowsItsRowAtOpen) {
+    db()->execute(
+        "update totcoptionwarrantypecustom set vc_property_types = '4,9' where l_warrant_type_no = 52");
+    db()->execute(
+        "update totcoptionwarrantypecustom set vc_property_types = '1,9' where l_warrant_type_no = 50");
+    const struct {
+        qint64 parent;
+        const char* typeNo;
+        const char* mode;
+    } cases[] = {{50, "", "0"}, {50, "52", "1"}, {50, "52", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        modals().on(kEditor, [&](QDialog* d) {
+            TfrmOtcoptionAddTemplate* e = editorOf(d);
+            EXPECT_TRUE(e->propertyBox(9)->isChecked());
+            EXPECT_TRUE(e->formulaPanel()->isRowShown(1));
+            EXPECT_EQ(e->height(), 768 - 2 * 60);  // segments 2 and 3 hidden
+            press(e->cancelButton());
+        });
+        TfrmOtcoptionAddTemplate::Open(nullptr, c.parent, QString::fromLatin1(c.typeNo), "A02", c.mode,
+                                       QString::fromUtf8("测试模板二"));
+    }
+}
+
 TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
     modals().on(kEditor, [&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
