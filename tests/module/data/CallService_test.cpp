@@ -6,6 +6,7 @@
 #include "module/log/HostPaths.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,46 @@ TEST_F(CallServiceTest, RequestHelperAppendsTerminalFieldsAndReadsTheReply)
     EXPECT_TRUE(req.packet().GetInteger("ErrCode", code));
     EXPECT_EQ(code, -7);
     EXPECT_EQ(req.replyValue("missing", "kept"), "kept");
+}
+
+TEST_F(CallServiceTest, RequestHelperTracesRequestAndReplyInTheChosenWording)
+{
+    install(true, nullptr);
+    const auto logText = [this] {
+        QString text;
+        const QDir dir(env().logDir());
+        for (const QString& name : dir.entryList({"*.log"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(f.readAll());
+        }
+        return text;
+    };
+    const struct {
+        otc::data::ReplyTrace trace;
+        const char* field;
+        QString replyPrefix;  // empty: no reply line until traceReply()
+    } cases[] = {
+        {otc::data::ReplyTrace::CallReturned, "first", QStringLiteral("调用服务返回：")},
+        {otc::data::ReplyTrace::Returned, "second", QStringLiteral("调用返回")},
+        {otc::data::ReplyTrace::Deferred, "third", QString()},
+    };
+    for (const auto& c : cases) {
+        otc::data::ServiceRequest req("test_echo");
+        req.packet().SetValue(c.field, "1");
+        req.send(c.trace);
+        const QString log = logText();
+        const qsizetype request = log.indexOf("调用服务test_echo请求数据:" + req.requestText());
+        EXPECT_GE(request, 0) << c.field << "\n" << log.toStdString();
+        const QString replyLine = req.replyText();
+        if (c.replyPrefix.isEmpty()) {
+            EXPECT_LT(log.indexOf("调用返回" + replyLine), 0) << c.field;
+            req.traceReply(otc::data::ReplyTrace::Returned);
+            EXPECT_GT(logText().indexOf("调用返回" + replyLine), request) << c.field;
+        } else {
+            EXPECT_GT(log.indexOf(c.replyPrefix + replyLine), request) << c.field << "\n" << log.toStdString();
+        }
+    }
 }
 
 TEST(ClientLibraryCheck, NamedHostsNeedTheBusClient)
