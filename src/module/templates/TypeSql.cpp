@@ -75,7 +75,7 @@ QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, 
     if (!templateCodes.isEmpty())
         sql += QStringLiteral("\n   and a.vc_warrant_code in ( ") + templateCodes + u')';
     const QStringList items = propertyDigits.split(u',');
-    if (itemCount) *itemCount = static_cast<int>(items.size());
+    if (itemCount) *itemCount = propertyDigits.isEmpty() ? 0 : static_cast<int>(items.size());
     if (!propertyDigits.isEmpty()) {
         bool first = true;
         QString conditions;
