@@ -101,7 +101,7 @@ void entry(ServiceCall& call)
     std::optional<ContractRow> old;
     if (modify) {
         const qint64 no = call.requiredInt(QStringLiteral("l_contract_no"), QStringLiteral("合约序号"));
-        const int serial = int(call.requiredInt(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号")));
+        const int serial = call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
         old = requireContract(call, no, serial);
         static const QSet<QString> modifiable = {"0", "1", "2", "6"};
         if (old->payStatus != QLatin1String("0") || !modifiable.contains(old->status))

@@ -13,7 +13,7 @@ namespace {
 void formulaCal(ServiceCall& call)
 {
     const qint64 no = call.requiredInt(QStringLiteral("l_contract_no"), QStringLiteral("合约序号"));
-    const int serial = int(call.requiredInt(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号")));
+    const int serial = call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
     const QString kind = call.text(QStringLiteral("c_cal_field_type")).trimmed();
     static const QSet<QString> kinds = {"1", "2", "3", "4", "5", "6"};
     if (!kinds.contains(kind))

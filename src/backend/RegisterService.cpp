@@ -20,7 +20,7 @@ void registerMgt(ServiceCall& call)
     if (!operations.contains(operType))
         throw Refusal(kBadRequest, QStringLiteral("操作类型(c_oper_type)[%1]无效").arg(operType.left(20)));
     const qint64 no = call.requiredInt(QStringLiteral("l_contract_no"), QStringLiteral("合约序号"));
-    const int serial = int(call.requiredInt(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号")));
+    const int serial = call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
     const int op = call.operatorNo();
     const Terminal terminal = call.terminal();
     const ContractRow row = requireContract(call, no, serial);

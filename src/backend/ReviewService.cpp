@@ -43,7 +43,7 @@ QString reviewOne(ServiceCall& call, const QString& businFlag, const ReviewKind&
 {
     const qint64 no = call.requiredInt(QStringLiteral("l_contract_no_%1").arg(item), QStringLiteral("合约序号"));
     const int serial =
-        int(call.requiredInt(QStringLiteral("l_serial_modify_%1").arg(item), QStringLiteral("合约修改序号")));
+        call.requiredInt32(QStringLiteral("l_serial_modify_%1").arg(item), QStringLiteral("合约修改序号"));
     const ContractRow row = requireContract(call, no, serial);
     if (kind.onPayStatus ? row.payStatus != kind.requiredCode : row.status != kind.requiredCode) {
         if (kind.onPayStatus)

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <cmath>
+#include <limits>
 
 namespace otc::backend {
 
@@ -66,6 +67,14 @@ qint64 ServiceCall::requiredInt(const QString& name, const QString& caption) con
     if (!v)
         throw Refusal(kBadRequest, QStringLiteral("请求缺少%1(%2)").arg(caption, name));
     return *v;
+}
+
+int ServiceCall::requiredInt32(const QString& name, const QString& caption) const
+{
+    const qint64 n = requiredInt(name, caption);
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的整数：%3").arg(caption, name).arg(n));
+    return int(n);
 }
 
 std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QString& caption) const

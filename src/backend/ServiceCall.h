@@ -68,6 +68,9 @@ public:
     QString requiredText(const QString& name, const QString& caption) const;
     qint64 requiredInt(const QString& name, const QString& caption) const;
     std::optional<qint64> optionalInt(const QString& name, const QString& caption) const;
+    // The same within the range of an int (a version number), so that a huge
+    // number cannot wrap round to another version.
+    int requiredInt32(const QString& name, const QString& caption) const;
     double requiredNumber(const QString& name, const QString& caption) const;
     // A YYYYMMDD date; also accepts "YYYY-MM-DD".
     int requiredDate(const QString& name, const QString& caption) const;

@@ -97,7 +97,7 @@ void withdraw(ServiceCall& call)
         int serial = 0;
         try {
             no = call.requiredInt(QStringLiteral("l_contract_no_%1").arg(i), QStringLiteral("合约序号"));
-            serial = int(call.requiredInt(QStringLiteral("l_serial_modify_%1").arg(i), QStringLiteral("合约修改序号")));
+            serial = call.requiredInt32(QStringLiteral("l_serial_modify_%1").arg(i), QStringLiteral("合约修改序号"));
             const QString status = withdrawOne(call, operType, w, op, terminal, no, serial);
             items.set(QStringLiteral("RetMsg_%1").arg(i),
                       itemText(no, serial, operType, 0, status, w.step + QStringLiteral("成功")));

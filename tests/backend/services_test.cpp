@@ -108,6 +108,8 @@ TEST_F(Services, RefusalsChangeNothing)
         {"exercise without return date", [&] { return registerMgt(1, "3", valid, 1); }, -1, "回款日期"},
         {"roll back exercise of a valid contract", [&] { return withdraw(1, "4", valid, 1); }, -3, "回溯行权失败"},
         {"malformed packet", [&] { return callText("svc_cwopt_review", "<c_busin_flag>1</c_busin_flag><review_count>1"); }, -1, "请求报文格式不正确"},
+        {"version beyond an int", [&] { return call("svc_cwopt_registermgt", {{"c_oper_type", "2"}, {"l_contract_no", QString::number(valid)}, {"l_serial_modify", "4294967297"}, {"l_operator_no", "1"}}); }, -1, "合约修改序号"},
+        {"batch version beyond an int", [&] { return call("svc_cwopt_withdraw", {{"c_oper_type", "1"}, {"withdraw_count", "1"}, {"l_contract_no_1", QString::number(valid)}, {"l_serial_modify_1", "4294967297"}, {"l_operator_no", "1"}}); }, -1, "删除合约失败"},
         {"missing fields", [&] { return call("svc_cwopt_registermgt", {{"c_oper_type", "1"}}); }, -1, "合约序号"},
         {"unknown operation", [&] { return call("svc_cwopt_withdraw", {{"c_oper_type", "9"}}); }, -1, "操作类型"},
         {"huge name", [&] { return call("xvc_cwopt_entr", entryFields(1, {{"vc_contract_name", huge}})); }, -1, "期权名称长度不能超过"},
