@@ -245,6 +245,8 @@ void TfrmOtcoptionAddTemplate::onShown() {
     }
 
     // 8. The panel loads the edited type; rows it already shows keep their texts.
+    // From here on its 编辑 buttons offer the parameters linked to the edited
+    // type: in copy mode the copy's, the same links 参数设置 changes.
     frmFormula_->GetDefaultFormula(savedTypeNo(), -1, -1);
     // That load starts with the optional rows hidden and a new type has no
     // properties stored yet: a ticked 行权监控 keeps its row, as a click gives it.
