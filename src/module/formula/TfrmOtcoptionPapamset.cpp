@@ -12,10 +12,12 @@
 #include "module/log/Log.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -104,6 +106,7 @@ void TfrmOtcoptionPapamset::buildLayout() {
     memFormula_->setAcceptDrops(false);
     memFormula_->setAttribute(Qt::WA_InputMethodEnabled, false);
     memFormula_->installEventFilter(this);
+    memFormula_->viewport()->installEventFilter(this);
 
     pnlRemark_ = new QWidget(pnlRight_);
     pnlRemark_->setObjectName(QStringLiteral("pnlRemark"));
@@ -427,6 +430,25 @@ void TfrmOtcoptionPapamset::openTrial() {
 bool TfrmOtcoptionPapamset::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memFormula_ && event->type() == QEvent::KeyPress)
         return formulaKeyPress(static_cast<QKeyEvent*>(event));
+    // The formula box's viewport: a middle click would paste the selection clipboard.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        watched->parent() == memFormula_ && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+        return true;
+    if (watched == memFormula_ && event->type() == QEvent::InputMethod) return true;  // no composition either
+    if (watched == memFormula_ && event->type() == QEvent::InputMethodQuery) {
+        // The text box itself would tell the input method it is welcome; the
+        // attribute alone does not keep a composition out.
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        for (int bit = 0; bit < 32; ++bit) {
+            const auto property = Qt::InputMethodQuery(int(query->queries() & (1u << bit)));
+            if (!property) continue;
+            query->setValue(property,
+                            property == Qt::ImEnabled ? QVariant(false) : memFormula_->inputMethodQuery(property));
+        }
+        query->accept();
+        return true;
+    }
     if (watched == memFormula_ && event->type() == QEvent::ShortcutOverride) {
         // Shortcuts of the box (paste, cut, undo) go through the key rules too.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -223,6 +224,17 @@ TEST_F(Editor, KeyboardAddsDigitsAndSignsOnlyAndRemovesReferencesWhole) {
     QGuiApplication::clipboard();
     box->clear();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->toPlainText(), "");
+
+    // Nor an input method: the box declines composition, and a commit sent anyway is dropped.
+    box->setFocus();
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorPosition);
+    QApplication::sendEvent(box, &query);
+    EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_TRUE(query.value(Qt::ImCursorPosition).isValid());
+    QInputMethodEvent commit;
+    commit.setCommitString(u8("名a1"));
+    QApplication::sendEvent(box, &commit);
     EXPECT_EQ(box->toPlainText(), "");
 }
 
