@@ -66,6 +66,8 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
 
 bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields, QString* error) {
     const QVariantList key = query.isActive() && !query.IsEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
+    const bool wasActive = query.isActive();
+    const QString previousSql = query.sql();
     query.DisableControls();
     bool ok = true;
     QString message;
@@ -81,6 +83,20 @@ bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag
     } catch (const std::exception& e) {
         ok = false;
         message = QString::fromStdString(e.what());
+    }
+    if (!ok) {
+        // A failed read keeps what the screen showed: the previous statement is
+        // read again and the user stays on the same row.
+        try {
+            query.Close();
+            query.setSql(previousSql);
+            if (wasActive) {
+                query.Open();
+                if (!key.isEmpty()) otc::db::Locate(query, keyFields, key);
+            }
+        } catch (const std::exception&) {
+            // The list stays closed; the first error is the one reported.
+        }
     }
     query.EnableControls();
     if (!ok) {

@@ -27,8 +27,10 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
 // The list read of the screens: remembers the current row by its key fields
 // ("a;b"), stops the grid following the query, reopens the query with the SQL
 // (traced with the tag), moves back to the remembered row and lets the grid
-// follow again, also when the open fails. Returns false on a database error,
-// whose message goes to *error, or, without error, to the host's stop box.
+// follow again, also when the open fails. A failed open reads the previous
+// statement again, so the screen keeps what it showed. Returns false on a
+// database error, whose message goes to *error, or, without error, to the
+// host's stop box.
 bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields,
                 QString* error = nullptr);
 

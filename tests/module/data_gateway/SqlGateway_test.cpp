@@ -140,6 +140,10 @@ TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
     EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(query.ControlsDisabled());
+    // The failed read keeps the list as it was, on the same row.
+    EXPECT_TRUE(query.isActive());
+    EXPECT_EQ(query.sql(), "select l_no, vc_name from tgw order by l_no desc");
+    EXPECT_EQ(query.FieldByName("l_no").asInteger(), 2);
 
     // Without a place for the message the host's stop box shows it.
     prompter().expectContaining(otc::host::PromptKind::Stop, "no_such_table");
