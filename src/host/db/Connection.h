@@ -93,4 +93,7 @@ std::shared_ptr<Connection> connectionByName(const QString& dbName);  // default
 std::shared_ptr<Connection> defaultConnection();                       // throws DbError when none is set
 QString defaultDbName();
 
+// The text to show for an error: the database's own message, or what() of any other.
+QString errorMessage(const std::exception& e);
+
 }  // namespace otc::db

@@ -103,4 +103,9 @@ QString defaultDbName() {
     return r.defaultName;
 }
 
+QString errorMessage(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromStdString(e.what());
+}
+
 }  // namespace otc::db

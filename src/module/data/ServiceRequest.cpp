@@ -7,19 +7,6 @@
 
 namespace otc::data {
 
-namespace {
-
-// Tracing never stops a request: a missing log library only loses the line.
-void trace(const QString& text)
-{
-    try {
-        otc::log::Log(5, text);
-    } catch (const std::exception&) {
-    }
-}
-
-}  // namespace
-
 ServiceRequest::ServiceRequest(QString serviceName, QString route, int flag)
     : m_service(std::move(serviceName)), m_route(std::move(route)), m_flag(flag)
 {
@@ -42,7 +29,7 @@ void ServiceRequest::addWorkstationFields(const TComputerInfo& info)
 int ServiceRequest::send(ReplyTrace replyTrace)
 {
     m_requestText = m_packet.ToText();
-    trace(QStringLiteral("调用服务") + m_service + QStringLiteral("请求数据:") + m_requestText);
+    otc::log::Trace(5, QStringLiteral("调用服务") + m_service + QStringLiteral("请求数据:") + m_requestText);
     m_replyText.clear();
     m_code = CallService(m_service, m_requestText, m_replyText, m_flag, m_route);
     if (replyTrace != ReplyTrace::Deferred)
@@ -54,7 +41,7 @@ int ServiceRequest::send(ReplyTrace replyTrace)
 
 void ServiceRequest::traceReply(ReplyTrace replyTrace) const
 {
-    trace((replyTrace == ReplyTrace::CallReturned ? QStringLiteral("调用服务返回：") : QStringLiteral("调用返回")) +
+    otc::log::Trace(5, (replyTrace == ReplyTrace::CallReturned ? QStringLiteral("调用服务返回：") : QStringLiteral("调用返回")) +
           m_replyText);
 }
 

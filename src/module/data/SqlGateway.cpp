@@ -7,18 +7,6 @@
 
 #include <QElapsedTimer>
 
-namespace {
-
-// A trace line that cannot be written must not change what the caller is told.
-void trace(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
-
-}  // namespace
-
 bool ExecuteSql(const QString& batch) {
     QElapsedTimer timer;
     timer.start();
@@ -30,13 +18,13 @@ bool ExecuteSql(const QString& batch) {
         query.ExecSQL();
     } catch (const otc::db::DbError& e) {
         ok = false;
-        trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + e.message() + QStringLiteral(";SQL=[") + batch + u']');
+        otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + e.message() + QStringLiteral(";SQL=[") + batch + u']');
     } catch (const std::exception& e) {
         ok = false;
-        trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + QString::fromStdString(e.what()) + QStringLiteral(";SQL=[") +
+        otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + QString::fromStdString(e.what()) + QStringLiteral(";SQL=[") +
                      batch + u']');
     }
-    trace(5, QStringLiteral("[场外期权]ExecuteSql执行SQL[") + batch + QStringLiteral("] 总耗时[") +
+    otc::log::Trace(5, QStringLiteral("[场外期权]ExecuteSql执行SQL[") + batch + QStringLiteral("] 总耗时[") +
                  QString::number(timer.elapsed()) + u']');
     return ok;
 }
@@ -46,7 +34,7 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
     if (failed) *failed = false;
     QVariant value;
     otc::db::TKWQuery query(kwGetDbName());
-    trace(5, tag + sql);
+    otc::log::Trace(5, tag + sql);
     try {
         query.setSql(sql);
         query.Open();
@@ -54,7 +42,7 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
         for (query.First(); !query.Eof(); query.Next()) value = field.value();
     } catch (const std::exception& e) {
         const QString message =
-            dynamic_cast<const otc::db::DbError*>(&e) ? static_cast<const otc::db::DbError&>(e).message() : QString::fromStdString(e.what());
+            otc::db::errorMessage(e);
         AppMsgBox(failureMessage);
         AppMsgDebug(failureMessage + message + QStringLiteral(" The Sql is:") + sql);
         if (failed) *failed = true;
@@ -74,7 +62,7 @@ bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag
     try {
         query.Close();
         query.setSql(sql);
-        trace(5, tag + sql);
+        otc::log::Trace(5, tag + sql);
         query.Open();
         if (!key.isEmpty()) otc::db::Locate(query, keyFields, key);
     } catch (const otc::db::DbError& e) {
@@ -118,7 +106,7 @@ int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, in
     } catch (const otc::db::DbError& e) {
         const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + e.message() + QStringLiteral("\r\n") +
                              QStringLiteral("出错SQL: ") + sql;
-        trace(0, text + QStringLiteral("\r\n"));
+        otc::log::Trace(0, text + QStringLiteral("\r\n"));
         throw otc::db::DbError(text);
     }
     const int fields = fieldCount > 0 ? qMin(fieldCount, query.FieldCount()) : query.FieldCount();

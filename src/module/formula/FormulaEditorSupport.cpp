@@ -7,18 +7,6 @@
 
 namespace otc::formula {
 
-void traceLine(int level, const QString& text) {
-    try {
-        otc::log::Log(level, text);
-    } catch (...) {
-    }
-}
-
-QString errorText(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const otc::db::DbError*>(&e)) return db->message();
-    return QString::fromStdString(e.what());
-}
-
 bool readRows(const QString& sql, const std::function<void(const otc::db::TKWQuery&)>& each,
               const QString& failureMessage) {
     try {
@@ -28,10 +16,10 @@ bool readRows(const QString& sql, const std::function<void(const otc::db::TKWQue
         for (query.First(); !query.Eof(); query.Next()) each(query);
     } catch (const std::exception& e) {
         if (failureMessage.isEmpty())
-            AppMsgWarn(errorText(e));
+            AppMsgWarn(otc::db::errorMessage(e));
         else
             AppMsgBox(failureMessage);
-        AppMsgDebug(failureMessage + errorText(e) + QStringLiteral(" The Sql is:") + sql);
+        AppMsgDebug(failureMessage + otc::db::errorMessage(e) + QStringLiteral(" The Sql is:") + sql);
         return false;
     }
     return true;

@@ -14,12 +14,6 @@ class TKWQuery;
 
 namespace otc::formula {
 
-// A module log line; a line that cannot be written changes nothing for the caller.
-void traceLine(int level, const QString& text);
-
-// The message of a database or other error.
-QString errorText(const std::exception& e);
-
 // Opens the statement on the host's database and calls each with the query
 // standing on every row in turn. On a failure it shows failureMessage in an
 // information box (or, without one, the error itself as a warning), writes the

@@ -298,7 +298,7 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
                         QString::number(typeNo) + QStringLiteral("\n   and b.l_contract_no = ") +
                         QString::number(contractNo) + QStringLiteral("\n   and b.l_serial_modify = ") +
                         QString::number(serialModify) + QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
-    traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
+    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
     struct Loaded {
         QString name, excel, kind, oracle;
     };
@@ -314,10 +314,10 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
         QStringLiteral("获取期权公式失败"));
     if (!read) return false;
     for (const Loaded& f : loaded) {
-        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
-        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
-        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
-        traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaExcel:") + f.excel);
+        otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
+        otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
+        otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
+        otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaExcel:") + f.excel);
         bool ok = false;
         const int kind = f.kind.trimmed().toInt(&ok);
         Row* r = ok ? row(kind) : nullptr;
@@ -358,7 +358,7 @@ void TfrmOtcoptionFormula::fillDefaults() {
     if (needsDefault(2)) setFormula(2, QStringLiteral("{名义本金}*{期权费率}"), feeOracle);
     if (needsDefault(4))
         setFormula(4, QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}"), returnOracle);
-    traceLine(5, QStringLiteral("期权费默认公式:") + oracleText(2) + QStringLiteral(",回款金额默认公式:") + oracleText(4));
+    otc::log::Trace(5, QStringLiteral("期权费默认公式:") + oracleText(2) + QStringLiteral(",回款金额默认公式:") + oracleText(4));
 }
 
 void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
@@ -367,7 +367,7 @@ void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
                        "nvl(to_char(instr(a.vc_property_types, '9')),0) as exercise_watch from "
                        "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ") +
         QString::number(typeNo);
-    traceLine(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
+    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
     bool multi = false;
     bool watch = false;
     const bool read = readRows(

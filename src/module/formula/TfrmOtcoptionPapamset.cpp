@@ -242,7 +242,7 @@ void TfrmOtcoptionPapamset::LoadBasePapam() {
         sql = QStringLiteral(
             "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by l_param_no");
     }
-    traceLine(5, QStringLiteral("LoadBasePapam_sql") + sql);
+    otc::log::Trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
     const bool read = readRows(sql, [&params](const otc::db::TKWQuery& q) {
         params.append({q.FieldByName(QStringLiteral("l_param_no")).asInteger(),
@@ -500,8 +500,8 @@ bool TfrmOtcoptionPapamset::checkNumber() {
     try {
         count = FetchSQL(sql);
     } catch (const std::exception& e) {
-        AppMsgWarn(errorText(e));
-        AppMsgDebug(errorText(e) + QStringLiteral(" The Sql is:") + sql);
+        AppMsgWarn(otc::db::errorMessage(e));
+        AppMsgDebug(otc::db::errorMessage(e) + QStringLiteral(" The Sql is:") + sql);
         return false;
     }
     if (count.toLongLong() >= 1) {

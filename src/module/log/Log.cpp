@@ -76,6 +76,13 @@ void Log(int level, const QString& text) { moduleLogLink().write(level, text); }
 
 void LogError(const QString& text) { Log(0, text); }
 
+void Trace(int level, const QString& text) noexcept {
+    try {
+        Log(level, text);
+    } catch (...) {
+    }
+}
+
 QString loadLineSettingsFile(const QString& hostExePath) {
     const QString upper = hostExePath.toUpper();
     if (upper.contains("RERADIDU.EXE") || upper.contains("PROC")) {

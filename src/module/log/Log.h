@@ -11,6 +11,10 @@ namespace otc::log {
 void Log(int level, const QString& text);
 void LogError(const QString& text);
 
+// A trace line that the caller cannot let fail: a screen's action or a committed
+// batch must not turn into a failure because its trace line could not be written.
+void Trace(int level, const QString& text) noexcept;
+
 }  // namespace otc::log
 
 #include <QStringList>

@@ -13,7 +13,8 @@
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
 #include "module/frame/TypeChange.h"
-#include "module/templates/TemplateSupport.h"
+#include "host/db/Connection.h"
+#include "module/log/Log.h"
 #include "module/templates/TfrmOtcModifyPapam.h"
 #include "module/templates/TfrmOtcoptionAddTemplate.h"
 #include "module/templates/TfrmOtcoptionTypeQuery.h"
@@ -236,7 +237,7 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
         saved << QString::number(no) + (item->isExpanded() ? QStringLiteral("=1") : QStringLiteral("=0"));
         expanded.insert(no, item->isExpanded());
     }
-    trace(5, QStringLiteral("保存的展开状态") + saved.join(QStringLiteral("\r\n")));
+    otc::log::Trace(5, QStringLiteral("保存的展开状态") + saved.join(QStringLiteral("\r\n")));
 
     // 2.-4. The types under the root.
     tvType_->clear();
@@ -250,7 +251,7 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
         " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
     QTreeWidgetItem* root =
         addNode(nullptr, TypeNodeData{-2, 0, QStringLiteral("0"), QStringLiteral("总览")}, 0);
-    trace(5, QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
+    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
@@ -268,7 +269,7 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
                 if (child.parentNo == top.typeNo) addNode(topItem, child, 1);
         }
     } catch (const std::exception& e) {
-        const QString message = errorText(e);
+        const QString message = otc::db::errorMessage(e);
         AppMsgBox(QStringLiteral("更新树型视图失败!"));
         AppMsgDebug(QStringLiteral("更新树型视图失败!") + message + QStringLiteral(" The Sql is:") + sql);
     }
@@ -322,7 +323,7 @@ QStringList TfrmOtcoptionTypeMain::selectedWithChildren(QStringList* names) cons
 void TfrmOtcoptionTypeMain::RefreshList() {
     const QList<QTreeWidgetItem*> nodes = nodesInOrder();
     if (nodes.isEmpty()) {
-        trace(5, QStringLiteral("没有期权类型,无法刷新."));
+        otc::log::Trace(5, QStringLiteral("没有期权类型,无法刷新."));
         return;
     }
     QStringList numbers;
@@ -433,11 +434,11 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
     }
     if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) !=
         1) {
-        trace(5, QStringLiteral("用户取消删除"));
+        otc::log::Trace(5, QStringLiteral("用户取消删除"));
         return;
     }
     const QString batch = deleteTypesBatch(numbers);
-    trace(5, QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
+    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
     if (ExecuteSql(batch))
         AppMsgBox(QStringLiteral("期权类型删除成功"));
     else
@@ -455,7 +456,7 @@ void TfrmOtcoptionTypeMain::query() {
     TfrmOtcoptionTypeQuery::Open(this, parentCodes, digits, templateCodes);
     int count = 0;
     const QString sql = typeQuerySql(parentCodes, digits, templateCodes, &count);
-    trace(5, QStringLiteral(",sNodeList.Count = ") + QString::number(count));
+    otc::log::Trace(5, QStringLiteral(",sNodeList.Count = ") + QString::number(count));
     reopenList(sql, QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
     if (!query_->isActive() || query_->IsEmpty()) return;
     query_->First();

@@ -13,7 +13,8 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
-#include "module/templates/TemplateSupport.h"
+#include "host/db/Connection.h"
+#include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
 
 namespace otc::templates {
@@ -38,8 +39,8 @@ QList<ParamNodeData> readParams(const QString& sql) {
                                  q.FieldByName(QStringLiteral("c_param_type")).asString(),
                                  q.FieldByName(QStringLiteral("vc_value")).asString()};
     } catch (const std::exception& e) {
-        const QString message = errorText(e);
-        trace(0, QStringLiteral("加载参数失败") + message + QStringLiteral(" The Sql is:") + sql);
+        const QString message = otc::db::errorMessage(e);
+        otc::log::Trace(0, QStringLiteral("加载参数失败") + message + QStringLiteral(" The Sql is:") + sql);
         out.clear();
     }
     return out;
@@ -162,7 +163,7 @@ void TfrmOtcModifyPapam::load() {
                             "   and a.l_param_no = b.l_param_no\n"
                             "   and b.c_status = '1'\n"
                             " order by b.c_param_type asc,l_param_no asc");
-    trace(5, QStringLiteral("修改模板可用参数_加载基础参数,SQL:") + sql);
+    otc::log::Trace(5, QStringLiteral("修改模板可用参数_加载基础参数,SQL:") + sql);
     linked_ = numberList({typeNo_}).isEmpty() ? QList<ParamNodeData>() : readParams(sql);
     fillTree(tvAll_, all_, QString(), false);
     fillTree(tvLinked_, linked_, QString(), false);
@@ -259,7 +260,7 @@ void TfrmOtcModifyPapam::search(QLineEdit* edit) {
     if (edit == edtAll_) {
         fillTree(tvAll_, all_, edit->text(), true);
     } else {
-        trace(5, QStringLiteral("节点数量:") + QString::number(linked_.size()) + QStringLiteral("搜索内容:") +
+        otc::log::Trace(5, QStringLiteral("节点数量:") + QString::number(linked_.size()) + QStringLiteral("搜索内容:") +
                      edit->text());
         fillTree(tvLinked_, linked_, edit->text(), true);
     }
@@ -272,7 +273,7 @@ bool TfrmOtcModifyPapam::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmOtcModifyPapam::okClicked() {
-    trace(5, QStringLiteral("修改可用参数,SQL:") + pending_);
+    otc::log::Trace(5, QStringLiteral("修改可用参数,SQL:") + pending_);
     if (!pending_.isEmpty()) {
         if (ExecuteSql(pending_))
             AppMsgBox(QStringLiteral("保存参数成功"));

@@ -16,7 +16,8 @@
 #include "module/data/SqlGateway.h"
 #include "module/formula/TfrmOtcoptionFormula.h"
 #include "module/frame/EmbedPage.h"
-#include "module/templates/TemplateSupport.h"
+#include "host/db/Connection.h"
+#include "module/log/Log.h"
 #include "module/templates/TfrmOtcModifyPapam.h"
 #include "module/templates/TypeSql.h"
 
@@ -277,7 +278,7 @@ void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
                             " where a.l_formula_no = b.l_formula_no\n"
                             "   and b.l_warrant_type_no = ") +
                         QString::number(typeNo) + QStringLiteral("\n   and b.l_serial_modify = -1");
-    trace(5, QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaDefault_sql:") + sql);
+    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaDefault_sql:") + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
@@ -289,13 +290,13 @@ void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
                                     q.FieldByName(QStringLiteral("vc_formula_oralce")).asString());
         }
     } catch (const std::exception& e) {
-        reportRead(QStringLiteral("获取期权类型默认公式失败"), errorText(e), sql);
+        reportRead(QStringLiteral("获取期权类型默认公式失败"), otc::db::errorMessage(e), sql);
     }
 }
 
 void TfrmOtcoptionAddTemplate::copyFromSource(qint64 sourceNo) {
     const QString batch = copyTemplateBatch(newNo_, sourceNo, formulaNos_);
-    trace(5, QStringLiteral("新增/复制,先COPY关联的参数和公式_Sql:") + batch);
+    otc::log::Trace(5, QStringLiteral("新增/复制,先COPY关联的参数和公式_Sql:") + batch);
     ExecuteSql(batch);
 }
 
@@ -315,7 +316,7 @@ void TfrmOtcoptionAddTemplate::createDefaults() {
     params.participation = lookUp(QStringLiteral("参与率"));
     params.expectedYield = lookUp(QStringLiteral("预期年化收益率"));
     const QString batch = defaultTemplateBatch(newNo_, formulaNos_.value(2), formulaNos_.value(4), params);
-    trace(5, QStringLiteral("新增一级模板,先关联默认参数和公式_Sql:") + batch);
+    otc::log::Trace(5, QStringLiteral("新增一级模板,先关联默认参数和公式_Sql:") + batch);
     ExecuteSql(batch);
 }
 
@@ -375,7 +376,7 @@ bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
         QStringLiteral(
             "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
         QString::number(savedTypeNo()) + QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
-    trace(5, QStringLiteral("btnOKClick_GetFormula_sql:") + sql);
+    otc::log::Trace(5, QStringLiteral("btnOKClick_GetFormula_sql:") + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
@@ -384,7 +385,7 @@ bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
             linked.insert(q.FieldByName(QStringLiteral("c_cal_field_type")).asString().toInt(),
                           q.FieldByName(QStringLiteral("l_formula_no")).asInteger());
     } catch (const std::exception& e) {
-        reportRead(QStringLiteral("获取原期权的公式列表失败"), errorText(e), sql);
+        reportRead(QStringLiteral("获取原期权的公式列表失败"), otc::db::errorMessage(e), sql);
         return false;
     }
     return true;
@@ -449,14 +450,14 @@ void TfrmOtcoptionAddTemplate::confirm() {
 
     // 6. Run it; a failure keeps the dialog open with everything entered.
     if (add) {
-        trace(5, QStringLiteral("新增期权类型SQL:") + batch);
+        otc::log::Trace(5, QStringLiteral("新增期权类型SQL:") + batch);
         if (!ExecuteSql(batch)) {
             AppMsgStop(QStringLiteral("新增期权类型失败!"));
             return;
         }
         AppMsgBox(QStringLiteral("新增期权类型成功"));
     } else {
-        trace(5, QStringLiteral("修改期权类型SQL:") + batch);
+        otc::log::Trace(5, QStringLiteral("修改期权类型SQL:") + batch);
         if (!ExecuteSql(batch)) {
             AppMsgBox(QStringLiteral("修改期权类型失败"));
             return;
@@ -478,12 +479,12 @@ void TfrmOtcoptionAddTemplate::removeUnconfirmed() {
     if (confirmed_ || cleaned_) return;
     cleaned_ = true;
     if (!adding()) {
-        trace(5, QStringLiteral("修改期权类型,无需删除参数"));
+        otc::log::Trace(5, QStringLiteral("修改期权类型,无需删除参数"));
         return;
     }
     if (newNo_ < 0) return;
     const QString batch = cancelNewTypeBatch(newNo_);
-    trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
+    otc::log::Trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
     ExecuteSql(batch);
 }
 

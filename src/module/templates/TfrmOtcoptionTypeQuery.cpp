@@ -13,7 +13,8 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/frame/Settings.h"
-#include "module/templates/TemplateSupport.h"
+#include "host/db/Connection.h"
+#include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
 
 namespace otc::templates {
@@ -126,7 +127,7 @@ void TfrmOtcoptionTypeQuery::showEvent(QShowEvent* event) {
 
 void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const QString& tag,
                                       const QString& sql) {
-    trace(5, tag + sql);
+    otc::log::Trace(5, tag + sql);
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
@@ -135,9 +136,9 @@ void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const 
             list->addItem(q.FieldByName(QStringLiteral("vc_warrant_code")).asString() + u'|' +
                           q.FieldByName(QStringLiteral("vc_warrant_name")).asString());
     } catch (const std::exception& e) {
-        const QString message = errorText(e);
+        const QString message = otc::db::errorMessage(e);
         list->clearItems();
-        trace(0, QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
+        otc::log::Trace(0, QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
     }
 }
 
@@ -154,13 +155,13 @@ void TfrmOtcoptionTypeQuery::prepare() {
 
     const QString types = settings::preference(QString::fromLatin1(settings::kSectionTypeQuery), kKeyTypes);
     if (types.isEmpty())
-        trace(5, QStringLiteral("上次查询条件无"));
+        otc::log::Trace(5, QStringLiteral("上次查询条件无"));
     else
         cbType_->setText(types);
     const QString properties =
         settings::preference(QString::fromLatin1(settings::kSectionTypeQuery), kKeyProperties);
     if (properties.isEmpty())
-        trace(5, QStringLiteral("上次查询属性无"));
+        otc::log::Trace(5, QStringLiteral("上次查询属性无"));
     else
         cbProperty_->setText(properties);
     // The template list follows the restored types at once.
