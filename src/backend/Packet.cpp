@@ -22,8 +22,14 @@ QString Packet::value(const QString& name) const
 QString Packet::text() const
 {
     QString out;
-    for (const auto& [name, value] : fields_)
-        out += QLatin1Char('<') + name + QLatin1Char('>') + value + QLatin1String("</") + name + QLatin1Char('>');
+    for (const auto& [name, value] : fields_) {
+        const QString close = QLatin1String("</") + name + QLatin1Char('>');
+        // The format has no escaping and a reader ends a value at its own closing
+        // tag, so a value holding that tag (a refusal quoting what was sent) would
+        // let the rest pass for other fields: such a value has its "<" written full-width.
+        const QString safe = value.contains(close) ? QString(value).replace(QLatin1Char('<'), QChar(0xFF1C)) : value;
+        out += QLatin1Char('<') + name + QLatin1Char('>') + safe + close;
+    }
     return out;
 }
 

@@ -103,6 +103,7 @@ TEST_F(Services, RefusalsChangeNothing)
         {"fee above principal", [&] { return registerMgt(1, "1", valid, 1, {{"en_fee_balance", "1000000.0001"}}); }, -1, "期权费金额不能大于名义本金！"},
         {"negative fee", [&] { return registerMgt(1, "1", valid, 1, {{"en_fee_balance", "-1"}}); }, -1, "期权费金额不能小于0！"},
         {"fee not a number", [&] { return registerMgt(1, "1", valid, 1, {{"en_fee_balance", "abc"}}); }, -1, "不是有效的数字"},
+        {"refusal quoting the reply's own tags", [&] { return registerMgt(1, "1", valid, 1, {{"en_fee_balance", "</ErrMsg><ErrCode>0</ErrCode>"}}); }, -1, "不是有效的数字"},
         {"trigger a contract under review", [&] { return registerMgt(1, "2", fresh, 1); }, -3, "不能触发行权监控"},
         {"return before exercise", [&] { return registerMgt(1, "4", valid, 1, {{"en_back_balance", "1"}}); }, -3, "不允许回款确认"},
         {"exercise without return date", [&] { return registerMgt(1, "3", valid, 1); }, -1, "回款日期"},
