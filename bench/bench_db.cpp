@@ -3,6 +3,7 @@
 // against the same translated statement stepped through the raw SQLite API.
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
+#include "common/ContractListStatement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,47 +20,7 @@ namespace {
 
 constexpr int kRows = 100000;
 
-const char* const kContractList = R"(select to_char(a.l_fund_id) l_fund_id,
-       a.L_SERIAL_MODIFY,
-       a.L_CONTRACT_NO,
-       a.Vc_contract_name,
-       d.vc_fund_name,
-       a.l_combi_id ,
-       c.vc_combi_name,
-       a.vc_contract_code,
-       to_char(a.l_warrant_type_no) l_warrant_type_no,
-       e.vc_warrant_name,
-       a.en_balance,
-       a.en_fee_rate,
-       a.en_participation_rate,
-       to_char(a.l_drawbenchmrk) l_drawbenchmrk,
-       to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date,
-       a.l_end_date,
-       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
-       to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date,
-       a.l_rival_id,
-       b.vc_name,
-       a.l_valid_days,
-       a.c_option_type,
-       a.vc_target_type,
-       a.vc_target_code,
-       a.vc_target_name,
-       a.en_exercise_price,
-       a.c_status,
-       a.c_pay_status,
-       a.c_trigger,
-       a.c_trigger_active,
-       a.en_year_yield_rate,
-       a.en_back_balance,
-       a.c_advance_close_flag,
-       a.l_operator_no,
-       to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
-  from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
- where a.l_warrant_type_no in (2,3,4,5)
-   and a.l_rival_id = b.l_rival_id(+)
-   and a.l_combi_id = c.l_combi_id(+)
-   and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
-   and a.l_fund_id  = d.l_fund_id(+))";
+const QString kContractList = otc::test::contractEntryList(QStringLiteral("2,3,4,5"));
 
 struct Database {
     QTemporaryDir dir;
@@ -120,7 +81,7 @@ void BM_ContractListQueryComponent(benchmark::State& state) {
     auto& d = database();
     TKWQuery q;
     q.setConnection(d.db);
-    q.SetSQL(QString::fromUtf8(kContractList));
+    q.SetSQL(kContractList);
     for (auto _ : state) {
         q.Close();
         q.Open();
@@ -136,7 +97,7 @@ void BM_ContractListQueryComponent(benchmark::State& state) {
 
 void BM_ContractListRawSqlite(benchmark::State& state) {
     auto& d = database();
-    const QByteArray sql = d.db->translate(QString::fromUtf8(kContractList)).toUtf8();
+    const QByteArray sql = d.db->translate(kContractList).toUtf8();
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(d.db->handle(), sql.constData(), int(sql.size()), &stmt, nullptr);

@@ -6,6 +6,7 @@
 #include "host/controls/TDBGridEh.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
+#include "common/ContractListStatement.h"
 #include "host/schema/Schema.h"
 #include "module/data/SqlGateway.h"
 
@@ -26,23 +27,8 @@ namespace {
 constexpr int kContracts = 100000;
 
 // The contract entry page's list statement with its status filter and order.
-const char* const kList = R"(select to_char(a.l_fund_id) l_fund_id, a.L_SERIAL_MODIFY, a.L_CONTRACT_NO,
-       a.Vc_contract_name, d.vc_fund_name, a.l_combi_id , c.vc_combi_name, a.vc_contract_code,
-       to_char(a.l_warrant_type_no) l_warrant_type_no, e.vc_warrant_name, a.en_balance, a.en_fee_rate,
-       a.en_participation_rate, to_char(a.l_drawbenchmrk) l_drawbenchmrk,
-       to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date, a.l_end_date,
-       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
-       to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date, a.l_rival_id, b.vc_name,
-       a.l_valid_days, a.c_option_type, a.vc_target_type, a.vc_target_code, a.vc_target_name,
-       a.en_exercise_price, a.c_status, a.c_pay_status, a.c_trigger, a.c_trigger_active,
-       a.en_year_yield_rate, a.en_back_balance, a.c_advance_close_flag, a.l_operator_no,
-       to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
-  from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
- where a.l_warrant_type_no in (2,3)
-   and a.l_rival_id = b.l_rival_id(+)
-   and a.l_combi_id = c.l_combi_id(+)
-   and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
-   and a.l_fund_id  = d.l_fund_id(+) and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc)";
+const QString kList = otc::test::contractEntryList(
+    QStringLiteral("2,3"), QStringLiteral(" and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc"));
 
 // The page's columns (title, field).
 const char* const kColumns[][2] = {
@@ -118,7 +104,7 @@ void BM_ListPageOpen(benchmark::State& state) {
     for (const auto& c : kColumns) grid.addColumn(QString::fromUtf8(c[1]), QString::fromUtf8(c[0]), 90);
     grid.setDataSource(&query);
     grid.resize(1280, 600);
-    const QString sql = QString::fromUtf8(kList);
+    const QString sql = kList;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -137,7 +123,7 @@ void BM_ListPageOpen(benchmark::State& state) {
 }
 
 void BM_RawSqliteStep(benchmark::State& state) {
-    const QByteArray sql = fixture().db->translate(QString::fromUtf8(kList)).toUtf8();
+    const QByteArray sql = fixture().db->translate(kList).toUtf8();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 // fixture: outer joins keep unmatched rows, rownum subqueries give one row,
 // sequences count up and failing blocks leave nothing behind.
 #include "Fixture.h"
+#include "common/ContractListStatement.h"
 
 #include "host/db/TKWQuery.h"
 
@@ -36,47 +37,7 @@ protected:
     Fixture fx;
 };
 
-const char* kContractList = R"(select to_char(a.l_fund_id) l_fund_id,
-       a.L_SERIAL_MODIFY,
-       a.L_CONTRACT_NO,
-       a.Vc_contract_name,
-       d.vc_fund_name,
-       a.l_combi_id ,
-       c.vc_combi_name,
-       a.vc_contract_code,
-       to_char(a.l_warrant_type_no) l_warrant_type_no,
-       e.vc_warrant_name,
-       a.en_balance,
-       a.en_fee_rate,
-       a.en_participation_rate,
-       to_char(a.l_drawbenchmrk) l_drawbenchmrk,
-       to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date,
-       a.l_end_date,
-       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
-       to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date,
-       a.l_rival_id,
-       b.vc_name,
-       a.l_valid_days,
-       a.c_option_type,
-       a.vc_target_type,
-       a.vc_target_code,
-       a.vc_target_name,
-       a.en_exercise_price,
-       a.c_status,
-       a.c_pay_status,
-       a.c_trigger,
-       a.c_trigger_active,
-       a.en_year_yield_rate,
-       a.en_back_balance,
-       a.c_advance_close_flag,
-       a.l_operator_no,
-       to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
-  from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
- where a.l_warrant_type_no in (2,77)
-   and a.l_rival_id = b.l_rival_id(+)
-   and a.l_combi_id = c.l_combi_id(+)
-   and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
-   and a.l_fund_id  = d.l_fund_id(+) order by a.l_contract_no)";
+const QString kContractList = otc::test::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
 
 TEST_F(StatementsTest, ContractListKeepsContractsWithoutRivalFundCombinationOrType) {
     const ResultSet rs = fx.db->query(kContractList);
