@@ -1,18 +1,16 @@
 // The contract list of the contract entry page over 100,000 register rows:
 // opened and fully fetched through the translator and the query component,
 // against the same translated statement stepped through the raw SQLite API.
-#include "host/db/SqliteConnection.h"
-#include "host/db/TKWQuery.h"
-#include "common/ContractListStatement.h"
-
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <memory>
+
+#include "common/ContractListStatement.h"
+#include "host/db/SqliteConnection.h"
+#include "host/db/TKWQuery.h"
 
 using namespace otc::db;
 
@@ -50,12 +48,15 @@ create index ix_register_type on totcoptionregister (l_warrant_type_no);
             db->execute(QStringLiteral("insert into tcombi values (%1, 'C%1', '组合%1')").arg(i));
         }
         for (int t = 1; t <= 5; ++t)
-            db->execute(QStringLiteral("insert into totcoptionwarrantype values (%1, %2, 'W%2', '期权类型%2', '1')")
-                            .arg(t == 1 ? -1 : 1)
-                            .arg(t));
+            db->execute(
+                QStringLiteral("insert into totcoptionwarrantype values (%1, %2, 'W%2', '期权类型%2', '1')")
+                    .arg(t == 1 ? -1 : 1)
+                    .arg(t));
         const QString insert = QStringLiteral(
-            "insert into totcoptionregister values (:no, 1, :code, :name, :fund, :combi, :type, 1000000 + :no, 0.05, 0.8, 365,"
-            " 20260101, 20261231, 20260105, 20270105, :rival, 365, '1', '1', '000300', '沪深300', 3800.5, '1', '0', '0', '0',"
+            "insert into totcoptionregister values (:no, 1, :code, :name, :fund, :combi, :type, 1000000 + "
+            ":no, 0.05, 0.8, 365,"
+            " 20260101, 20261231, 20260105, 20270105, :rival, 365, '1', '1', '000300', '沪深300', 3800.5, "
+            "'1', '0', '0', '0',"
             " 0.035, 1035000, '0', 7, 20251230)");
         for (int i = 1; i <= kRows; ++i) {
             // Every 10th contract has no counterparty, fund or combination known.
@@ -106,18 +107,18 @@ void BM_ContractListRawSqlite(benchmark::State& state) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER:
-                    bytes += sqlite3_column_int64(stmt, i) & 1;
-                    break;
-                case SQLITE_FLOAT:
-                    bytes += sqlite3_column_double(stmt, i) > 0;
-                    break;
-                case SQLITE_TEXT:
-                    sqlite3_column_text(stmt, i);
-                    bytes += sqlite3_column_bytes(stmt, i);
-                    break;
-                default:
-                    break;
+                    case SQLITE_INTEGER:
+                        bytes += sqlite3_column_int64(stmt, i) & 1;
+                        break;
+                    case SQLITE_FLOAT:
+                        bytes += sqlite3_column_double(stmt, i) > 0;
+                        break;
+                    case SQLITE_TEXT:
+                        sqlite3_column_text(stmt, i);
+                        bytes += sqlite3_column_bytes(stmt, i);
+                        break;
+                    default:
+                        break;
                 }
             }
             ++rows;

@@ -9,12 +9,12 @@
 // A plain program: every run is one long measurement, which Google Benchmark's
 // repetitions would only stretch. Usage: bench_log [lines] (default 1000000).
 
-#include "module/log/TkwWriteLogEx.h"
-
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "module/log/TkwWriteLogEx.h"
 
 #ifdef OTC_HAVE_SPDLOG
 #include <spdlog/async.h>
@@ -69,7 +69,8 @@ std::vector<uint32_t> runCallers(int threads, int perThread, Make make, Write wr
                 const auto start = Clock::now();
                 write(text);
                 const auto end = Clock::now();
-                mine.push_back(uint32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+                mine.push_back(
+                    uint32_t(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
             }
         });
     }
@@ -93,7 +94,8 @@ void percentiles(std::vector<uint32_t>& costs, Result& r) {
 
 // Counts every caller's sequence numbers in all files of the folder.
 void countLines(const QString& folder, int threads, int perThread, Result& r) {
-    std::vector<std::vector<uint8_t>> seen(static_cast<size_t>(threads), std::vector<uint8_t>(static_cast<size_t>(perThread), 0));
+    std::vector<std::vector<uint8_t>> seen(static_cast<size_t>(threads),
+                                           std::vector<uint8_t>(static_cast<size_t>(perThread), 0));
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
         QFile f(folder + "/" + name);
         if (!f.open(QIODevice::ReadOnly)) continue;
@@ -133,8 +135,8 @@ Result runOurs(int threads, int perThread) {
             threads, perThread, [](int t, int i) { return QString::fromStdString(lineText(t, i)); },
             [&](const QString& text) { log.write(text, QString(), 5); });
         if (!log.flush(600000)) std::fprintf(stderr, "ours: flush timed out\n");
-        r.linesPerSecond = double(threads) * perThread /
-                           std::chrono::duration<double>(Clock::now() - start).count();
+        r.linesPerSecond =
+            double(threads) * perThread / std::chrono::duration<double>(Clock::now() - start).count();
         percentiles(costs, r);
     }
     countLines(logs, threads, perThread, r);
@@ -150,8 +152,10 @@ Result runSpdlog(int threads, int perThread) {
         // spdlog's defaults for an asynchronous logger: one worker, 8192
         // slots, callers wait when the queue is full.
         auto pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((dir.path() + "/Bench.log").toStdString());
-        auto logger = std::make_shared<spdlog::async_logger>("bench", sink, pool, spdlog::async_overflow_policy::block);
+        auto sink =
+            std::make_shared<spdlog::sinks::basic_file_sink_mt>((dir.path() + "/Bench.log").toStdString());
+        auto logger =
+            std::make_shared<spdlog::async_logger>("bench", sink, pool, spdlog::async_overflow_policy::block);
         // Same line shape as ours.
         logger->set_formatter(std::make_unique<spdlog::pattern_formatter>(
             "[%P]%Y-%m-%d %H:%M:%S.%e[%l][%t]: %v", spdlog::pattern_time_type::local, std::string("\r\n")));
@@ -162,8 +166,8 @@ Result runSpdlog(int threads, int perThread) {
         logger.reset();
         pool.reset();  // the worker drains the queue before it ends
         sink.reset();  // closes the file
-        r.linesPerSecond = double(threads) * perThread /
-                           std::chrono::duration<double>(Clock::now() - start).count();
+        r.linesPerSecond =
+            double(threads) * perThread / std::chrono::duration<double>(Clock::now() - start).count();
         percentiles(costs, r);
     }
     countLines(dir.path(), threads, perThread, r);
@@ -183,8 +187,8 @@ void printRow(const char* who, int threads, const Result& r) {
 int main(int argc, char** argv) {
     const int lines = argc > 1 ? std::max(16, std::atoi(argv[1])) : 1000000;
     std::printf("%d lines of 120 characters per run\n", lines);
-    std::printf("%-7s %7s %11s %11s %14s %10s %8s %8s\n", "logger", "callers", "median ns", "p99 ns", "lines/s",
-                "found", "missing", "dup");
+    std::printf("%-7s %7s %11s %11s %14s %10s %8s %8s\n", "logger", "callers", "median ns", "p99 ns",
+                "lines/s", "found", "missing", "dup");
     for (int threads : {1, 4, 16}) {
         const int perThread = lines / threads;
         const Result ours = runOurs(threads, perThread);
@@ -192,8 +196,9 @@ int main(int argc, char** argv) {
 #ifdef OTC_HAVE_SPDLOG
         const Result theirs = runSpdlog(threads, perThread);
         printRow("spdlog", threads, theirs);
-        std::printf("ratio   %7d %11.2f %11.2f %14.3f\n", threads, ours.medianNs / std::max(1.0, theirs.medianNs),
-                    ours.p99Ns / std::max(1.0, theirs.p99Ns), ours.linesPerSecond / theirs.linesPerSecond);
+        std::printf("ratio   %7d %11.2f %11.2f %14.3f\n", threads,
+                    ours.medianNs / std::max(1.0, theirs.medianNs), ours.p99Ns / std::max(1.0, theirs.p99Ns),
+                    ours.linesPerSecond / theirs.linesPerSecond);
 #endif
     }
     return 0;

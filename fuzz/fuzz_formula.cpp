@@ -1,7 +1,6 @@
 // Feeds arbitrary formula texts to the check, the translation and the trial
 // reduction: none may crash, hang or grow without bound.
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 

@@ -15,8 +15,8 @@
 #include "Screenshots.h"
 #include "host/core/HostContext.h"
 #include "host/core/HostFunctions.h"
-#include "host/core/Operators.h"
 #include "host/core/LoginDialog.h"
+#include "host/core/Operators.h"
 #include "host/db/Connection.h"
 
 // The back end registers its services on the bus; the host builds without it.
@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         kwSetOperatorNo(ops.front().operatorNo);
-        fail(QStringLiteral("截图运行, 以操作员 %1 %2 登录").arg(ops.front().operatorNo).arg(ops.front().name));
+        fail(QStringLiteral("截图运行, 以操作员 %1 %2 登录")
+                 .arg(ops.front().operatorNo)
+                 .arg(ops.front().name));
     } else {
         otc::host::LoginDialog login;
         if (login.exec() != QDialog::Accepted) {

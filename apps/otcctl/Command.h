@@ -3,14 +3,13 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace otcctl {
 
 struct Context {
-    QString dbPath;     // --db PATH (empty when not given)
-    QStringList args;   // the words after the subcommand name
+    QString dbPath;    // --db PATH (empty when not given)
+    QStringList args;  // the words after the subcommand name
 };
 
 // Returns the process exit code.

@@ -1,12 +1,11 @@
 // otcctl db init|upgrade, sysparam get|set, pref get|set: creating and
 // migrating database files and the settings kept in them.
-#include "Command.h"
-
-#include "host/db/Connection.h"
-#include "host/schema/Schema.h"
-
 #include <QFileInfo>
 #include <QTextStream>
+
+#include "Command.h"
+#include "host/db/Connection.h"
+#include "host/schema/Schema.h"
 
 namespace otcctl {
 namespace {
@@ -23,8 +22,10 @@ int dbInit(const Context& ctx, const QStringList& words) {
     bool demo = false;
     QStringList rest;
     for (const QString& w : words) {
-        if (w == "--demo") demo = true;
-        else rest << w;
+        if (w == "--demo")
+            demo = true;
+        else
+            rest << w;
     }
     if (rest.size() > 1 || (rest.size() == 1 && rest.first().startsWith("--"))) {
         printErr("usage: otcctl db init [--demo] PATH");
@@ -138,7 +139,8 @@ int sysparam(const Context& ctx) {
                 return 1;
             }
             const QString stored = rows.rows.front().front().toString();
-            printOut(isSecretParameter(number) && !reveal && !stored.isEmpty() ? QStringLiteral("******") : stored);
+            printOut(isSecretParameter(number) && !reveal && !stored.isEmpty() ? QStringLiteral("******")
+                                                                               : stored);
             return 0;
         }
         QVariantMap values = key;
@@ -173,7 +175,8 @@ int pref(const Context& ctx) {
         QVariantMap key{{"op", op}, {"section", ctx.args[2]}, {"key", ctx.args[3]}};
         if (isGet) {
             const auto rows = db.query(
-                "select vc_value from topconfig where l_operator_no = :op and vc_section = :section and vc_key = :key",
+                "select vc_value from topconfig where l_operator_no = :op and vc_section = :section and "
+                "vc_key = :key",
                 key);
             if (rows.rows.empty()) {
                 printErr(QStringLiteral("操作员 %1 没有设置 [%2] %3").arg(op).arg(ctx.args[2], ctx.args[3]));
@@ -189,12 +192,14 @@ int pref(const Context& ctx) {
         key["value"] = ctx.args[4];
         db.begin();
         try {
-            if (db.execute("update topconfig set vc_value = :value where l_operator_no = :op and vc_section = :section "
+            if (db.execute("update topconfig set vc_value = :value where l_operator_no = :op and vc_section "
+                           "= :section "
                            "and vc_key = :key",
                            key) == 0)
-                db.execute("insert into topconfig (l_operator_no, vc_section, vc_key, vc_value) "
-                           "values (:op, :section, :key, :value)",
-                           key);
+                db.execute(
+                    "insert into topconfig (l_operator_no, vc_section, vc_key, vc_value) "
+                    "values (:op, :section, :key, :value)",
+                    key);
             db.commit();
         } catch (...) {
             db.rollback();
@@ -209,4 +214,5 @@ int pref(const Context& ctx) {
 
 OTCCTL_COMMAND(db, "db", "db init [--demo] PATH | db upgrade PATH", otcctl::dbCommand);
 OTCCTL_COMMAND(sysparam, "sysparam", "sysparam get [--reveal] N | sysparam set N VALUE|-", otcctl::sysparam);
-OTCCTL_COMMAND(pref, "pref", "pref get OPERATOR SECTION KEY | pref set OPERATOR SECTION KEY VALUE", otcctl::pref);
+OTCCTL_COMMAND(pref, "pref", "pref get OPERATOR SECTION KEY | pref set OPERATOR SECTION KEY VALUE",
+               otcctl::pref);

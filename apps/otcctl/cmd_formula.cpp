@@ -1,8 +1,7 @@
 // otcctl formula check|translate|trial: the formula language from the command line.
-#include "Command.h"
-
 #include <QRegularExpression>
 
+#include "Command.h"
 #include "host/db/Connection.h"
 #include "module/formula/FormulaCheck.h"
 #include "module/formula/FormulaParams.h"
@@ -30,12 +29,15 @@ bool addListedParameters(const QStringList& words, ParameterTable& table) {
     for (const QString& word : words) {
         const QRegularExpressionMatch m = entry.match(word);
         if (!m.hasMatch()) {
-            otcctl::printErr(QStringLiteral("参数格式不正确(应为 名称=序号 或 名称=序号:oracle公式): ") + word);
+            otcctl::printErr(QStringLiteral("参数格式不正确(应为 名称=序号 或 名称=序号:oracle公式): ") +
+                             word);
             return false;
         }
         const qint64 number = m.captured(2).toLongLong();
-        if (m.capturedStart(3) >= 0) table.addCustom(m.captured(1), number, m.captured(3));
-        else table.addBase(m.captured(1), number);
+        if (m.capturedStart(3) >= 0)
+            table.addCustom(m.captured(1), number, m.captured(3));
+        else
+            table.addBase(m.captured(1), number);
     }
     return true;
 }
@@ -83,7 +85,8 @@ int trialCommand(const QString& formula, const QStringList& assignments) {
         }
         const QString key = word.left(eq).trimmed();
         const QString value = word.mid(eq + 1).trimmed();
-        const auto it = std::find_if(items.cbegin(), items.cend(), [&](const TrialItem& i) { return i.key == key; });
+        const auto it =
+            std::find_if(items.cbegin(), items.cend(), [&](const TrialItem& i) { return i.key == key; });
         if (it == items.cend()) {
             otcctl::printErr(QStringLiteral("公式中没有该参数: ") + key);
             return 1;

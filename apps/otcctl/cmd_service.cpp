@@ -1,13 +1,12 @@
 // otcctl service NAME '<packet text>': calls a back-end service through the bus
 // as the module does and prints the result code and the reply's fields.
-#include "Command.h"
+#include <QFile>
+#include <QTextStream>
 
+#include "Command.h"
 #include "backend/Services.h"
 #include "module/data/CallService.h"
 #include "module/data/TkwPackage.h"
-
-#include <QFile>
-#include <QTextStream>
 
 namespace otcctl {
 namespace {
@@ -33,13 +32,15 @@ int service(const Context& ctx) {
     otc::data::shutdownServiceLog();
     printOut(QStringLiteral("result_code=%1").arg(code));
     const TkwPackage packet(reply);
-    for (int i = 0; i < packet.Count(); ++i) printOut(packet.NameAt(i) + "=" + escapeValue(packet.ValueAt(i)));
+    for (int i = 0; i < packet.Count(); ++i)
+        printOut(packet.NameAt(i) + "=" + escapeValue(packet.ValueAt(i)));
     return code == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-OTCCTL_COMMAND(service, "service", "service NAME '<packet text>'   call a back-end service, print code and reply fields",
+OTCCTL_COMMAND(service, "service",
+               "service NAME '<packet text>'   call a back-end service, print code and reply fields",
                service);
 
 }  // namespace otcctl

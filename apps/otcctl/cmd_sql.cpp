@@ -1,19 +1,18 @@
 // otcctl sql "<statement>": runs one statement, batch or anonymous block in the
 // Oracle dialect through the host's connection, exactly as the module would.
-#include "Command.h"
-
-#include "host/db/Connection.h"
-
 #include <QRegularExpression>
+
+#include "Command.h"
+#include "host/db/Connection.h"
 
 namespace otcctl {
 namespace {
 
 // A statement that returns rows: select ... or with ... select.
 bool isQuery(const QString& sql) {
-    static const QRegularExpression lead(QStringLiteral("^\\s*(?:--[^\\n]*\\n\\s*|/\\*.*?\\*/\\s*)*\\(*\\s*(select|with)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression lead(
+        QStringLiteral("^\\s*(?:--[^\\n]*\\n\\s*|/\\*.*?\\*/\\s*)*\\(*\\s*(select|with)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return lead.match(sql).hasMatch();
 }
 
@@ -36,17 +35,20 @@ int sql(const Context& ctx) {
         if (isQuery(statement)) {
             QStringList columns;
             bool headerDone = false;
-            db->forEachRow(statement, {}, [&](const std::vector<QVariant>& row) {
-                if (!headerDone) {
-                    printOut(columns.join('\t'));
-                    headerDone = true;
-                }
-                QStringList fields;
-                fields.reserve(static_cast<qsizetype>(row.size()));
-                for (const QVariant& v : row) fields << cell(v);
-                printOut(fields.join('\t'));
-                return true;
-            }, &columns);
+            db->forEachRow(
+                statement, {},
+                [&](const std::vector<QVariant>& row) {
+                    if (!headerDone) {
+                        printOut(columns.join('\t'));
+                        headerDone = true;
+                    }
+                    QStringList fields;
+                    fields.reserve(static_cast<qsizetype>(row.size()));
+                    for (const QVariant& v : row) fields << cell(v);
+                    printOut(fields.join('\t'));
+                    return true;
+                },
+                &columns);
             if (!headerDone) printOut(columns.join('\t'));  // no rows: the header alone
         } else {
             const int changed = db->execute(statement);

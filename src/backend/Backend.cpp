@@ -1,8 +1,7 @@
-#include "backend/Services.h"
-
-#include "host/core/ServiceBus.h"
-
 #include <utility>
+
+#include "backend/Services.h"
+#include "host/core/ServiceBus.h"
 
 namespace otc::backend {
 
@@ -19,29 +18,20 @@ const std::pair<const char*, int (*)(const QString&, QString&)> kServices[] = {
 
 }  // namespace
 
-void registerServices()
-{
-    for (const auto& [name, handler] : kServices)
-        host::registerService(QString::fromLatin1(name), handler);
+void registerServices() {
+    for (const auto& [name, handler] : kServices) host::registerService(QString::fromLatin1(name), handler);
 }
 
-void unregisterServices()
-{
-    for (const auto& [name, handler] : kServices)
-        host::unregisterService(QString::fromLatin1(name));
+void unregisterServices() {
+    for (const auto& [name, handler] : kServices) host::unregisterService(QString::fromLatin1(name));
 }
 
-QStringList serviceNames()
-{
+QStringList serviceNames() {
     QStringList names;
-    for (const auto& [name, handler] : kServices)
-        names << QString::fromLatin1(name);
+    for (const auto& [name, handler] : kServices) names << QString::fromLatin1(name);
     return names;
 }
 
 }  // namespace otc::backend
 
-extern "C" void otc_backend_register()
-{
-    otc::backend::registerServices();
-}
+extern "C" void otc_backend_register() { otc::backend::registerServices(); }

@@ -6,40 +6,36 @@ namespace otc::backend {
 
 namespace {
 
-QString textOf(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 }  // namespace
 
-QString statusText(const QString& status)
-{
+QString statusText(const QString& status) {
     static const QHash<QString, QString> texts = {
-        {"0", QStringLiteral("未复核")},  {"1", QStringLiteral("有效")},     {"2", QStringLiteral("待行权")},
-        {"3", QStringLiteral("已行权")},  {"4", QStringLiteral("已完成")},   {"5", QStringLiteral("已注销")},
-        {"6", QStringLiteral("复核拒绝")}, {"7", QStringLiteral("已修改")},  {"8", QStringLiteral("回款未复核")},
+        {"0", QStringLiteral("未复核")},     {"1", QStringLiteral("有效")},
+        {"2", QStringLiteral("待行权")},     {"3", QStringLiteral("已行权")},
+        {"4", QStringLiteral("已完成")},     {"5", QStringLiteral("已注销")},
+        {"6", QStringLiteral("复核拒绝")},   {"7", QStringLiteral("已修改")},
+        {"8", QStringLiteral("回款未复核")},
     };
     return texts.value(status, status);
 }
 
-QString payStatusText(const QString& payStatus)
-{
-    static const QHash<QString, QString> texts = {
-        {"0", QStringLiteral("未支付")}, {"1", QStringLiteral("已支付未复核")}, {"2", QStringLiteral("已支付")}};
+QString payStatusText(const QString& payStatus) {
+    static const QHash<QString, QString> texts = {{"0", QStringLiteral("未支付")},
+                                                  {"1", QStringLiteral("已支付未复核")},
+                                                  {"2", QStringLiteral("已支付")}};
     return texts.value(payStatus, payStatus);
 }
 
-std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify)
-{
+std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify) {
     const auto rs = call.db().query(
         QStringLiteral("select l_contract_no, l_serial_modify, vc_contract_code, vc_contract_name, c_status, "
                        "c_pay_status, c_trigger, c_trigger_active, en_balance, l_begin_date, l_end_date, "
                        "l_operator_no from totcoptionregister "
                        "where l_contract_no = :no and l_serial_modify = :serial"),
         {{QStringLiteral("no"), contractNo}, {QStringLiteral("serial"), serialModify}});
-    if (rs.rows.empty())
-        return std::nullopt;
+    if (rs.rows.empty()) return std::nullopt;
     const auto& r = rs.rows.front();
     ContractRow row;
     row.contractNo = r[0].toLongLong();
@@ -57,18 +53,15 @@ std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, in
     return row;
 }
 
-ContractRow requireContract(ServiceCall& call, qint64 contractNo, int serialModify)
-{
+ContractRow requireContract(ServiceCall& call, qint64 contractNo, int serialModify) {
     const auto row = findContract(call, contractNo, serialModify);
     if (!row)
         throw Refusal(kNotFound, QStringLiteral("合约[%1]版本[%2]不存在").arg(contractNo).arg(serialModify));
     return *row;
 }
 
-void setContractColumns(ServiceCall& call, const ContractRow& row, const QVariantMap& columns)
-{
-    if (columns.isEmpty())
-        return;
+void setContractColumns(ServiceCall& call, const ContractRow& row, const QVariantMap& columns) {
+    if (columns.isEmpty()) return;
     QVariantMap params = columns;
     QStringList sets;
     for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
@@ -80,8 +73,8 @@ void setContractColumns(ServiceCall& call, const ContractRow& row, const QVarian
                       params);
 }
 
-void updateContract(ServiceCall& call, const ContractRow& row, const QVariantMap& columns, const Terminal& terminal)
-{
+void updateContract(ServiceCall& call, const ContractRow& row, const QVariantMap& columns,
+                    const Terminal& terminal) {
     QVariantMap all = columns;
     all.insert(QStringLiteral("vc_ip_address"), terminal.ipAddress);
     all.insert(QStringLiteral("vc_mac"), terminal.mac);
@@ -91,13 +84,13 @@ void updateContract(ServiceCall& call, const ContractRow& row, const QVariantMap
 }
 
 void writeFlow(ServiceCall& call, qint64 contractNo, int serialModify, int flowFlag, int operatorNo,
-               const QString& reason, const Terminal& terminal)
-{
+               const QString& reason, const Terminal& terminal) {
     const QVariantMap key{{QStringLiteral("no"), contractNo}, {QStringLiteral("serial"), serialModify}};
     const auto rs = call.db().query(QStringLiteral("select max(l_serial_no) from totcoptionflow "
                                                    "where l_contract_no = :no and l_serial_modify = :serial"),
                                     key);
-    const int next = (rs.rows.empty() || rs.rows.front().front().isNull()) ? 1 : rs.rows.front().front().toInt() + 1;
+    const int next =
+        (rs.rows.empty() || rs.rows.front().front().isNull()) ? 1 : rs.rows.front().front().toInt() + 1;
     QVariantMap params = key;
     params.insert(QStringLiteral("serial_no"), next);
     params.insert(QStringLiteral("l_date"), call.businessDate());
@@ -112,25 +105,23 @@ void writeFlow(ServiceCall& call, qint64 contractNo, int serialModify, int flowF
     params.insert(QStringLiteral("vol"), terminal.volSerialNo);
     params.insert(QStringLiteral("ext"), terminal.extend);
     call.db().execute(
-        QStringLiteral("insert into totcoptionflow (l_contract_no, l_serial_modify, l_serial_no, l_date, l_oper_date, "
-                       "l_oper_time, l_flow_flag, l_transact_operator, vc_refuse_reason, d_datetime, vc_ip_address, "
-                       "vc_mac, vc_volserial_no, vc_terminalinfo_extend) values (:no, :serial, :serial_no, :l_date, "
-                       ":oper_date, :oper_time, :flag, :op, :reason, :stamp, :ip, :mac, :vol, :ext)"),
+        QStringLiteral(
+            "insert into totcoptionflow (l_contract_no, l_serial_modify, l_serial_no, l_date, l_oper_date, "
+            "l_oper_time, l_flow_flag, l_transact_operator, vc_refuse_reason, d_datetime, vc_ip_address, "
+            "vc_mac, vc_volserial_no, vc_terminalinfo_extend) values (:no, :serial, :serial_no, :l_date, "
+            ":oper_date, :oper_time, :flag, :op, :reason, :stamp, :ip, :mac, :vol, :ext)"),
         params);
 }
 
-int lastFlowOperator(ServiceCall& call, qint64 contractNo, int serialModify, const QList<int>& flags)
-{
+int lastFlowOperator(ServiceCall& call, qint64 contractNo, int serialModify, const QList<int>& flags) {
     QStringList list;
-    for (int f : flags)
-        list << QString::number(f);
+    for (int f : flags) list << QString::number(f);
     const auto rs = call.db().query(
         QStringLiteral("select l_transact_operator from totcoptionflow where l_contract_no = :no and "
                        "l_serial_modify = :serial and l_flow_flag in (%1) order by l_serial_no desc")
             .arg(list.join(QLatin1Char(','))),
         {{QStringLiteral("no"), contractNo}, {QStringLiteral("serial"), serialModify}});
-    if (rs.rows.empty() || rs.rows.front().front().isNull())
-        return -1;
+    if (rs.rows.empty() || rs.rows.front().front().isNull()) return -1;
     return rs.rows.front().front().toInt();
 }
 

@@ -2,12 +2,11 @@
 // Contract register rows and their flow records, as the services read and
 // change them inside their transaction.
 
-#include "backend/ServiceCall.h"
-
 #include <QString>
 #include <QVariantMap>
-
 #include <optional>
+
+#include "backend/ServiceCall.h"
 
 namespace otc::backend {
 
@@ -58,7 +57,8 @@ ContractRow requireContract(ServiceCall& call, qint64 contractNo, int serialModi
 // Sets columns of one contract version (column names are the code's own).
 void setContractColumns(ServiceCall& call, const ContractRow& row, const QVariantMap& columns);
 // The same, together with the terminal fields of the step.
-void updateContract(ServiceCall& call, const ContractRow& row, const QVariantMap& columns, const Terminal& terminal);
+void updateContract(ServiceCall& call, const ContractRow& row, const QVariantMap& columns,
+                    const Terminal& terminal);
 
 // Appends the version's next flow record.
 void writeFlow(ServiceCall& call, qint64 contractNo, int serialModify, int flowFlag, int operatorNo,

@@ -1,14 +1,13 @@
 // "xvc_cwopt_entr": entry of a new contract ("1") and modification of one
 // ("2"), which makes a new version and marks the old one modified.
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include "backend/Contracts.h"
 #include "backend/FormulaEngine.h"
 #include "backend/Services.h"
-
 #include "host/db/Connection.h"
-
-#include <QRegularExpression>
-#include <QSet>
 
 namespace otc::backend {
 
@@ -31,8 +30,7 @@ struct FormulaItem {
 };
 
 // "l_formula_i" = number | name | caption | kind | Oracle form | Excel form.
-FormulaItem parseFormula(const QString& value, int index)
-{
+FormulaItem parseFormula(const QString& value, int index) {
     const QStringList parts = value.split(QLatin1Char('|'));
     if (parts.size() < 6)
         throw Refusal(kBadRequest, QStringLiteral("第%1个公式(l_formula_%1)格式不正确").arg(index));
@@ -45,10 +43,11 @@ FormulaItem parseFormula(const QString& value, int index)
     static const QSet<QString> kinds = {"1", "2", "3", "4", "5", "6"};
     if (!kinds.contains(f.kind))
         throw Refusal(kBadRequest, QStringLiteral("第%1个公式的计算类型[%2]无效").arg(index).arg(f.kind));
-    if (f.oracle.isEmpty())
-        throw Refusal(kBadRequest, QStringLiteral("第%1个公式没有oracle公式").arg(index));
-    if (gbkLength(f.oracle) > kFormulaBytes || gbkLength(f.excel) > kFormulaBytes || gbkLength(f.name) > kNameBytes)
-        throw Refusal(kBadRequest, QStringLiteral("第%1个公式长度超过%2个字节").arg(index).arg(kFormulaBytes));
+    if (f.oracle.isEmpty()) throw Refusal(kBadRequest, QStringLiteral("第%1个公式没有oracle公式").arg(index));
+    if (gbkLength(f.oracle) > kFormulaBytes || gbkLength(f.excel) > kFormulaBytes ||
+        gbkLength(f.name) > kNameBytes)
+        throw Refusal(kBadRequest,
+                      QStringLiteral("第%1个公式长度超过%2个字节").arg(index).arg(kFormulaBytes));
     // Markers and Sumday terms are replaced at evaluation; what is left must be a plain expression.
     QString probe = f.oracle;
     static const QRegularExpression markers(QStringLiteral("@\\d*@"));
@@ -63,13 +62,11 @@ FormulaItem parseFormula(const QString& value, int index)
     return f;
 }
 
-bool exists(ServiceCall& call, const QString& sql, const QVariantMap& params)
-{
+bool exists(ServiceCall& call, const QString& sql, const QVariantMap& params) {
     return !call.db().query(sql, params).rows.empty();
 }
 
-qint64 nextNumber(ServiceCall& call, const QString& sequence)
-{
+qint64 nextNumber(ServiceCall& call, const QString& sequence) {
     const auto rs = call.db().query(QStringLiteral("select %1.nextval from dual").arg(sequence));
     if (rs.rows.empty() || rs.rows.front().front().isNull())
         throw Refusal(kDatabaseError, QStringLiteral("无法取得序列%1的新值").arg(sequence));
@@ -77,8 +74,7 @@ qint64 nextNumber(ServiceCall& call, const QString& sequence)
 }
 
 // A new contract number not used in the register nor in its history.
-qint64 newContractNo(ServiceCall& call)
-{
+qint64 newContractNo(ServiceCall& call) {
     for (;;) {
         const qint64 no = nextNumber(call, QStringLiteral("seqotcoptioncontractno"));
         const QVariantMap p{{QStringLiteral("no"), no}};
@@ -88,11 +84,12 @@ qint64 newContractNo(ServiceCall& call)
     }
 }
 
-void entry(ServiceCall& call)
-{
+void entry(ServiceCall& call) {
     const QString operType = call.text(QStringLiteral("c_oper_type")).trimmed();
     if (operType != QLatin1String("1") && operType != QLatin1String("2"))
-        throw Refusal(kBadRequest, QStringLiteral("操作类型(c_oper_type)[%1]无效，应为1新增或2修改").arg(operType.left(20)));
+        throw Refusal(
+            kBadRequest,
+            QStringLiteral("操作类型(c_oper_type)[%1]无效，应为1新增或2修改").arg(operType.left(20)));
     const bool modify = operType == QLatin1String("2");
     const int op = call.operatorNo();
     const Terminal terminal = call.terminal();
@@ -101,27 +98,27 @@ void entry(ServiceCall& call)
     std::optional<ContractRow> old;
     if (modify) {
         const qint64 no = call.requiredInt(QStringLiteral("l_contract_no"), QStringLiteral("合约序号"));
-        const int serial = call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
+        const int serial =
+            call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
         old = requireContract(call, no, serial);
         static const QSet<QString> modifiable = {"0", "1", "2", "6"};
         if (old->payStatus != QLatin1String("0") || !modifiable.contains(old->status))
             throw Refusal(kBadState, QStringLiteral("合约[%1]状态为【%2】、期权费%3，不允许修改")
-                                         .arg(no).arg(statusText(old->status), payStatusText(old->payStatus)));
+                                         .arg(no)
+                                         .arg(statusText(old->status), payStatusText(old->payStatus)));
     }
 
     // Elements.
     const QString code = call.text(QStringLiteral("vc_contract_code"));
-    if (code.trimmed().isEmpty())
-        throw Refusal(kBadRequest, QStringLiteral("请输入期权编号"));
-    if (gbkLength(code) > kCodeBytes)
-        throw Refusal(kBadRequest, QStringLiteral("期权编号长度不能超过16位"));
+    if (code.trimmed().isEmpty()) throw Refusal(kBadRequest, QStringLiteral("请输入期权编号"));
+    if (gbkLength(code) > kCodeBytes) throw Refusal(kBadRequest, QStringLiteral("期权编号长度不能超过16位"));
     const QString name = call.text(QStringLiteral("vc_contract_name"));
-    if (name.trimmed().isEmpty())
-        throw Refusal(kBadRequest, QStringLiteral("请输入期权名称"));
+    if (name.trimmed().isEmpty()) throw Refusal(kBadRequest, QStringLiteral("请输入期权名称"));
     call.checkLength(name, kNameBytes, QStringLiteral("期权名称"));
 
     const qint64 fund = call.requiredInt(QStringLiteral("l_fund_id"), QStringLiteral("基金序号"));
-    if (!exists(call, QStringLiteral("select 1 from tfundinfo where l_fund_id = :f"), {{QStringLiteral("f"), fund}}))
+    if (!exists(call, QStringLiteral("select 1 from tfundinfo where l_fund_id = :f"),
+                {{QStringLiteral("f"), fund}}))
         throw Refusal(kNotFound, QStringLiteral("基金[%1]不存在").arg(fund));
     const qint64 combi = call.requiredInt(QStringLiteral("l_basecombi_id"), QStringLiteral("组合编号"));
     if (!exists(call, QStringLiteral("select 1 from tcombi where l_combi_id = :c and l_fund_id = :f"),
@@ -129,28 +126,25 @@ void entry(ServiceCall& call)
         throw Refusal(kNotFound, QStringLiteral("组合[%1]不属于基金[%2]").arg(combi).arg(fund));
     const qint64 type = call.requiredInt(QStringLiteral("c_warrant_type"), QStringLiteral("期权类型"));
     if (!exists(call,
-                QStringLiteral("select 1 from totcoptionwarrantype where l_warrant_type_no = :t and c_status = '1' "
-                               "and l_warrant_type_parent_no <> -1"),
+                QStringLiteral(
+                    "select 1 from totcoptionwarrantype where l_warrant_type_no = :t and c_status = '1' "
+                    "and l_warrant_type_parent_no <> -1"),
                 {{QStringLiteral("t"), type}}))
         throw Refusal(kNotFound, QStringLiteral("期权类型[%1]不存在或不是有效的期权子类型").arg(type));
 
     const int begin = call.requiredDate(QStringLiteral("l_begin_date"), QStringLiteral("起始日期"));
     const int end = call.requiredDate(QStringLiteral("l_end_date"), QStringLiteral("结束日期"));
-    if (begin > end)
-        throw Refusal(kBadRequest, QStringLiteral("开始日期不能大于结束日期"));
+    if (begin > end) throw Refusal(kBadRequest, QStringLiteral("开始日期不能大于结束日期"));
     const auto feePay = call.optionalDate(QStringLiteral("l_feepay_date"), QStringLiteral("期权费支付日期"));
     if (feePay && *feePay < begin)
         throw Refusal(kBadRequest, QStringLiteral("期权费支付日期不能小于开始日期"));
     const auto back = call.optionalDate(QStringLiteral("l_back_date"), QStringLiteral("回款日期"));
-    if (back && *back < begin)
-        throw Refusal(kBadRequest, QStringLiteral("回款日期不能小于开始日期"));
+    if (back && *back < begin) throw Refusal(kBadRequest, QStringLiteral("回款日期不能小于开始日期"));
 
     const double balance = call.requiredNumber(QStringLiteral("en_balance"), QStringLiteral("名义本金"));
-    if (!(balance > 0))
-        throw Refusal(kBadRequest, QStringLiteral("名义本金必须大于0"));
+    if (!(balance > 0)) throw Refusal(kBadRequest, QStringLiteral("名义本金必须大于0"));
     const double feeRate = call.requiredNumber(QStringLiteral("en_fee_rate"), QStringLiteral("期权费率"));
-    if (feeRate < 0 || feeRate > 1)
-        throw Refusal(kBadRequest, QStringLiteral("期权费率必须在0到100%之间"));
+    if (feeRate < 0 || feeRate > 1) throw Refusal(kBadRequest, QStringLiteral("期权费率必须在0到100%之间"));
     const double participation =
         call.requiredNumber(QStringLiteral("en_participation_rate"), QStringLiteral("参与率"));
     if (participation < 0 || participation > 1)
@@ -161,10 +155,12 @@ void entry(ServiceCall& call)
     const auto rival = call.optionalInt(QStringLiteral("l_rival_id"), QStringLiteral("交易对手"));
     if (!rival || !exists(call, QStringLiteral("select 1 from ttraderival where l_rival_id = :r"),
                           {{QStringLiteral("r"), *rival}}))
-        throw Refusal(kNotFound, QStringLiteral("交易对手[%1]不存在").arg(rival ? QString::number(*rival) : QString()));
+        throw Refusal(kNotFound,
+                      QStringLiteral("交易对手[%1]不存在").arg(rival ? QString::number(*rival) : QString()));
 
-    const QString trigger = call.present(QStringLiteral("c_trigger")) ? call.text(QStringLiteral("c_trigger")).trimmed()
-                                                                      : QStringLiteral("0");
+    const QString trigger = call.present(QStringLiteral("c_trigger"))
+                                ? call.text(QStringLiteral("c_trigger")).trimmed()
+                                : QStringLiteral("0");
     if (trigger != QLatin1String("0") && trigger != QLatin1String("1"))
         throw Refusal(kBadRequest, QStringLiteral("行权监控(c_trigger)应为0或1"));
     const QString advance = call.present(QStringLiteral("c_advance_close_flag"))
@@ -187,7 +183,8 @@ void entry(ServiceCall& call)
     call.checkLength(summary, kSummaryBytes, QStringLiteral("备注"));
 
     // Formulas: "l_formula_count" fields "l_formula_1" ... each of its own kind.
-    const qint64 formulaCount = call.optionalInt(QStringLiteral("l_formula_count"), QStringLiteral("公式个数")).value_or(0);
+    const qint64 formulaCount =
+        call.optionalInt(QStringLiteral("l_formula_count"), QStringLiteral("公式个数")).value_or(0);
     if (formulaCount < 0 || formulaCount > kMaxFormulas)
         throw Refusal(kBadRequest, QStringLiteral("公式个数[%1]无效").arg(formulaCount));
     std::vector<FormulaItem> formulas;
@@ -213,8 +210,7 @@ void entry(ServiceCall& call)
     std::vector<int> observeDates;
     for (int i = 1; i <= observeCount; ++i) {
         const int d = call.requiredDate(QStringLiteral("l_observeinfo_%1").arg(i), QStringLiteral("观察日"));
-        if (d < begin || d > end)
-            throw Refusal(kBadRequest, QStringLiteral("观察日必须在起止日期期间"));
+        if (d < begin || d > end) throw Refusal(kBadRequest, QStringLiteral("观察日必须在起止日期期间"));
         observeDates.push_back(d);
     }
 
@@ -229,8 +225,7 @@ void entry(ServiceCall& call)
                                         {{QStringLiteral("no"), contractNo}});
         serial = rs.rows.front()[0].toInt() + 1;
         // The contract's attachments are filed under its entry date: keep it.
-        if (!rs.rows.front()[1].isNull())
-            createDate = rs.rows.front()[1].toInt();
+        if (!rs.rows.front()[1].isNull()) createDate = rs.rows.front()[1].toInt();
         ContractRow oldRow = *old;
         updateContract(call, oldRow, {{QStringLiteral("c_status"), QStringLiteral("7")}}, terminal);
     } else {
@@ -240,15 +235,23 @@ void entry(ServiceCall& call)
     const int businessDate = call.businessDate();
     call.db().execute(
         QStringLiteral(
-            "insert into totcoptionregister (l_contract_no, l_serial_modify, vc_contract_code, vc_contract_name, "
-            "l_fund_id, l_combi_id, l_warrant_type_no, en_balance, en_fee_rate, en_fee, en_participation_rate, "
-            "l_drawbenchmrk, l_date, l_begin_date, l_end_date, l_feepay_date, l_back_date, l_rival_id, l_valid_days, "
-            "c_option_type, vc_target_type, vc_target_code, vc_target_name, en_exercise_price, c_status, c_pay_status, "
-            "c_trigger, c_trigger_active, c_advance_close_flag, en_year_yield_rate, en_back_balance, l_operator_no, "
-            "l_create_date, vc_summary, vc_ip_address, vc_mac, vc_volserial_no, vc_terminalinfo_extend) values "
-            "(:no, :serial, :code, :name, :fund, :combi, :type, :balance, :fee_rate, 0, :participation, :basis, "
+            "insert into totcoptionregister (l_contract_no, l_serial_modify, vc_contract_code, "
+            "vc_contract_name, "
+            "l_fund_id, l_combi_id, l_warrant_type_no, en_balance, en_fee_rate, en_fee, "
+            "en_participation_rate, "
+            "l_drawbenchmrk, l_date, l_begin_date, l_end_date, l_feepay_date, l_back_date, l_rival_id, "
+            "l_valid_days, "
+            "c_option_type, vc_target_type, vc_target_code, vc_target_name, en_exercise_price, c_status, "
+            "c_pay_status, "
+            "c_trigger, c_trigger_active, c_advance_close_flag, en_year_yield_rate, en_back_balance, "
+            "l_operator_no, "
+            "l_create_date, vc_summary, vc_ip_address, vc_mac, vc_volserial_no, vc_terminalinfo_extend) "
+            "values "
+            "(:no, :serial, :code, :name, :fund, :combi, :type, :balance, :fee_rate, 0, :participation, "
+            ":basis, "
             ":l_date, :begin, :end, :feepay, :back, :rival, :days, :option_type, :target_type, :target_code, "
-            ":target_name, :exercise_price, '0', '0', :trigger, '0', :advance, 0, 0, :op, :create_date, :summary, "
+            ":target_name, :exercise_price, '0', '0', :trigger, '0', :advance, 0, 0, :op, :create_date, "
+            ":summary, "
             ":ip, :mac, :vol, :ext)"),
         {{QStringLiteral("no"), contractNo},
          {QStringLiteral("serial"), serial},
@@ -286,9 +289,10 @@ void entry(ServiceCall& call)
     for (const FormulaItem& f : formulas) {
         const qint64 formulaNo = nextNumber(call, QStringLiteral("seqotcoptformulano"));
         call.db().execute(
-            QStringLiteral("insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, "
-                           "c_cal_field_type, vc_formula_oralce, vc_formula_excel) values "
-                           "(:no, :name, :caption, :kind, :oracle, :excel)"),
+            QStringLiteral(
+                "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, "
+                "c_cal_field_type, vc_formula_oralce, vc_formula_excel) values "
+                "(:no, :name, :caption, :kind, :oracle, :excel)"),
             {{QStringLiteral("no"), formulaNo},
              {QStringLiteral("name"), f.name},
              {QStringLiteral("caption"), f.caption.isEmpty() ? f.excel : f.caption},
@@ -296,8 +300,9 @@ void entry(ServiceCall& call)
              {QStringLiteral("oracle"), f.oracle},
              {QStringLiteral("excel"), f.excel}});
         call.db().execute(
-            QStringLiteral("insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
-                           "c_cal_field_type, l_date, l_formula_no) values (:type, :no, :serial, :kind, :l_date, :f)"),
+            QStringLiteral(
+                "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
+                "c_cal_field_type, l_date, l_formula_no) values (:type, :no, :serial, :kind, :l_date, :f)"),
             {{QStringLiteral("type"), type},
              {QStringLiteral("no"), contractNo},
              {QStringLiteral("serial"), serial},
@@ -308,17 +313,21 @@ void entry(ServiceCall& call)
 
     // The template's parameters become the contract's (once per contract).
     call.db().execute(
-        QStringLiteral("insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_date, l_param_no) "
-                       "select t.l_warrant_type_no, :no, :l_date, t.l_param_no from totcoptionlinkparam t "
-                       "where t.l_warrant_type_no = :type and t.l_contract_no = -1 and not exists "
-                       "(select 1 from totcoptionlinkparam c where c.l_warrant_type_no = t.l_warrant_type_no "
-                       "and c.l_contract_no = :no and c.l_param_no = t.l_param_no)"),
-        {{QStringLiteral("no"), contractNo}, {QStringLiteral("l_date"), businessDate}, {QStringLiteral("type"), type}});
+        QStringLiteral(
+            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_date, l_param_no) "
+            "select t.l_warrant_type_no, :no, :l_date, t.l_param_no from totcoptionlinkparam t "
+            "where t.l_warrant_type_no = :type and t.l_contract_no = -1 and not exists "
+            "(select 1 from totcoptionlinkparam c where c.l_warrant_type_no = t.l_warrant_type_no "
+            "and c.l_contract_no = :no and c.l_param_no = t.l_param_no)"),
+        {{QStringLiteral("no"), contractNo},
+         {QStringLiteral("l_date"), businessDate},
+         {QStringLiteral("type"), type}});
 
     for (size_t i = 0; i < observeDates.size(); ++i) {
         call.db().execute(
-            QStringLiteral("insert into totcoptionobserveinfo (l_contract_no, l_serial_modify, l_observe_no, l_date, "
-                           "l_observe_date) values (:no, :serial, :n, :l_date, :d)"),
+            QStringLiteral(
+                "insert into totcoptionobserveinfo (l_contract_no, l_serial_modify, l_observe_no, l_date, "
+                "l_observe_date) values (:no, :serial, :n, :l_date, :d)"),
             {{QStringLiteral("no"), contractNo},
              {QStringLiteral("serial"), serial},
              {QStringLiteral("n"), int(i + 1)},
@@ -341,8 +350,7 @@ void entry(ServiceCall& call)
         }
     }
     const auto tryKind = [&](const QString& kind) {
-        if (!kinds.contains(kind))
-            return 0.0;
+        if (!kinds.contains(kind)) return 0.0;
         try {
             return engine.evaluateKind(kind);
         } catch (const Refusal&) {
@@ -350,7 +358,8 @@ void entry(ServiceCall& call)
         }
     };
     const double yield = tryKind(QStringLiteral("3"));
-    setContractColumns(call, row, {{QStringLiteral("en_fee"), fee}, {QStringLiteral("en_year_yield_rate"), yield}});
+    setContractColumns(call, row,
+                       {{QStringLiteral("en_fee"), fee}, {QStringLiteral("en_year_yield_rate"), yield}});
     const double backBalance = tryKind(QStringLiteral("4"));
     setContractColumns(call, row, {{QStringLiteral("en_back_balance"), backBalance}});
 
@@ -361,9 +370,6 @@ void entry(ServiceCall& call)
 
 }  // namespace
 
-int entryService(const QString& request, QString& reply)
-{
-    return runService(request, reply, entry);
-}
+int entryService(const QString& request, QString& reply) { return runService(request, reply, entry); }
 
 }  // namespace otc::backend

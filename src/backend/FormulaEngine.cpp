@@ -1,11 +1,10 @@
 #include "backend/FormulaEngine.h"
 
-#include "host/db/Connection.h"
-
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
+
+#include "host/db/Connection.h"
 
 namespace otc::backend {
 
@@ -14,25 +13,22 @@ namespace {
 constexpr int kMaxParameterDepth = 16;
 const QString kInfinity = QStringLiteral("∞");
 
-QString kindName(const QString& kind)
-{
+QString kindName(const QString& kind) {
     static const QHash<QString, QString> names = {
-        {"1", QStringLiteral("行权监控计算公式")},   {"2", QStringLiteral("期权费计算公式")},
-        {"3", QStringLiteral("年化收益率计算公式")}, {"4", QStringLiteral("回款金额计算公式")},
+        {"1", QStringLiteral("行权监控计算公式")},       {"2", QStringLiteral("期权费计算公式")},
+        {"3", QStringLiteral("年化收益率计算公式")},     {"4", QStringLiteral("回款金额计算公式")},
         {"5", QStringLiteral("年化收益率二段计算公式")}, {"6", QStringLiteral("年化收益率三段计算公式")},
     };
     return names.value(kind, QStringLiteral("类型[%1]的公式").arg(kind));
 }
 
-bool plainIdentifier(const QString& s)
-{
+bool plainIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(s).hasMatch();
 }
 
 // Splits "a,b" at its first comma outside parentheses.
-bool splitBounds(const QString& text, QString& first, QString& second)
-{
+bool splitBounds(const QString& text, QString& first, QString& second) {
     int depth = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -52,41 +48,34 @@ bool splitBounds(const QString& text, QString& first, QString& second)
 }  // namespace
 
 FormulaEngine::FormulaEngine(ServiceCall& call, qint64 contractNo, int serialModify)
-    : call_(call), contractNo_(contractNo), serialModify_(serialModify)
-{
-}
+    : call_(call), contractNo_(contractNo), serialModify_(serialModify) {}
 
-QString FormulaEngine::formulaOf(const QString& kind)
-{
+QString FormulaEngine::formulaOf(const QString& kind) {
     const auto rs = call_.db().query(
         QStringLiteral("select b.vc_formula_oralce from totcoptionlinkformula a, totcoptionformula b "
                        "where a.l_formula_no = b.l_formula_no and a.l_contract_no = :no "
                        "and a.l_serial_modify = :serial and a.c_cal_field_type = :kind"),
-        {{QStringLiteral("no"), contractNo_}, {QStringLiteral("serial"), serialModify_}, {QStringLiteral("kind"), kind}});
+        {{QStringLiteral("no"), contractNo_},
+         {QStringLiteral("serial"), serialModify_},
+         {QStringLiteral("kind"), kind}});
     for (const auto& row : rs.rows) {
         const QString text = row.front().toString().trimmed();
-        if (!text.isEmpty())
-            return text;
+        if (!text.isEmpty()) return text;
     }
-    throw Refusal(kFormulaError, QStringLiteral("合约[%1]版本[%2]未配置%3")
-                                     .arg(contractNo_).arg(serialModify_).arg(kindName(kind)));
+    throw Refusal(
+        kFormulaError,
+        QStringLiteral("合约[%1]版本[%2]未配置%3").arg(contractNo_).arg(serialModify_).arg(kindName(kind)));
 }
 
-double FormulaEngine::evaluateKind(const QString& kind)
-{
-    return evaluate(formulaOf(kind));
-}
+double FormulaEngine::evaluateKind(const QString& kind) { return evaluate(formulaOf(kind)); }
 
-double FormulaEngine::evaluate(const QString& oracleForm)
-{
+double FormulaEngine::evaluate(const QString& oracleForm) {
     const QString text = oracleForm.trimmed();
-    if (text.isEmpty())
-        throw Refusal(kFormulaError, QStringLiteral("公式为空"));
+    if (text.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("公式为空"));
     return evaluateNumber(substituteSumday(substituteMarkers(text, 0)), QStringLiteral("公式"));
 }
 
-QString FormulaEngine::substituteMarkers(const QString& text, int depth)
-{
+QString FormulaEngine::substituteMarkers(const QString& text, int depth) {
     static const QRegularExpression marker(QStringLiteral("@(\\d*)@"));
     QString out;
     qsizetype last = 0;
@@ -95,12 +84,10 @@ QString FormulaEngine::substituteMarkers(const QString& text, int depth)
         const auto m = it.next();
         out += text.mid(last, m.capturedStart() - last);
         const QString number = m.captured(1);
-        if (number.isEmpty())
-            throw Refusal(kFormulaError, QStringLiteral("公式中引用了未定义的参数(@@)"));
+        if (number.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("公式中引用了未定义的参数(@@)"));
         bool ok = false;
         const qint64 paramNo = number.toLongLong(&ok);
-        if (!ok)
-            throw Refusal(kFormulaError, QStringLiteral("公式中的参数@%1@不存在").arg(number));
+        if (!ok) throw Refusal(kFormulaError, QStringLiteral("公式中的参数@%1@不存在").arg(number));
         out += parameterValue(paramNo, depth);
         last = m.capturedEnd();
     }
@@ -108,19 +95,16 @@ QString FormulaEngine::substituteMarkers(const QString& text, int depth)
     return out;
 }
 
-QString FormulaEngine::numberLiteral(double value) const
-{
+QString FormulaEngine::numberLiteral(double value) const {
     return QLatin1Char('(') + QString::number(value, 'g', 17) + QLatin1Char(')');
 }
 
-QString FormulaEngine::parameterValue(qint64 paramNo, int depth)
-{
+QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
     auto& db = call_.db();
     const auto rs = db.query(QStringLiteral("select vc_param_name, c_value_type, vc_value, vc_formula_oralce "
                                             "from totcoptionparam where l_param_no = :no"),
                              {{QStringLiteral("no"), paramNo}});
-    if (rs.rows.empty())
-        throw Refusal(kFormulaError, QStringLiteral("公式中的参数@%1@不存在").arg(paramNo));
+    if (rs.rows.empty()) throw Refusal(kFormulaError, QStringLiteral("公式中的参数@%1@不存在").arg(paramNo));
     const auto& row = rs.rows.front();
     const QString name = row[0].toString();
     const QString valueType = row[1].toString().trimmed();
@@ -141,15 +125,15 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth)
         return fieldValue(name, table, column);
     }
     if (valueType == QLatin1String("3")) {
-        if (oracle.isEmpty())
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】没有公式").arg(name));
+        if (oracle.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("参数【%1】没有公式").arg(name));
         if (inProgress_.contains(paramNo) || depth >= kMaxParameterDepth)
             throw Refusal(kFormulaError, QStringLiteral("参数【%1】的公式循环引用").arg(name));
         inProgress_.insert(paramNo);
         QString inner = substituteMarkers(oracle, depth + 1);
         inProgress_.remove(paramNo);
         // A stored form may also name contract fields as "table.column".
-        static const QRegularExpression field(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\b"));
+        static const QRegularExpression field(
+            QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)\\b"));
         QString expanded;
         qsizetype last = 0;
         for (auto it = field.globalMatch(inner); it.hasNext();) {
@@ -179,21 +163,24 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth)
         const double hi = evaluateNumber(substituteMarkers(high, depth + 1), name);
         return numberLiteral(double(countDays(lo, true, hi, true)));
     }
-    if (valueType == QLatin1String("7") || valueType == QLatin1String("8") || valueType == QLatin1String("9")) {
+    if (valueType == QLatin1String("7") || valueType == QLatin1String("8") ||
+        valueType == QLatin1String("9")) {
         const int observeNo = valueType.toInt() - 6;
         const auto dates = db.query(
             QStringLiteral("select l_observe_date from totcoptionobserveinfo where l_contract_no = :no "
                            "and l_serial_modify = :serial and l_observe_no = :n"),
-            {{QStringLiteral("no"), contractNo_}, {QStringLiteral("serial"), serialModify_}, {QStringLiteral("n"), observeNo}});
+            {{QStringLiteral("no"), contractNo_},
+             {QStringLiteral("serial"), serialModify_},
+             {QStringLiteral("n"), observeNo}});
         if (dates.rows.empty() || dates.rows.front().front().isNull())
-            throw Refusal(kFormulaError, QStringLiteral("参数【%1】：合约没有第%2个观察日").arg(name).arg(observeNo));
+            throw Refusal(kFormulaError,
+                          QStringLiteral("参数【%1】：合约没有第%2个观察日").arg(name).arg(observeNo));
         return numberLiteral(dates.rows.front().front().toDouble());
     }
     throw Refusal(kFormulaError, QStringLiteral("参数【%1】的取值方式【%2】不支持").arg(name, valueType));
 }
 
-QString FormulaEngine::fieldValue(const QString& name, const QString& table, const QString& column)
-{
+QString FormulaEngine::fieldValue(const QString& name, const QString& table, const QString& column) {
     auto& db = call_.db();
     if (!plainIdentifier(table) || !plainIdentifier(column))
         throw Refusal(kFormulaError,
@@ -208,7 +195,8 @@ QString FormulaEngine::fieldValue(const QString& name, const QString& table, con
     if (!hasColumn(column))
         throw Refusal(kFormulaError, QStringLiteral("参数【%1】引用的字段【%2】不存在").arg(name, value));
     if (!hasColumn(QStringLiteral("L_CONTRACT_NO")))
-        throw Refusal(kFormulaError, QStringLiteral("参数【%1】引用的表【%2】没有合约序号字段").arg(name, table));
+        throw Refusal(kFormulaError,
+                      QStringLiteral("参数【%1】引用的表【%2】没有合约序号字段").arg(name, table));
     QString sql = QStringLiteral("select a.%1 from %2 a where a.l_contract_no = :no").arg(column, table);
     QVariantMap params{{QStringLiteral("no"), contractNo_}};
     if (hasColumn(QStringLiteral("L_SERIAL_MODIFY"))) {
@@ -228,15 +216,13 @@ QString FormulaEngine::fieldValue(const QString& name, const QString& table, con
     return numberLiteral(v);
 }
 
-QString FormulaEngine::substituteSumday(const QString& input)
-{
+QString FormulaEngine::substituteSumday(const QString& input) {
     static const QString word = QStringLiteral("Sumday");
     QString text = input;
     // The last term first: a term's bounds can then hold no other term.
     for (qsizetype at = text.lastIndexOf(word); at >= 0; at = text.lastIndexOf(word)) {
         qsizetype i = at + word.size();
-        while (i < text.size() && text[i].isSpace())
-            ++i;
+        while (i < text.size() && text[i].isSpace()) ++i;
         if (i >= text.size() || (text[i] != QLatin1Char('(') && text[i] != QLatin1Char('[')))
             throw Refusal(kFormulaError, QStringLiteral("Sumday条件格式不正确"));
         const bool lowerClosed = text[i] == QLatin1Char('[');
@@ -255,13 +241,13 @@ QString FormulaEngine::substituteSumday(const QString& input)
             else if (depth == 0 && (c == QLatin1Char(')') || c == QLatin1Char(']')))
                 closer = j;
         }
-        if (comma < 0 || closer < 0)
-            throw Refusal(kFormulaError, QStringLiteral("Sumday条件格式不正确"));
+        if (comma < 0 || closer < 0) throw Refusal(kFormulaError, QStringLiteral("Sumday条件格式不正确"));
         const bool upperClosed = text[closer] == QLatin1Char(']');
         const QString lowText = text.mid(boundsStart, comma - boundsStart).trimmed();
         const QString highText = text.mid(comma + 1, closer - comma - 1).trimmed();
         const auto bound = [&](const QString& t) -> std::optional<double> {
-            if (t.isEmpty() || t == kInfinity || t == QLatin1Char('+') + kInfinity || t == QLatin1Char('-') + kInfinity)
+            if (t.isEmpty() || t == kInfinity || t == QLatin1Char('+') + kInfinity ||
+                t == QLatin1Char('-') + kInfinity)
                 return std::nullopt;
             return evaluateNumber(t, QStringLiteral("Sumday条件"));
         };
@@ -272,42 +258,43 @@ QString FormulaEngine::substituteSumday(const QString& input)
 }
 
 qint64 FormulaEngine::countDays(std::optional<double> lower, bool lowerClosed, std::optional<double> upper,
-                                bool upperClosed)
-{
+                                bool upperClosed) {
     auto& db = call_.db();
-    const auto rs = db.query(QStringLiteral("select vc_target_code, l_begin_date, l_end_date from totcoptionregister "
-                                            "where l_contract_no = :no and l_serial_modify = :serial"),
-                             {{QStringLiteral("no"), contractNo_}, {QStringLiteral("serial"), serialModify_}});
+    const auto rs =
+        db.query(QStringLiteral("select vc_target_code, l_begin_date, l_end_date from totcoptionregister "
+                                "where l_contract_no = :no and l_serial_modify = :serial"),
+                 {{QStringLiteral("no"), contractNo_}, {QStringLiteral("serial"), serialModify_}});
     if (rs.rows.empty())
-        throw Refusal(kNotFound, QStringLiteral("合约[%1]版本[%2]不存在").arg(contractNo_).arg(serialModify_));
+        throw Refusal(kNotFound,
+                      QStringLiteral("合约[%1]版本[%2]不存在").arg(contractNo_).arg(serialModify_));
     const QString code = rs.rows.front()[0].toString().trimmed();
-    if (code.isEmpty())
-        throw Refusal(kFormulaError, QStringLiteral("合约未设置标的代码，无法计算Sumday"));
+    if (code.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("合约未设置标的代码，无法计算Sumday"));
     const int begin = rs.rows.front()[1].toInt();
     const int last = std::min(rs.rows.front()[2].toInt(), call_.businessDate());
-    QString sql = QStringLiteral("select count(*) from tstockprice p where p.vc_stock_code = :code "
-                                 "and p.l_date >= :begin and p.l_date <= :last and p.en_close is not null");
-    QVariantMap params{{QStringLiteral("code"), code}, {QStringLiteral("begin"), begin}, {QStringLiteral("last"), last}};
+    QString sql = QStringLiteral(
+        "select count(*) from tstockprice p where p.vc_stock_code = :code "
+        "and p.l_date >= :begin and p.l_date <= :last and p.en_close is not null");
+    QVariantMap params{
+        {QStringLiteral("code"), code}, {QStringLiteral("begin"), begin}, {QStringLiteral("last"), last}};
     if (lower) {
-        sql += lowerClosed ? QStringLiteral(" and p.en_close >= :lo") : QStringLiteral(" and p.en_close > :lo");
+        sql +=
+            lowerClosed ? QStringLiteral(" and p.en_close >= :lo") : QStringLiteral(" and p.en_close > :lo");
         params.insert(QStringLiteral("lo"), *lower);
     }
     if (upper) {
-        sql += upperClosed ? QStringLiteral(" and p.en_close <= :hi") : QStringLiteral(" and p.en_close < :hi");
+        sql +=
+            upperClosed ? QStringLiteral(" and p.en_close <= :hi") : QStringLiteral(" and p.en_close < :hi");
         params.insert(QStringLiteral("hi"), *upper);
     }
     const auto counted = db.query(sql, params);
     return counted.rows.empty() ? 0 : counted.rows.front().front().toLongLong();
 }
 
-double FormulaEngine::evaluateNumber(const QString& expression, const QString& what)
-{
+double FormulaEngine::evaluateNumber(const QString& expression, const QString& what) {
     QString bad;
     const auto safe = safeExpression(expression, &bad);
-    if (!safe)
-        throw Refusal(kFormulaError, QStringLiteral("%1含有不允许的内容【%2】").arg(what, bad));
-    if (safe->isEmpty())
-        throw Refusal(kFormulaError, QStringLiteral("%1为空").arg(what));
+    if (!safe) throw Refusal(kFormulaError, QStringLiteral("%1含有不允许的内容【%2】").arg(what, bad));
+    if (safe->isEmpty()) throw Refusal(kFormulaError, QStringLiteral("%1为空").arg(what));
     db::ResultSet rs;
     try {
         rs = call_.db().query(QStringLiteral("select ") + *safe + QStringLiteral(" as en_value from dual"));
@@ -323,20 +310,18 @@ double FormulaEngine::evaluateNumber(const QString& expression, const QString& w
     return v;
 }
 
-std::optional<QString> FormulaEngine::safeExpression(const QString& expression, QString* offending)
-{
+std::optional<QString> FormulaEngine::safeExpression(const QString& expression, QString* offending) {
     static const QSet<QString> words = {
-        QStringLiteral("case"), QStringLiteral("when"),  QStringLiteral("then"),     QStringLiteral("else"),
-        QStringLiteral("end"),  QStringLiteral("and"),   QStringLiteral("or"),       QStringLiteral("not"),
-        QStringLiteral("null"), QStringLiteral("is"),    QStringLiteral("least"),    QStringLiteral("greatest"),
-        QStringLiteral("abs"),  QStringLiteral("round"), QStringLiteral("nvl"),      QStringLiteral("decode"),
+        QStringLiteral("case"), QStringLiteral("when"),  QStringLiteral("then"),  QStringLiteral("else"),
+        QStringLiteral("end"),  QStringLiteral("and"),   QStringLiteral("or"),    QStringLiteral("not"),
+        QStringLiteral("null"), QStringLiteral("is"),    QStringLiteral("least"), QStringLiteral("greatest"),
+        QStringLiteral("abs"),  QStringLiteral("round"), QStringLiteral("nvl"),   QStringLiteral("decode"),
     };
     QStringList tokens;
     const QString& s = expression;
     const qsizetype n = s.size();
     const auto fail = [&](const QString& token) -> std::optional<QString> {
-        if (offending)
-            *offending = token;
+        if (offending) *offending = token;
         return std::nullopt;
     };
     for (qsizetype i = 0; i < n;) {
@@ -347,41 +332,32 @@ std::optional<QString> FormulaEngine::safeExpression(const QString& expression, 
                    (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
             const qsizetype start = i;
             bool decimal = false;
-            while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-                ++i;
+            while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) ++i;
             if (i < n && s[i] == QLatin1Char('.')) {
                 decimal = true;
                 ++i;
-                while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-                    ++i;
+                while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) ++i;
             }
             if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
                 qsizetype j = i + 1;
-                if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
-                    ++j;
+                if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
                 if (j < n && s[j].isDigit()) {
                     decimal = true;
                     i = j;
-                    while (i < n && s[i].isDigit())
-                        ++i;
+                    while (i < n && s[i].isDigit()) ++i;
                 }
             }
             QString number = s.mid(start, i - start);
-            if (number.startsWith(QLatin1Char('.')))
-                number.prepend(QLatin1Char('0'));
-            if (number.endsWith(QLatin1Char('.')))
-                number.append(QLatin1Char('0'));
+            if (number.startsWith(QLatin1Char('.'))) number.prepend(QLatin1Char('0'));
+            if (number.endsWith(QLatin1Char('.'))) number.append(QLatin1Char('0'));
             // Decimal literals keep the engine from dividing whole numbers as integers.
-            if (!decimal)
-                number += QLatin1String(".0");
+            if (!decimal) number += QLatin1String(".0");
             tokens << number;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             const qsizetype start = i;
-            while (i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_')))
-                ++i;
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_'))) ++i;
             const QString word = s.mid(start, i - start).toLower();
-            if (!words.contains(word))
-                return fail(s.mid(start, i - start));
+            if (!words.contains(word)) return fail(s.mid(start, i - start));
             tokens << word;
         } else {
             const QString two = s.mid(i, 2);
@@ -400,17 +376,13 @@ std::optional<QString> FormulaEngine::safeExpression(const QString& expression, 
     return tokens.join(QLatin1Char(' '));
 }
 
-QString FormulaEngine::formatValue(double value)
-{
+QString FormulaEngine::formatValue(double value) {
     if (std::fabs(value) < 1e15 && value == std::round(value))
         return QString::number(static_cast<qint64>(std::llround(value)));
     QString text = QString::number(value, 'f', 8);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
     return text;
 }
 

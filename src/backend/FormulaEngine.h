@@ -3,17 +3,16 @@
 // replaced by the parameter's value for that version, each Sumday term by its
 // count of trading days, and the expression left is computed by the database.
 
-#include "backend/ServiceCall.h"
-
 #include <QSet>
 #include <QString>
-
 #include <optional>
+
+#include "backend/ServiceCall.h"
 
 namespace otc::backend {
 
 class FormulaEngine {
-public:
+  public:
     FormulaEngine(ServiceCall& call, qint64 contractNo, int serialModify);
 
     // The stored Oracle form of the version's formula of a kind ("1" to "6");
@@ -30,13 +29,14 @@ public:
     // A value as the reply's "en_value" carries it: whole numbers without decimals.
     static QString formatValue(double value);
 
-private:
+  private:
     QString substituteMarkers(const QString& text, int depth);
     QString parameterValue(qint64 paramNo, int depth);
     QString fieldValue(const QString& paramName, const QString& table, const QString& column);
     QString substituteSumday(const QString& text);
     double evaluateNumber(const QString& expression, const QString& what);
-    qint64 countDays(std::optional<double> lower, bool lowerClosed, std::optional<double> upper, bool upperClosed);
+    qint64 countDays(std::optional<double> lower, bool lowerClosed, std::optional<double> upper,
+                     bool upperClosed);
     QString numberLiteral(double value) const;
 
     ServiceCall& call_;

@@ -1,17 +1,16 @@
 // "xvc_cwopt_formulacal": the value of one formula of a contract version.
 
+#include <QSet>
+
 #include "backend/Contracts.h"
 #include "backend/FormulaEngine.h"
 #include "backend/Services.h"
-
-#include <QSet>
 
 namespace otc::backend {
 
 namespace {
 
-void formulaCal(ServiceCall& call)
-{
+void formulaCal(ServiceCall& call) {
     const qint64 no = call.requiredInt(QStringLiteral("l_contract_no"), QStringLiteral("合约序号"));
     const int serial = call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
     const QString kind = call.text(QStringLiteral("c_cal_field_type")).trimmed();
@@ -31,8 +30,7 @@ void formulaCal(ServiceCall& call)
 
 }  // namespace
 
-int formulaCalService(const QString& request, QString& reply)
-{
+int formulaCalService(const QString& request, QString& reply) {
     return runService(request, reply, formulaCal);
 }
 

@@ -5,14 +5,13 @@
 
 #include <QHash>
 #include <QString>
-
 #include <utility>
 #include <vector>
 
 namespace otc::backend {
 
 class Packet {
-public:
+  public:
     Packet() = default;
     explicit Packet(const QString& text) { read(text); }
 
@@ -31,7 +30,7 @@ public:
 
     int count() const { return static_cast<int>(fields_.size()); }
 
-private:
+  private:
     std::vector<std::pair<QString, QString>> fields_;
     QHash<QString, int> index_;
 };

@@ -4,7 +4,6 @@
 
 #include "backend/Contracts.h"
 #include "backend/Services.h"
-
 #include "host/core/HostFunctions.h"
 
 namespace otc::backend {
@@ -22,41 +21,51 @@ struct ReviewKind {
     QList<int> stepFlows;  // flow kinds of the step under review
 };
 
-ReviewKind kindOf(const QString& businFlag)
-{
+ReviewKind kindOf(const QString& businFlag) {
     if (businFlag == QLatin1String("1"))
-        return {QStringLiteral("录入或修改"), QString(), QStringLiteral("0"), false, {kFlowEntry, kFlowModified}};
+        return {
+            QStringLiteral("录入或修改"), QString(), QStringLiteral("0"), false, {kFlowEntry, kFlowModified}};
     if (businFlag == QLatin1String("2"))
-        return {QStringLiteral("期权费支付"), QStringLiteral("期权费支付"), QStringLiteral("1"), true, {kFlowFeePaid}};
+        return {QStringLiteral("期权费支付"),
+                QStringLiteral("期权费支付"),
+                QStringLiteral("1"),
+                true,
+                {kFlowFeePaid}};
     if (businFlag == QLatin1String("3"))
-        return {QStringLiteral("回款确认"), QStringLiteral("回款"), QStringLiteral("8"), false, {kFlowMoneyReturned}};
-    throw Refusal(kBadRequest, QStringLiteral("业务类型(c_busin_flag)[%1]无效，应为1合约、2期权费支付或3回款").arg(businFlag.left(20)));
+        return {QStringLiteral("回款确认"),
+                QStringLiteral("回款"),
+                QStringLiteral("8"),
+                false,
+                {kFlowMoneyReturned}};
+    throw Refusal(kBadRequest, QStringLiteral("业务类型(c_busin_flag)[%1]无效，应为1合约、2期权费支付或3回款")
+                                   .arg(businFlag.left(20)));
 }
 
-bool fourEyesOn()
-{
-    return GetSysParameter(kFourEyesParameter, QStringLiteral("1")).toString().trimmed() != QLatin1String("0");
+bool fourEyesOn() {
+    return GetSysParameter(kFourEyesParameter, QStringLiteral("1")).toString().trimmed() !=
+           QLatin1String("0");
 }
 
 QString reviewOne(ServiceCall& call, const QString& businFlag, const ReviewKind& kind, bool approve, int op,
-                  const QString& reason, const Terminal& terminal, bool fourEyes, int item)
-{
-    const qint64 no = call.requiredInt(QStringLiteral("l_contract_no_%1").arg(item), QStringLiteral("合约序号"));
+                  const QString& reason, const Terminal& terminal, bool fourEyes, int item) {
+    const qint64 no =
+        call.requiredInt(QStringLiteral("l_contract_no_%1").arg(item), QStringLiteral("合约序号"));
     const int serial =
         call.requiredInt32(QStringLiteral("l_serial_modify_%1").arg(item), QStringLiteral("合约修改序号"));
     const ContractRow row = requireContract(call, no, serial);
     if (kind.onPayStatus ? row.payStatus != kind.requiredCode : row.status != kind.requiredCode) {
         if (kind.onPayStatus)
-            throw Refusal(kBadState, QStringLiteral("合约[%1]期权费支付状态为【%2】，不是【已支付未复核】，不允许复核")
-                                         .arg(no).arg(payStatusText(row.payStatus)));
+            throw Refusal(kBadState,
+                          QStringLiteral("合约[%1]期权费支付状态为【%2】，不是【已支付未复核】，不允许复核")
+                              .arg(no)
+                              .arg(payStatusText(row.payStatus)));
         throw Refusal(kBadState, QStringLiteral("合约[%1]状态为【%2】，不是【%3】，不允许复核")
                                      .arg(no)
                                      .arg(statusText(row.status), statusText(kind.requiredCode)));
     }
     if (fourEyes) {
         int stepOperator = lastFlowOperator(call, no, serial, kind.stepFlows);
-        if (stepOperator < 0 && businFlag == QLatin1String("1"))
-            stepOperator = row.operatorNo;
+        if (stepOperator < 0 && businFlag == QLatin1String("1")) stepOperator = row.operatorNo;
         if (stepOperator == op)
             throw Refusal(kFourEyes, QStringLiteral("合约[%1]的%2由操作员[%3]经办，复核须由其他操作员进行")
                                          .arg(no)
@@ -71,8 +80,7 @@ QString reviewOne(ServiceCall& call, const QString& businFlag, const ReviewKind&
         flow = approve ? kFlowReviewPassed : kFlowReviewRefused;
     } else if (businFlag == QLatin1String("2")) {
         columns.insert(QStringLiteral("c_pay_status"), approve ? QStringLiteral("2") : QStringLiteral("0"));
-        if (!approve)
-            columns.insert(QStringLiteral("en_check_fee"), QVariant());
+        if (!approve) columns.insert(QStringLiteral("en_check_fee"), QVariant());
         flow = approve ? kFlowFeeReviewPassed : kFlowFeeReviewRefused;
     } else {
         columns.insert(QStringLiteral("c_status"), approve ? QStringLiteral("4") : QStringLiteral("3"));
@@ -80,16 +88,19 @@ QString reviewOne(ServiceCall& call, const QString& businFlag, const ReviewKind&
     }
     updateContract(call, row, columns, terminal);
     writeFlow(call, no, serial, flow, op, approve ? QString() : reason, terminal);
-    return QStringLiteral("合约[%1]%2复核%3").arg(no).arg(kind.subject, approve ? QStringLiteral("通过") : QStringLiteral("拒绝"));
+    return QStringLiteral("合约[%1]%2复核%3")
+        .arg(no)
+        .arg(kind.subject, approve ? QStringLiteral("通过") : QStringLiteral("拒绝"));
 }
 
-void review(ServiceCall& call)
-{
+void review(ServiceCall& call) {
     const QString businFlag = call.text(QStringLiteral("c_busin_flag")).trimmed();
     const ReviewKind kind = kindOf(businFlag);
     const QString operType = call.text(QStringLiteral("c_oper_type")).trimmed();
     if (operType != QLatin1String("1") && operType != QLatin1String("2"))
-        throw Refusal(kBadRequest, QStringLiteral("操作类型(c_oper_type)[%1]无效，应为1通过或2拒绝").arg(operType.left(20)));
+        throw Refusal(
+            kBadRequest,
+            QStringLiteral("操作类型(c_oper_type)[%1]无效，应为1通过或2拒绝").arg(operType.left(20)));
     const bool approve = operType == QLatin1String("1");
     const qint64 count = call.requiredInt(QStringLiteral("review_count"), QStringLiteral("复核条数"));
     if (count < 1 || count > kMaxItems)
@@ -124,16 +135,14 @@ void review(ServiceCall& call)
             items.set(QStringLiteral("RetMsg_%1").arg(i),
                       QStringLiteral("合约[%1]未复核：同批其他记录复核失败，全部回滚")
                           .arg(call.text(QStringLiteral("l_contract_no_%1").arg(i)).trimmed()));
-        throw Refusal(firstCode, count == 1 ? firstError : QStringLiteral("复核失败，全部回滚：") + firstError, items);
+        throw Refusal(firstCode,
+                      count == 1 ? firstError : QStringLiteral("复核失败，全部回滚：") + firstError, items);
     }
     call.reply() = items;
 }
 
 }  // namespace
 
-int reviewService(const QString& request, QString& reply)
-{
-    return runService(request, reply, review);
-}
+int reviewService(const QString& request, QString& reply) { return runService(request, reply, review); }
 
 }  // namespace otc::backend

@@ -1,14 +1,13 @@
 #include "backend/ServiceCall.h"
 
-#include "host/core/HostFunctions.h"
-#include "host/db/Connection.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QStringEncoder>
-
 #include <cmath>
 #include <limits>
+
+#include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
 
 namespace otc::backend {
 
@@ -18,70 +17,52 @@ namespace {
 constexpr int kTerminalFieldBytes = 256;
 constexpr int kTerminalExtendBytes = 1024;
 
-QDate toDate(qint64 yyyymmdd)
-{
-    if (yyyymmdd < 10000101 || yyyymmdd > 99991231)
-        return {};
+QDate toDate(qint64 yyyymmdd) {
+    if (yyyymmdd < 10000101 || yyyymmdd > 99991231) return {};
     return QDate(int(yyyymmdd / 10000), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
 }
 
 }  // namespace
 
-int gbkLength(const QString& text)
-{
+int gbkLength(const QString& text) {
     QStringEncoder encoder("GBK");
-    if (encoder.isValid())
-        return int(QByteArray(encoder.encode(text)).size());
+    if (encoder.isValid()) return int(QByteArray(encoder.encode(text)).size());
     int n = 0;
-    for (const QChar c : text)
-        n += c.unicode() < 0x80 ? 1 : 2;
+    for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
     return n;
 }
 
-bool validDate(qint64 yyyymmdd)
-{
-    return toDate(yyyymmdd).isValid();
-}
+bool validDate(qint64 yyyymmdd) { return toDate(yyyymmdd).isValid(); }
 
-int daysBetween(int fromYyyymmdd, int toYyyymmdd)
-{
+int daysBetween(int fromYyyymmdd, int toYyyymmdd) {
     return int(toDate(fromYyyymmdd).daysTo(toDate(toYyyymmdd)));
 }
 
-bool ServiceCall::present(const QString& name) const
-{
-    return !request_.value(name).trimmed().isEmpty();
-}
+bool ServiceCall::present(const QString& name) const { return !request_.value(name).trimmed().isEmpty(); }
 
-QString ServiceCall::requiredText(const QString& name, const QString& caption) const
-{
+QString ServiceCall::requiredText(const QString& name, const QString& caption) const {
     const QString v = request_.value(name);
     if (v.trimmed().isEmpty())
         throw Refusal(kBadRequest, QStringLiteral("请求缺少%1(%2)").arg(caption, name));
     return v;
 }
 
-qint64 ServiceCall::requiredInt(const QString& name, const QString& caption) const
-{
+qint64 ServiceCall::requiredInt(const QString& name, const QString& caption) const {
     const auto v = optionalInt(name, caption);
-    if (!v)
-        throw Refusal(kBadRequest, QStringLiteral("请求缺少%1(%2)").arg(caption, name));
+    if (!v) throw Refusal(kBadRequest, QStringLiteral("请求缺少%1(%2)").arg(caption, name));
     return *v;
 }
 
-int ServiceCall::requiredInt32(const QString& name, const QString& caption) const
-{
+int ServiceCall::requiredInt32(const QString& name, const QString& caption) const {
     const qint64 n = requiredInt(name, caption);
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的整数：%3").arg(caption, name).arg(n));
     return int(n);
 }
 
-std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QString& caption) const
-{
+std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QString& caption) const {
     const QString v = request_.value(name).trimmed();
-    if (v.isEmpty())
-        return std::nullopt;
+    if (v.isEmpty()) return std::nullopt;
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!ok)
@@ -89,8 +70,7 @@ std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QStrin
     return n;
 }
 
-double ServiceCall::requiredNumber(const QString& name, const QString& caption) const
-{
+double ServiceCall::requiredNumber(const QString& name, const QString& caption) const {
     const QString v = requiredText(name, caption).trimmed();
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -99,13 +79,10 @@ double ServiceCall::requiredNumber(const QString& name, const QString& caption) 
     return d;
 }
 
-std::optional<int> ServiceCall::optionalDate(const QString& name, const QString& caption) const
-{
+std::optional<int> ServiceCall::optionalDate(const QString& name, const QString& caption) const {
     QString v = request_.value(name).trimmed();
-    if (v.isEmpty() || v == QLatin1String("0"))
-        return std::nullopt;
-    if (v.size() == 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-'))
-        v.remove(QLatin1Char('-'));
+    if (v.isEmpty() || v == QLatin1String("0")) return std::nullopt;
+    if (v.size() == 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-')) v.remove(QLatin1Char('-'));
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!ok || !validDate(n))
@@ -113,32 +90,26 @@ std::optional<int> ServiceCall::optionalDate(const QString& name, const QString&
     return int(n);
 }
 
-int ServiceCall::requiredDate(const QString& name, const QString& caption) const
-{
+int ServiceCall::requiredDate(const QString& name, const QString& caption) const {
     const auto d = optionalDate(name, caption);
-    if (!d)
-        throw Refusal(kBadRequest, QStringLiteral("请求缺少%1(%2)").arg(caption, name));
+    if (!d) throw Refusal(kBadRequest, QStringLiteral("请求缺少%1(%2)").arg(caption, name));
     return *d;
 }
 
-void ServiceCall::checkLength(const QString& value, int maxBytes, const QString& caption) const
-{
+void ServiceCall::checkLength(const QString& value, int maxBytes, const QString& caption) const {
     if (gbkLength(value) > maxBytes)
         throw Refusal(kBadRequest, QStringLiteral("%1长度不能超过%2个字节").arg(caption).arg(maxBytes));
 }
 
-int ServiceCall::operatorNo()
-{
+int ServiceCall::operatorNo() {
     const qint64 no = requiredInt(QStringLiteral("l_operator_no"), QStringLiteral("操作员编号"));
     const auto rs = db_.query(QStringLiteral("select l_operator_no from toperator where l_operator_no = :no"),
                               {{QStringLiteral("no"), no}});
-    if (rs.rows.empty())
-        throw Refusal(kBadOperator, QStringLiteral("操作员[%1]不存在").arg(no));
+    if (rs.rows.empty()) throw Refusal(kBadOperator, QStringLiteral("操作员[%1]不存在").arg(no));
     return int(no);
 }
 
-Terminal ServiceCall::terminal() const
-{
+Terminal ServiceCall::terminal() const {
     Terminal t{text(QStringLiteral("vc_ip_address")), text(QStringLiteral("vc_mac")),
                text(QStringLiteral("vc_volserial_no")), text(QStringLiteral("vc_terminalinfo_extend"))};
     checkLength(t.ipAddress, kTerminalFieldBytes, QStringLiteral("IP地址"));
@@ -148,31 +119,23 @@ Terminal ServiceCall::terminal() const
     return t;
 }
 
-int ServiceCall::businessDate()
-{
-    if (!businessDate_)
-        businessDate_ = kwGetInitDate();
+int ServiceCall::businessDate() {
+    if (!businessDate_) businessDate_ = kwGetInitDate();
     return *businessDate_;
 }
 
-int ServiceCall::today()
-{
-    return DateTimeToInt(QDateTime::currentDateTime());
-}
+int ServiceCall::today() { return DateTimeToInt(QDateTime::currentDateTime()); }
 
-int ServiceCall::nowTime()
-{
+int ServiceCall::nowTime() {
     const QTime t = QTime::currentTime();
     return t.hour() * 10000 + t.minute() * 100 + t.second();
 }
 
-QString ServiceCall::nowStamp()
-{
+QString ServiceCall::nowStamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-int runService(const QString& requestText, QString& replyText, const ServiceBody& body)
-{
+int runService(const QString& requestText, QString& replyText, const ServiceBody& body) {
     Packet request;
     const bool wellFormed = request.read(requestText);
     Packet reply;
@@ -181,8 +144,7 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
     std::shared_ptr<db::Connection> db;
     bool open = false;
     try {
-        if (!wellFormed)
-            throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
+        if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
         db = db::defaultConnection();
         db->begin();
         open = true;

@@ -3,13 +3,12 @@
 // database transaction, refusals with a negative code and a Chinese "ErrMsg"
 // (nothing changed), and validated access to the request's fields.
 
-#include "backend/Packet.h"
-
 #include <QString>
-
 #include <exception>
 #include <functional>
 #include <optional>
+
+#include "backend/Packet.h"
 
 namespace otc::db {
 class Connection;
@@ -32,15 +31,18 @@ enum ResultCode : int {
 // A refusal: the transaction is rolled back and the reply carries the code, the
 // message and any extra fields (batch item messages).
 class Refusal : public std::exception {
-public:
+  public:
     Refusal(int code, QString message, Packet extra = {})
-        : code_(code), message_(std::move(message)), extra_(std::move(extra)), what_(message_.toStdString()) {}
+        : code_(code),
+          message_(std::move(message)),
+          extra_(std::move(extra)),
+          what_(message_.toStdString()) {}
     int code() const { return code_; }
     const QString& message() const { return message_; }
     const Packet& extra() const { return extra_; }
     const char* what() const noexcept override { return what_.c_str(); }
 
-private:
+  private:
     int code_;
     QString message_;
     Packet extra_;
@@ -55,7 +57,7 @@ struct Terminal {
 };
 
 class ServiceCall {
-public:
+  public:
     ServiceCall(const Packet& request, db::Connection& db) : request_(request), db_(db) {}
 
     const Packet& request() const { return request_; }
@@ -85,10 +87,10 @@ public:
 
     int businessDate();  // YYYYMMDD
     static int today();
-    static int nowTime();     // HHMMSS
+    static int nowTime();       // HHMMSS
     static QString nowStamp();  // "YYYY-MM-DD HH:MM:SS"
 
-private:
+  private:
     const Packet& request_;
     Packet reply_;
     db::Connection& db_;

@@ -7,12 +7,12 @@
 
 namespace otc::backend {
 
-int entryService(const QString& request, QString& reply);         // "xvc_cwopt_entr"
-int reviewService(const QString& request, QString& reply);        // "svc_cwopt_review"
-int registerMgtService(const QString& request, QString& reply);   // "svc_cwopt_registermgt"
-int withdrawService(const QString& request, QString& reply);      // "svc_cwopt_withdraw"
-int formulaCalService(const QString& request, QString& reply);    // "xvc_cwopt_formulacal"
-int archiveService(const QString& request, QString& reply);       // "svc_cwopt_archive"
+int entryService(const QString& request, QString& reply);        // "xvc_cwopt_entr"
+int reviewService(const QString& request, QString& reply);       // "svc_cwopt_review"
+int registerMgtService(const QString& request, QString& reply);  // "svc_cwopt_registermgt"
+int withdrawService(const QString& request, QString& reply);     // "svc_cwopt_withdraw"
+int formulaCalService(const QString& request, QString& reply);   // "xvc_cwopt_formulacal"
+int archiveService(const QString& request, QString& reply);      // "svc_cwopt_archive"
 
 // System parameter that turns the four-eyes rule of reviews off when "0".
 constexpr int kFourEyesParameter = 63901;

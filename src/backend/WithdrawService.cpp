@@ -2,10 +2,10 @@
 // awaiting exercise ("3"), exercise ("4") and return of money ("5"); every item
 // of the request or none.
 
+#include <QSet>
+
 #include "backend/Contracts.h"
 #include "backend/Services.h"
-
-#include <QSet>
 
 namespace otc::backend {
 
@@ -18,25 +18,18 @@ struct Withdrawal {
     int flow;
 };
 
-Withdrawal withdrawalOf(const QString& operType)
-{
-    if (operType == QLatin1String("1"))
-        return {QStringLiteral("删除合约"), kFlowDeleted};
-    if (operType == QLatin1String("2"))
-        return {QStringLiteral("回溯期权费支付"), kFlowFeeRolledBack};
-    if (operType == QLatin1String("3"))
-        return {QStringLiteral("回溯待行权"), kFlowTriggerRolledBack};
-    if (operType == QLatin1String("4"))
-        return {QStringLiteral("回溯行权"), kFlowExerciseRolledBack};
-    if (operType == QLatin1String("5"))
-        return {QStringLiteral("回溯回款确认"), kFlowReturnRolledBack};
+Withdrawal withdrawalOf(const QString& operType) {
+    if (operType == QLatin1String("1")) return {QStringLiteral("删除合约"), kFlowDeleted};
+    if (operType == QLatin1String("2")) return {QStringLiteral("回溯期权费支付"), kFlowFeeRolledBack};
+    if (operType == QLatin1String("3")) return {QStringLiteral("回溯待行权"), kFlowTriggerRolledBack};
+    if (operType == QLatin1String("4")) return {QStringLiteral("回溯行权"), kFlowExerciseRolledBack};
+    if (operType == QLatin1String("5")) return {QStringLiteral("回溯回款确认"), kFlowReturnRolledBack};
     throw Refusal(kBadRequest, QStringLiteral("操作类型(c_oper_type)[%1]无效").arg(operType.left(20)));
 }
 
 // Returns the contract's new status.
-QString withdrawOne(ServiceCall& call, const QString& operType, const Withdrawal& w, int op, const Terminal& terminal,
-                    qint64 no, int serial)
-{
+QString withdrawOne(ServiceCall& call, const QString& operType, const Withdrawal& w, int op,
+                    const Terminal& terminal, qint64 no, int serial) {
     const ContractRow row = requireContract(call, no, serial);
     const auto refuse = [&]() {
         return Refusal(kBadState, QStringLiteral("合约[%1]状态为【%2】、期权费%3，不允许%4")
@@ -45,26 +38,23 @@ QString withdrawOne(ServiceCall& call, const QString& operType, const Withdrawal
     };
     QVariantMap columns;
     if (operType == QLatin1String("1")) {
-        if ((row.status != QLatin1String("0") && row.status != QLatin1String("1")) || row.payStatus == QLatin1String("1"))
+        if ((row.status != QLatin1String("0") && row.status != QLatin1String("1")) ||
+            row.payStatus == QLatin1String("1"))
             throw refuse();
         columns.insert(QStringLiteral("c_status"), QStringLiteral("5"));
     } else if (operType == QLatin1String("2")) {
-        if (row.payStatus != QLatin1String("1") && row.payStatus != QLatin1String("2"))
-            throw refuse();
+        if (row.payStatus != QLatin1String("1") && row.payStatus != QLatin1String("2")) throw refuse();
         columns.insert(QStringLiteral("c_pay_status"), QStringLiteral("0"));
         columns.insert(QStringLiteral("en_check_fee"), QVariant());
     } else if (operType == QLatin1String("3")) {
-        if (row.status != QLatin1String("2"))
-            throw refuse();
+        if (row.status != QLatin1String("2")) throw refuse();
         columns.insert(QStringLiteral("c_status"), QStringLiteral("1"));
         columns.insert(QStringLiteral("c_trigger_active"), QStringLiteral("0"));
     } else if (operType == QLatin1String("4")) {
-        if (row.status != QLatin1String("3"))
-            throw refuse();
+        if (row.status != QLatin1String("3")) throw refuse();
         columns.insert(QStringLiteral("c_status"), QStringLiteral("2"));
     } else {
-        if (row.status != QLatin1String("8") && row.status != QLatin1String("4"))
-            throw refuse();
+        if (row.status != QLatin1String("8") && row.status != QLatin1String("4")) throw refuse();
         columns.insert(QStringLiteral("c_status"), QStringLiteral("3"));
     }
     updateContract(call, row, columns, terminal);
@@ -73,13 +63,17 @@ QString withdrawOne(ServiceCall& call, const QString& operType, const Withdrawal
 }
 
 // Item text: contract | version | operation | code | status | message.
-QString itemText(qint64 no, int serial, const QString& operType, int code, const QString& status, const QString& message)
-{
-    return QStringLiteral("%1|%2|%3|%4|%5|%6").arg(no).arg(serial).arg(operType).arg(code).arg(status, message);
+QString itemText(qint64 no, int serial, const QString& operType, int code, const QString& status,
+                 const QString& message) {
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(no)
+        .arg(serial)
+        .arg(operType)
+        .arg(code)
+        .arg(status, message);
 }
 
-void withdraw(ServiceCall& call)
-{
+void withdraw(ServiceCall& call) {
     const QString operType = call.text(QStringLiteral("c_oper_type")).trimmed();
     const Withdrawal w = withdrawalOf(operType);
     const qint64 count = call.requiredInt(QStringLiteral("withdraw_count"), QStringLiteral("记录条数"));
@@ -97,13 +91,15 @@ void withdraw(ServiceCall& call)
         int serial = 0;
         try {
             no = call.requiredInt(QStringLiteral("l_contract_no_%1").arg(i), QStringLiteral("合约序号"));
-            serial = call.requiredInt32(QStringLiteral("l_serial_modify_%1").arg(i), QStringLiteral("合约修改序号"));
+            serial = call.requiredInt32(QStringLiteral("l_serial_modify_%1").arg(i),
+                                        QStringLiteral("合约修改序号"));
             const QString status = withdrawOne(call, operType, w, op, terminal, no, serial);
             items.set(QStringLiteral("RetMsg_%1").arg(i),
                       itemText(no, serial, operType, 0, status, w.step + QStringLiteral("成功")));
             done << i;
         } catch (const Refusal& r) {
-            items.set(QStringLiteral("RetMsg_%1").arg(i), itemText(no, serial, operType, r.code(), QString(), r.message()));
+            items.set(QStringLiteral("RetMsg_%1").arg(i),
+                      itemText(no, serial, operType, r.code(), QString(), r.message()));
             if (firstCode == 0) {
                 firstCode = r.code();
                 firstError = r.message();
@@ -126,9 +122,6 @@ void withdraw(ServiceCall& call)
 
 }  // namespace
 
-int withdrawService(const QString& request, QString& reply)
-{
-    return runService(request, reply, withdraw);
-}
+int withdrawService(const QString& request, QString& reply) { return runService(request, reply, withdraw); }
 
 }  // namespace otc::backend

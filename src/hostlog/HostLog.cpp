@@ -1,16 +1,15 @@
 #include "hostlog/HostLog.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
-
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <mutex>
 
 namespace {
@@ -57,7 +56,8 @@ extern "C" void kwwritelog(const char* text, const char* subName, int level) {
         const QString file = folder + "/otcoption" + (sub.isEmpty() ? QString() : "_" + sub) + "_" +
                              now.toString("yyyyMMdd") + ".log";
         QByteArray line = now.toString("yyyy-MM-dd HH:mm:ss.zzz").toUtf8();
-        line += " [" + QByteArray::number(level) + "][" + QByteArray::number(qint64(::syscall(SYS_gettid))) + "] ";
+        line += " [" + QByteArray::number(level) + "][" + QByteArray::number(qint64(::syscall(SYS_gettid))) +
+                "] ";
         line += text ? text : "";
         line += '\n';
 
@@ -65,7 +65,8 @@ extern "C" void kwwritelog(const char* text, const char* subName, int level) {
         // for that write, so rotating or deleting it from outside is harmless.
         std::lock_guard lock(g_mutex);
         QDir().mkpath(folder);
-        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const int fd =
+            ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) return;
         writeAll(fd, line);
         ::close(fd);

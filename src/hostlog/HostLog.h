@@ -10,5 +10,4 @@ extern "C" {
 using KwWriteLogFn = void (*)(const char* text, const char* subName, int level);
 
 __attribute__((visibility("default"))) void kwwritelog(const char* text, const char* subName, int level);
-
 }

@@ -2,14 +2,13 @@
 // A fresh demo database with the back end on the bus, a test underlying with
 // known prices, and helpers to send requests and read contract rows.
 
-#include "common/TestEnv.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <utility>
 #include <vector>
+
+#include "common/TestEnv.h"
 
 namespace otc::test {
 
@@ -23,7 +22,7 @@ struct Reply {
 };
 
 class BackendTest : public TestEnv {
-protected:
+  protected:
     TestEnvOptions options() const override;
 
     Reply call(const QString& service, const Fields& fields);

@@ -1,8 +1,7 @@
-#include "BackendFixture.h"
-
-#include "backend/FormulaEngine.h"
-
 #include <gmock/gmock.h>
+
+#include "BackendFixture.h"
+#include "backend/FormulaEngine.h"
 
 namespace otc::test {
 namespace {
@@ -10,19 +9,18 @@ namespace {
 using ::testing::HasSubstr;
 
 class Formulas : public BackendTest {
-protected:
+  protected:
     // Replaces the version's formula of a kind by an Oracle form of the test's own.
-    void setFormula(qint64 no, const QString& kind, const QString& oracle)
-    {
-        db()->execute("update totcoptionformula set vc_formula_oralce = :f where l_formula_no in (select l_formula_no "
-                      "from totcoptionlinkformula where l_contract_no = :no and l_serial_modify = 1 and "
-                      "c_cal_field_type = :k)",
-                      {{"f", oracle}, {"no", no}, {"k", kind}});
+    void setFormula(qint64 no, const QString& kind, const QString& oracle) {
+        db()->execute(
+            "update totcoptionformula set vc_formula_oralce = :f where l_formula_no in (select l_formula_no "
+            "from totcoptionlinkformula where l_contract_no = :no and l_serial_modify = 1 and "
+            "c_cal_field_type = :k)",
+            {{"f", oracle}, {"no", no}, {"k", kind}});
     }
 };
 
-TEST_F(Formulas, DefaultFeeAndReturnFormulas)
-{
+TEST_F(Formulas, DefaultFeeAndReturnFormulas) {
     const qint64 no = enter();
     const Reply fee = formula(no, 1, "2");
     ASSERT_EQ(fee.code, 0) << fee.text.toStdString();
@@ -35,33 +33,35 @@ TEST_F(Formulas, DefaultFeeAndReturnFormulas)
     EXPECT_NEAR(ret.field("en_value").toDouble(), 1e6 * 4.0 / 365 * 0.5 * 0.125, 1e-6);
 }
 
-TEST_F(Formulas, MarketViewPricesOnKnownDays)
-{
+TEST_F(Formulas, MarketViewPricesOnKnownDays) {
     // Start on a Sunday: the first trading day after it is 2026-01-05.
-    const qint64 no = enter(1, {{"l_begin_date", "20260104"}, {"l_feepay_date", "20260104"}, {"l_observeinfo_1", "20260105"}});
-    const auto rs = db()->query("select en_begin_open, en_begin_close, en_begin_high, en_begin_low, en_end_open, "
-                                "en_end_close, en_end_high, en_end_low, en_today_close from votcoptionmarket "
-                                "where l_contract_no = :no and l_serial_modify = 1", {{"no", no}});
+    const qint64 no = enter(
+        1, {{"l_begin_date", "20260104"}, {"l_feepay_date", "20260104"}, {"l_observeinfo_1", "20260105"}});
+    const auto rs = db()->query(
+        "select en_begin_open, en_begin_close, en_begin_high, en_begin_low, en_end_open, "
+        "en_end_close, en_end_high, en_end_low, en_today_close from votcoptionmarket "
+        "where l_contract_no = :no and l_serial_modify = 1",
+        {{"no", no}});
     ASSERT_EQ(rs.rows.size(), 1u);
     const std::vector<double> expected = {9.9, 10, 10.5, 9.8, 12, 12.5, 13, 11.9, 11.5};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_DOUBLE_EQ(rs.rows[0][i].toDouble(), expected[i]) << rs.columns[int(i)].toStdString();
 }
 
-TEST_F(Formulas, SumdayCountsTradingDaysInTheInterval)
-{
+TEST_F(Formulas, SumdayCountsTradingDaysInTheInterval) {
     const qint64 no = enter();
-    // Closes from the start to the end date: 10, 11, 12, 9, 12.5 (the 11.5 after the end date does not count).
+    // Closes from the start to the end date: 10, 11, 12, 9, 12.5 (the 11.5 after the end date does not
+    // count).
     const struct {
         const char* oracle;
         const char* value;
     } cases[] = {
-        {"Sumday[@2@,12]", "3"},       // [10,12]: 10, 11, 12
-        {"Sumday(10,12)", "1"},        // 11
-        {"Sumday(@2@,∞)", "3"},        // 11, 12, 12.5
+        {"Sumday[@2@,12]", "3"},  // [10,12]: 10, 11, 12
+        {"Sumday(10,12)", "1"},   // 11
+        {"Sumday(@2@,∞)", "3"},   // 11, 12, 12.5
         {"Sumday[0,∞]", "5"},
         {"Sumday(12.5,∞)", "0"},
-        {"Sumday[9,10]*2+1", "5"},     // 9, 10
+        {"Sumday[9,10]*2+1", "5"},  // 9, 10
         {"(case when Sumday[12,∞)>=2 then 1 else 0 end)", "1"},
     };
     for (const auto& c : cases) {
@@ -72,8 +72,7 @@ TEST_F(Formulas, SumdayCountsTradingDaysInTheInterval)
     }
 }
 
-TEST_F(Formulas, ExerciseMonitoringValueReadsAsAnInteger)
-{
+TEST_F(Formulas, ExerciseMonitoringValueReadsAsAnInteger) {
     const qint64 no = enter();
     setFormula(no, "1", "(case when @7@>@2@*1.1 then 1 else 0 end)");  // 11.5 > 11
     EXPECT_EQ(formula(no, 1, "1").field("en_value"), "1");
@@ -81,31 +80,36 @@ TEST_F(Formulas, ExerciseMonitoringValueReadsAsAnInteger)
     EXPECT_EQ(formula(no, 1, "1").field("en_value"), "0");
 }
 
-TEST_F(Formulas, ParameterKindsAndCustomForms)
-{
+TEST_F(Formulas, ParameterKindsAndCustomForms) {
     const qint64 no = enter();
-    db()->execute("insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
-                  "vc_formula_oralce, c_status) values (901, '固定值', '2', '1', '2.5', null, '1')");
-    db()->execute("insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
-                  "vc_formula_oralce, c_status) values (902, '观察日一', '1', '7', null, null, '1')");
-    db()->execute("insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
-                  "vc_formula_oralce, c_status) values (903, '低于十一', '1', '4', '11', null, '1')");
+    db()->execute(
+        "insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
+        "vc_formula_oralce, c_status) values (901, '固定值', '2', '1', '2.5', null, '1')");
+    db()->execute(
+        "insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
+        "vc_formula_oralce, c_status) values (902, '观察日一', '1', '7', null, null, '1')");
+    db()->execute(
+        "insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
+        "vc_formula_oralce, c_status) values (903, '低于十一', '1', '4', '11', null, '1')");
     const struct {
         const char* oracle;
         double value;
     } cases[] = {
         {"@901@*2", 5},
         {"@902@", 20260106},
-        {"@903@", 3},                 // closes <= 11: 10, 11, 9
-        {"@18@", 2.5},                // greatest(@4@-@2@,0) of the demo data
-        {"@9@*365", 4},               // 年化系数 with its table.column form
-        {"7/2", 3.5},                 // whole numbers divide as decimals
+        {"@903@", 3},    // closes <= 11: 10, 11, 9
+        {"@18@", 2.5},   // greatest(@4@-@2@,0) of the demo data
+        {"@9@*365", 4},  // 年化系数 with its table.column form
+        {"7/2", 3.5},    // whole numbers divide as decimals
         {"least(@2@,@4@)-greatest(1,2)", 8},
     };
-    db()->execute("insert into totcoptionformula (l_formula_no, c_cal_field_type, vc_formula_oralce) values (990, '6', '0')");
-    db()->execute("insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
-                  "c_cal_field_type, l_date, l_formula_no) values (2, :no, 1, '6', 0, 990)",
-                  {{"no", no}});
+    db()->execute(
+        "insert into totcoptionformula (l_formula_no, c_cal_field_type, vc_formula_oralce) values (990, '6', "
+        "'0')");
+    db()->execute(
+        "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
+        "c_cal_field_type, l_date, l_formula_no) values (2, :no, 1, '6', 0, 990)",
+        {{"no", no}});
     for (const auto& c : cases) {
         setFormula(no, "6", QString::fromUtf8(c.oracle));
         const Reply r = formula(no, 1, "6");
@@ -114,12 +118,13 @@ TEST_F(Formulas, ParameterKindsAndCustomForms)
     }
 }
 
-TEST_F(Formulas, RefusalsSayWhy)
-{
+TEST_F(Formulas, RefusalsSayWhy) {
     const qint64 no = enter();
     const qint64 noPrices = enter(1, {{"vc_target_code", "NOPRICE"}});
-    db()->execute("insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, c_status) "
-                  "values (904, '坏字段', '1', '2', 'toperator;drop.x', '1')");
+    db()->execute(
+        "insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
+        "c_status) "
+        "values (904, '坏字段', '1', '2', 'toperator;drop.x', '1')");
     const struct {
         qint64 contract;
         const char* kind;
@@ -137,8 +142,7 @@ TEST_F(Formulas, RefusalsSayWhy)
         {noPrices, "3", nullptr, "缺少标的行情"},
     };
     for (const auto& c : cases) {
-        if (c.oracle)
-            setFormula(c.contract, c.kind, QString::fromUtf8(c.oracle));
+        if (c.oracle) setFormula(c.contract, c.kind, QString::fromUtf8(c.oracle));
         const Reply r = formula(c.contract, 1, c.kind);
         EXPECT_EQ(r.code, -6) << c.message << ": " << r.text.toStdString();
         EXPECT_THAT(r.field("ErrMsg").toStdString(), HasSubstr(c.message));
@@ -149,8 +153,7 @@ TEST_F(Formulas, RefusalsSayWhy)
     EXPECT_EQ(formula(no, 1, "9").code, -1);
 }
 
-TEST(FormulaEngineText, SafeExpressionAndValueFormat)
-{
+TEST(FormulaEngineText, SafeExpressionAndValueFormat) {
     using backend::FormulaEngine;
     EXPECT_EQ(FormulaEngine::safeExpression("(1+2)/4").value_or("?"), "( 1.0 + 2.0 ) / 4.0");
     EXPECT_EQ(FormulaEngine::safeExpression("CASE WHEN 1.5>=2 THEN .5 ELSE 3e2 END").value_or("?"),

@@ -1,8 +1,8 @@
-#include "BackendFixture.h"
-
 #include <gmock/gmock.h>
 
 #include <QProcess>
+
+#include "BackendFixture.h"
 
 namespace otc::test {
 namespace {
@@ -10,30 +10,31 @@ namespace {
 using ::testing::HasSubstr;
 
 class OtcctlService : public BackendTest {
-protected:
+  protected:
     struct Run {
         int exitCode = -1;
         QString out;
         QString err;
     };
-    Run otcctl(const QStringList& args, const QByteArray& input = {})
-    {
+    Run otcctl(const QStringList& args, const QByteArray& input = {}) {
         QProcess p;
         p.start(binPath("otcctl"), QStringList{"--db", env().dbPath()} + args);
-        if (!input.isEmpty())
-            p.write(input);
+        if (!input.isEmpty()) p.write(input);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(30000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 };
 
-TEST_F(OtcctlService, PrintsCodeAndReplyFields)
-{
+TEST_F(OtcctlService, PrintsCodeAndReplyFields) {
     const qint64 no = contractIn("1");
-    const QString request = QStringLiteral("<c_oper_type>1</c_oper_type><withdraw_count>1</withdraw_count>"
-                                           "<l_contract_no_1>%1</l_contract_no_1><l_serial_modify_1>1</l_serial_modify_1>"
-                                           "<l_operator_no>2</l_operator_no>").arg(no);
+    const QString request =
+        QStringLiteral(
+            "<c_oper_type>1</c_oper_type><withdraw_count>1</withdraw_count>"
+            "<l_contract_no_1>%1</l_contract_no_1><l_serial_modify_1>1</l_serial_modify_1>"
+            "<l_operator_no>2</l_operator_no>")
+            .arg(no);
     const Run ok = otcctl({"service", "svc_cwopt_withdraw", request});
     EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     const QStringList lines = ok.out.trimmed().split('\n');
@@ -62,8 +63,7 @@ TEST_F(OtcctlService, PrintsCodeAndReplyFields)
     EXPECT_THAT(big.out.toStdString(), HasSubstr("result_code=-1"));
 }
 
-TEST_F(OtcctlService, ArchiveMovesFinishedContracts)
-{
+TEST_F(OtcctlService, ArchiveMovesFinishedContracts) {
     const qint64 finished = contractIn("4");
     const qint64 valid = contractIn("1");
     const Run r = otcctl({"archive", "--before", "20260201"});

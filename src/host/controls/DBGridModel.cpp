@@ -19,7 +19,9 @@ int DBGridModel::rowCount(const QModelIndex& parent) const {
     return query_->RecordCount();
 }
 
-int DBGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_->columnCount(); }
+int DBGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_->columnCount();
+}
 
 int DBGridModel::fieldOf(int column) const {
     if (!query_ || column < 0 || column >= grid_->columnCount()) return -1;
@@ -39,12 +41,12 @@ QString DBGridModel::cellText(int row, int column) const {
 QVariant DBGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return cellText(index.row(), index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(grid_->column(index.column()).alignment);
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return cellText(index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(grid_->column(index.column()).alignment);
+        default:
+            return {};
     }
 }
 

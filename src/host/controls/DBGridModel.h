@@ -16,7 +16,7 @@ class TDBGridEh;
 
 class DBGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DBGridModel(TDBGridEh* grid);
 
     void setQuery(otc::db::TKWQuery* query);
@@ -45,7 +45,7 @@ public:
     // How many cell texts the grid asked for (tests check that painting reads only what is shown).
     qint64 cellReads() const { return cellReads_; }
 
-private:
+  private:
     int fieldOf(int column) const;
 
     TDBGridEh* grid_;

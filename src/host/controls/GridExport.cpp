@@ -1,14 +1,13 @@
 // Save-to-file of the data grid: the visible columns in the order shown, their
 // titles as the first row and the cells' display texts.
-#include "host/controls/TDBGridEh.h"
+#include <xlsxwriter.h>
 
 #include <QFile>
 #include <QStringConverter>
 #include <QTextStream>
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
+
+#include "host/controls/TDBGridEh.h"
 
 namespace otc::controls {
 
@@ -28,8 +27,8 @@ bool TDBGridEh::exportXlsx(const QString& path) const {
         // Excel's width unit is about seven pixels of the default font.
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                              std::max(4.0, col.width / 7.0), nullptr);
-        ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), col.title.toUtf8().constData(), bold) ==
-             LXW_NO_ERROR;
+        ok = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), col.title.toUtf8().constData(),
+                                    bold) == LXW_NO_ERROR;
     }
     const int rows = rowCount();
     for (int r = 0; ok && r < rows; ++r) {
@@ -46,8 +45,8 @@ bool TDBGridEh::exportXlsx(const QString& path) const {
 
 namespace {
 QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -1,9 +1,9 @@
 #include "host/controls/GridParts.h"
 
-#include "host/controls/TDBGridEh.h"
-
 #include <QPainter>
 #include <QStyleOptionHeader>
+
+#include "host/controls/TDBGridEh.h"
 
 namespace otc::controls {
 
@@ -50,7 +50,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
     painter.drawLine(0, 0, width(), 0);
     for (int logical = 0; logical < grid_->columnCount(); ++logical) {
         if (header->isSectionHidden(logical)) continue;
-        const QRect cell(offset + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
+        const QRect cell(offset + header->sectionViewportPosition(logical), 0, header->sectionSize(logical),
+                         height());
         if (cell.right() < 0 || cell.left() > width()) continue;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());
@@ -58,8 +59,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
         if (column.footerText.isEmpty()) continue;
         painter.setPen(palette().color(QPalette::ButtonText));
         // One line, vertically centred, clipped to its cell.
-        painter.drawText(cell.adjusted(3, 0, -3, 0), static_cast<int>(column.footerAlignment | Qt::TextSingleLine),
-                         column.footerText);
+        painter.drawText(cell.adjusted(3, 0, -3, 0),
+                         static_cast<int>(column.footerAlignment | Qt::TextSingleLine), column.footerText);
     }
 }
 

@@ -12,38 +12,38 @@ class TDBGridEh;
 
 class GridHeader : public QHeaderView {
     Q_OBJECT
-public:
+  public:
     explicit GridHeader(TDBGridEh* grid);
 
-protected:
+  protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
-private:
+  private:
     TDBGridEh* grid_;
 };
 
 class GridFooter : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit GridFooter(TDBGridEh* grid);
     int rowHeight() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     TDBGridEh* grid_;
 };
 
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     explicit GridDelegate(TDBGridEh* grid);
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
-private:
+  private:
     TDBGridEh* grid_;
 };
 

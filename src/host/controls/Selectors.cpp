@@ -1,9 +1,9 @@
 #include "host/controls/Selectors.h"
 
+#include <QVariantMap>
+
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
-
-#include <QVariantMap>
 
 namespace otc::controls {
 
@@ -23,7 +23,8 @@ QStringList readItems(const QString& sql, const QVariantMap& params = {}) {
             items << parts.join(QLatin1Char('|'));
         }
     } catch (const std::exception& e) {
-        AppMsgDebug(QStringLiteral("selector read failed: ") + QString::fromUtf8(e.what()) + QStringLiteral(" The Sql is:") + sql);
+        AppMsgDebug(QStringLiteral("selector read failed: ") + QString::fromUtf8(e.what()) +
+                    QStringLiteral(" The Sql is:") + sql);
     }
     return items;
 }
@@ -81,10 +82,13 @@ void TFUNDCOMBOX::setMarketFilter(const QString& marketNo) {
 
 QStringList TFUNDCOMBOX::loadItems() const {
     QString sql = QStringLiteral(
-        "select f.l_fund_id, f.vc_fund_code || ' ' || f.vc_fund_name from tfundinfo f where f.c_status = '1'");
+        "select f.l_fund_id, f.vc_fund_code || ' ' || f.vc_fund_name from tfundinfo f where f.c_status = "
+        "'1'");
     QVariantMap params;
     if (!market_.isEmpty()) {
-        sql += QStringLiteral(" and exists (select 1 from tcombi c where c.l_fund_id = f.l_fund_id and c.c_market_no = :market)");
+        sql += QStringLiteral(
+            " and exists (select 1 from tcombi c where c.l_fund_id = f.l_fund_id and c.c_market_no = "
+            ":market)");
         params[QStringLiteral("market")] = market_;
     }
     return readItems(sql + QStringLiteral(" order by f.l_fund_id"), params);
@@ -108,12 +112,13 @@ void TCOMBICOMBOX::setHideExpired(bool hide) {
 
 QStringList TCOMBICOMBOX::loadItems() const {
     QString sql = QStringLiteral(
-        "select c.l_combi_id, c.vc_combi_no || ' ' || c.vc_combi_name, c.l_fund_id from tcombi c where c.c_status = '1'");
+        "select c.l_combi_id, c.vc_combi_no || ' ' || c.vc_combi_name, c.l_fund_id from tcombi c where "
+        "c.c_status = '1'");
     QVariantMap params;
     if (!funds_.trimmed().isEmpty()) {
         const QStringList ids = numbersOf(funds_);
-        sql += QStringLiteral(" and c.l_fund_id in (") + (ids.isEmpty() ? QStringLiteral("-1") : ids.join(QLatin1Char(','))) +
-               QStringLiteral(")");
+        sql += QStringLiteral(" and c.l_fund_id in (") +
+               (ids.isEmpty() ? QStringLiteral("-1") : ids.join(QLatin1Char(','))) + QStringLiteral(")");
     }
     if (!market_.isEmpty()) {
         sql += QStringLiteral(" and c.c_market_no = :market");
@@ -134,8 +139,9 @@ QStringList TTradeRivalCombox::loadItems() const {
 
 // ---- security ------------------------------------------------------------------------
 QStringList TSTOCKCODECOMBOX::loadItems() const {
-    return readItems(QStringLiteral(
-        "select vc_stock_code, vc_stock_name, c_market_no from tstockinfo order by vc_stock_code, c_market_no"));
+    return readItems(
+        QStringLiteral("select vc_stock_code, vc_stock_name, c_market_no from tstockinfo order by "
+                       "vc_stock_code, c_market_no"));
 }
 
 QString TSTOCKCODECOMBOX::captionFor(const QString& item) const {
@@ -174,7 +180,8 @@ void TOPERATORCOMBOX::setOrgFilter(const QString& orgId) {
 }
 
 QStringList TOPERATORCOMBOX::loadItems() const {
-    QString sql = QStringLiteral("select l_operator_no, vc_operator_name from toperator where nvl(c_status, '1') = '1'");
+    QString sql = QStringLiteral(
+        "select l_operator_no, vc_operator_name from toperator where nvl(c_status, '1') = '1'");
     QVariantMap params;
     if (!org_.isEmpty() && org_ != QLatin1String("0")) {
         sql += QStringLiteral(" and L_ORG_ID = :org");

@@ -12,7 +12,7 @@ namespace otc::controls {
 class TSelectorCombox : public Tkwcheckcombo {
     Q_OBJECT
 
-public:
+  public:
     explicit TSelectorCombox(QWidget* parent = nullptr);
 
     // Reads the items again, keeping the selection where the items still exist.
@@ -26,7 +26,7 @@ public:
     void setText(const QString& values) override;
     void showPopup() override;
 
-protected:
+  protected:
     // The kind's items "value|caption..." read from the database.
     virtual QStringList loadItems() const = 0;
     void showEvent(QShowEvent* event) override;
@@ -34,22 +34,22 @@ protected:
     // The filters changed: the items are read again when next needed.
     void invalidate();
 
-private:
+  private:
     bool loaded_ = false;
 };
 
 // Funds "l_fund_id|code name"; optionally only funds with a combination in a market.
 class TFUNDCOMBOX : public TSelectorCombox {
     Q_OBJECT
-public:
+  public:
     explicit TFUNDCOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
     void setMarketFilter(const QString& marketNo);
     QString marketFilter() const { return market_; }
 
-protected:
+  protected:
     QStringList loadItems() const override;
 
-private:
+  private:
     QString market_;
 };
 
@@ -57,17 +57,17 @@ private:
 // list; "-1" gives none), market and expiry against the business date.
 class TCOMBICOMBOX : public TSelectorCombox {
     Q_OBJECT
-public:
+  public:
     explicit TCOMBICOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
     void setFundFilter(const QString& fundIds);
     QString fundFilter() const { return funds_; }
     void setMarketFilter(const QString& marketNo);
     void setHideExpired(bool hide);
 
-protected:
+  protected:
     QStringList loadItems() const override;
 
-private:
+  private:
     QString funds_;
     QString market_;
     bool hideExpired_ = false;
@@ -76,22 +76,22 @@ private:
 // Counterparties "l_rival_id|name".
 class TTradeRivalCombox : public TSelectorCombox {
     Q_OBJECT
-public:
+  public:
     explicit TTradeRivalCombox(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
 
-protected:
+  protected:
     QStringList loadItems() const override;
 };
 
 // Securities of all markets "code|name|market"; shows code and name.
 class TSTOCKCODECOMBOX : public TSelectorCombox {
     Q_OBJECT
-public:
+  public:
     explicit TSTOCKCODECOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
     QString selectedCode() const { return selectedValue(); }
     QString selectedName() const;
 
-protected:
+  protected:
     QStringList loadItems() const override;
     QString captionFor(const QString& item) const override;
 };
@@ -100,16 +100,16 @@ protected:
 class TDICTIONARYCOMBOX : public TSelectorCombox {
     Q_OBJECT
     Q_PROPERTY(QString dictionaryNo READ dictionaryNo WRITE setDictionaryNo)
-public:
+  public:
     explicit TDICTIONARYCOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
     QString dictionaryNo() const { return dictionaryNo_; }
     void setDictionaryNo(const QString& no);
     void setCodeFilter(const QStringList& codes);
 
-protected:
+  protected:
     QStringList loadItems() const override;
 
-private:
+  private:
     QString dictionaryNo_;
     QStringList codes_;
 };
@@ -117,14 +117,14 @@ private:
 // Operators "l_operator_no|name", optionally of one organisation.
 class TOPERATORCOMBOX : public TSelectorCombox {
     Q_OBJECT
-public:
+  public:
     explicit TOPERATORCOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
     void setOrgFilter(const QString& orgId);
 
-protected:
+  protected:
     QStringList loadItems() const override;
 
-private:
+  private:
     QString org_;
 };
 

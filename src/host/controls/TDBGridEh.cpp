@@ -1,16 +1,15 @@
 #include "host/controls/TDBGridEh.h"
 
+#include <QFileInfo>
+#include <QScrollBar>
+#include <algorithm>
+#include <atomic>
+
 #include "host/controls/DBGridModel.h"
 #include "host/controls/GridParts.h"
 #include "host/core/HostFunctions.h"
 #include "host/core/Prompter.h"
 #include "host/db/TKWQuery.h"
-
-#include <QFileInfo>
-#include <QScrollBar>
-
-#include <algorithm>
-#include <atomic>
 
 namespace otc::controls {
 
@@ -19,7 +18,11 @@ std::atomic<quint64> nextGridSerial{1};
 }
 
 TDBGridEh::TDBGridEh(QWidget* parent)
-    : QTableView(parent), model_(new DBGridModel(this)), header_(new GridHeader(this)), footer_(new GridFooter(this)), serial_(nextGridSerial++) {
+    : QTableView(parent),
+      model_(new DBGridModel(this)),
+      header_(new GridHeader(this)),
+      footer_(new GridFooter(this)),
+      serial_(nextGridSerial++) {
     setHorizontalHeader(header_);
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
@@ -36,7 +39,8 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     footerFont_ = font();
     footer_->hide();
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (logical >= 0 && logical < columns_.size() && columns_[logical].titleButton) emit titleClick(logical);
+        if (logical >= 0 && logical < columns_.size() && columns_[logical].titleButton)
+            emit titleClick(logical);
     });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // Hiding a section reports it as resized to 0; the column keeps its width for when it is shown again.
@@ -275,7 +279,8 @@ void TDBGridEh::onSelectionChanged(const QItemSelection& selected, const QItemSe
         QSet<int> gone;
         for (const QItemSelectionRange& range : deselected)
             for (int row = range.top(); row <= range.bottom(); ++row)
-                if (selectedSet_.contains(row) && !selectionModel()->isRowSelected(row, QModelIndex())) gone.insert(row);
+                if (selectedSet_.contains(row) && !selectionModel()->isRowSelected(row, QModelIndex()))
+                    gone.insert(row);
         if (!gone.isEmpty()) {
             selectedSet_.subtract(gone);
             selectionOrder_.removeIf([&gone](int row) { return gone.contains(row); });
@@ -315,7 +320,8 @@ int TDBGridEh::currentRow() const {
 
 void TDBGridEh::setCurrentRow(int row) {
     if (row < 0 || row >= rowCount()) return;
-    const int column = std::max(0, currentIndex().isValid() ? currentIndex().column() : header_->logicalIndex(0));
+    const int column =
+        std::max(0, currentIndex().isValid() ? currentIndex().column() : header_->logicalIndex(0));
     selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
@@ -393,7 +399,8 @@ bool TDBGridEh::saveToFile() {
 }
 
 bool TDBGridEh::saveToFile(const QString& path) const {
-    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) return exportCsv(path);
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        return exportCsv(path);
     return exportXlsx(path);
 }
 

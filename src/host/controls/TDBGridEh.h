@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
-
 #include <functional>
 
 namespace otc::db {
@@ -55,7 +54,7 @@ class TDBGridEh : public QTableView {
     Q_PROPERTY(int adjustedFontSize READ adjustedFontSize WRITE setAdjustedFontSize)
     Q_PROPERTY(QString keepRowKeyFields READ keepRowKeyFields WRITE setKeepRowKeyFields)
 
-public:
+  public:
     using RowPainter = std::function<void(int row, TRowStyle& style)>;
 
     explicit TDBGridEh(QWidget* parent = nullptr);
@@ -100,7 +99,8 @@ public:
     // Footer ----------------------------------------------------------------------------
     int footerRowCount() const { return footerRows_; }
     void setFooterRowCount(int rows);  // 0 or 1
-    void setFooterText(int column, const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    void setFooterText(int column, const QString& text,
+                       Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     QString footerText(int column) const;
     void clearFooter();
     GridFooter* footer() const { return footer_; }
@@ -146,17 +146,17 @@ public:
     bool exportXlsx(const QString& path) const;
     bool exportCsv(const QString& path) const;
 
-signals:
+  signals:
     void titleClick(int column);
     void currentRowChanged(int row);
     void rowSelectionChanged();
 
-protected:
+  protected:
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     friend class GridFooter;
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onQueryClosing();

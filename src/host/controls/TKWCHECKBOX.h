@@ -9,14 +9,14 @@ class TKWCHECKBOX : public QCheckBox {
     Q_OBJECT
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
-public:
+  public:
     explicit TKWCHECKBOX(QWidget* parent = nullptr) : QCheckBox(parent) {}
     explicit TKWCHECKBOX(const QString& text, QWidget* parent = nullptr) : QCheckBox(text, parent) {}
 
     QString conditionKey() const { return conditionKey_; }
     void setConditionKey(const QString& key) { conditionKey_ = key; }
 
-private:
+  private:
     QString conditionKey_;
 };
 

@@ -11,7 +11,7 @@ class TKWCOMBOBOX : public QComboBox {
     Q_PROPERTY(QString value READ value WRITE setValue)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
-public:
+  public:
     explicit TKWCOMBOBOX(QWidget* parent = nullptr);
 
     void setItems(const QStringList& items);
@@ -32,13 +32,13 @@ public:
 
     static QString partOf(const QString& item, int part);
 
-signals:
+  signals:
     void focusEntered();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     QString conditionKey_;
 };
 

@@ -20,7 +20,7 @@ class TKWDATETIMEPICKER : public QWidget {
     Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY changed)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
-public:
+  public:
     enum Kind { dtkDate, dtkTime };
     Q_ENUM(Kind)
 
@@ -40,9 +40,9 @@ public:
     void setDate(const QDate& date);
     QTime time() const;
     void setTime(const QTime& time);
-    int dateInt() const;              // YYYYMMDD
-    bool setDateInt(int yyyymmdd);    // false (nothing changed) when not a valid date
-    int timeInt() const;              // HHMMSS
+    int dateInt() const;            // YYYYMMDD
+    bool setDateInt(int yyyymmdd);  // false (nothing changed) when not a valid date
+    int timeInt() const;            // HHMMSS
     bool setTimeInt(int hhmmss);
     // The picker's number: the date as YYYYMMDD, or for a time picker HHMMSS.
     int valueInt() const { return kind_ == dtkTime ? timeInt() : dateInt(); }
@@ -60,13 +60,13 @@ public:
     QString conditionKey() const { return conditionKey_; }
     void setConditionKey(const QString& key) { conditionKey_ = key; }
 
-signals:
+  signals:
     void changed();
     void checkedChanged(bool checked);
     // Focus left the editor (pages check dates on leaving).
     void editingFinished();
 
-private:
+  private:
     Kind kind_ = dtkDate;
     bool showCheckbox_ = false;
     bool checked_ = true;

@@ -14,7 +14,7 @@ class TKWEDIT : public QLineEdit {
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
-public:
+  public:
     explicit TKWEDIT(QWidget* parent = nullptr);
 
     bool isNumeric() const { return numeric_; }
@@ -39,11 +39,11 @@ public:
     // "1234567.5" -> "1,234,567.5" (decimals -1 keeps the digits given).
     static QString withThousands(const QString& plain, int decimals = -1);
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void reformat();
 
     bool numeric_ = false;

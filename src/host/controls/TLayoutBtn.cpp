@@ -1,11 +1,11 @@
 #include "host/controls/TLayoutBtn.h"
 
-#include "host/controls/TDBGridEh.h"
-#include "host/core/HostFunctions.h"
-
 #include <QAction>
 #include <QCursor>
 #include <QHash>
+
+#include "host/controls/TDBGridEh.h"
+#include "host/core/HostFunctions.h"
 
 namespace otc::controls {
 
@@ -112,8 +112,8 @@ QString TLayoutBtn::layoutText(const TDBGridEh* grid) {
     if (!grid) return {};
     QStringList entries;
     for (int c : grid->visualOrder())
-        entries << columnId(grid, c) + QLatin1Char(',') + QString::number(grid->columnWidth(c)) + QLatin1Char(',') +
-                       (grid->isColumnVisible(c) ? QLatin1Char('1') : QLatin1Char('0'));
+        entries << columnId(grid, c) + QLatin1Char(',') + QString::number(grid->columnWidth(c)) +
+                       QLatin1Char(',') + (grid->isColumnVisible(c) ? QLatin1Char('1') : QLatin1Char('0'));
     return entries.join(QLatin1Char(';'));
 }
 

@@ -18,7 +18,7 @@ class TDBGridEh;
 class TLayoutBtn : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     // Preference section of all layouts.
     static QString section() { return QStringLiteral("TLayoutBtn"); }
     static QString loadCaption() { return QStringLiteral("加载布局"); }
@@ -41,7 +41,7 @@ public:
     // The component's click action: drops its menu down at the mouse.
     void click();
 
-    bool loadLayout();   // the saved layout; false (and a note) when there is none
+    bool loadLayout();  // the saved layout; false (and a note) when there is none
     bool saveLayout();
     void resetLayout();  // the registered layout, and the grid opens with it from now on
 
@@ -50,7 +50,7 @@ public:
     // Applies a layout text; false and nothing changed when the text is not a layout.
     static bool applyLayoutText(TDBGridEh* grid, const QString& text);
 
-private:
+  private:
     struct Entry {
         QPointer<TDBGridEh> grid;
         QString name;

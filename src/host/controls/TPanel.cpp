@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLayout>
-
 #include <algorithm>
 #include <atomic>
 #include <vector>
@@ -52,24 +51,24 @@ void TPanel::realign(QWidget* parent) {
         const int h = panel->height();
         const int w = panel->width();
         switch (panel->align_) {
-        case alTop:
-            panel->setGeometry(free.left(), free.top(), free.width(), h);
-            free.setTop(free.top() + h);
-            break;
-        case alBottom:
-            panel->setGeometry(free.left(), free.bottom() - h + 1, free.width(), h);
-            free.setBottom(free.bottom() - h);
-            break;
-        case alLeft:
-            panel->setGeometry(free.left(), free.top(), w, free.height());
-            free.setLeft(free.left() + w);
-            break;
-        case alRight:
-            panel->setGeometry(free.right() - w + 1, free.top(), w, free.height());
-            free.setRight(free.right() - w);
-            break;
-        default:
-            break;
+            case alTop:
+                panel->setGeometry(free.left(), free.top(), free.width(), h);
+                free.setTop(free.top() + h);
+                break;
+            case alBottom:
+                panel->setGeometry(free.left(), free.bottom() - h + 1, free.width(), h);
+                free.setBottom(free.bottom() - h);
+                break;
+            case alLeft:
+                panel->setGeometry(free.left(), free.top(), w, free.height());
+                free.setLeft(free.left() + w);
+                break;
+            case alRight:
+                panel->setGeometry(free.right() - w + 1, free.top(), w, free.height());
+                free.setRight(free.right() - w);
+                break;
+            default:
+                break;
         }
     }
     for (TPanel* panel : panels)

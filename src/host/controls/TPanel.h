@@ -13,7 +13,7 @@ class TPanel : public QFrame {
     Q_PROPERTY(Align align READ align WRITE setAlign)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
-public:
+  public:
     enum Align { alNone, alTop, alBottom, alLeft, alRight, alClient };
     Q_ENUM(Align)
 
@@ -31,10 +31,10 @@ public:
     // Places the docked panels among the parent's children.
     static void realign(QWidget* parent);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void watchParent();
 
     Align align_ = alNone;

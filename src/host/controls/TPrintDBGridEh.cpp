@@ -1,13 +1,12 @@
 #include "host/controls/TPrintDBGridEh.h"
 
-#include "host/controls/TDBGridEh.h"
-#include "host/core/ModalRunner.h"
-
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-
 #include <algorithm>
+
+#include "host/controls/TDBGridEh.h"
+#include "host/core/ModalRunner.h"
 
 namespace otc::controls {
 
@@ -76,7 +75,8 @@ int TPrintDBGridEh::render(QPagedPaintDevice* device) const {
         for (int i = 0; i < texts.size(); ++i) {
             const QRect cell(x, y, widths[i], lineHeight);
             if (grid) painter.drawRect(cell);
-            painter.drawText(cell.adjusted(4, 0, -4, 0), static_cast<int>(aligns[i] | Qt::TextSingleLine), texts[i]);
+            painter.drawText(cell.adjusted(4, 0, -4, 0), static_cast<int>(aligns[i] | Qt::TextSingleLine),
+                             texts[i]);
             x += widths[i];
         }
     };
@@ -108,15 +108,16 @@ int TPrintDBGridEh::render(QPagedPaintDevice* device) const {
             for (int c : columns) {
                 const TColumnEh& col = grid_->column(c);
                 texts << (footerRow ? col.footerText : grid_->cellText(row, c));
-                aligns << (((footerRow ? col.footerAlignment : col.alignment) & ~Qt::AlignVertical_Mask) | Qt::AlignVCenter);
+                aligns << (((footerRow ? col.footerAlignment : col.alignment) & ~Qt::AlignVertical_Mask) |
+                           Qt::AlignVCenter);
             }
             if (footerRow) painter.setFont(titleFont);
             drawRow(y, texts, aligns, true);
             y += lineHeight;
         }
         painter.setFont(bodyFont);
-        painter.drawText(QRect(page.left(), page.bottom() - lineHeight, page.width(), lineHeight), Qt::AlignCenter,
-                         QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(pages));
+        painter.drawText(QRect(page.left(), page.bottom() - lineHeight, page.width(), lineHeight),
+                         Qt::AlignCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(pages));
     }
     painter.end();
     return pages;

@@ -16,7 +16,7 @@ namespace otc::controls {
 class TDBGridEh;
 
 class TPrintDBGridEh {
-public:
+  public:
     explicit TPrintDBGridEh(TDBGridEh* grid = nullptr) : grid_(grid) {}
 
     void setDBGrid(TDBGridEh* grid) { grid_ = grid; }
@@ -36,7 +36,7 @@ public:
     // Lays the list out on any paged device; returns the number of pages (0 when nothing printed).
     int render(QPagedPaintDevice* device) const;
 
-private:
+  private:
     QPointer<TDBGridEh> grid_;
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
     QStringList title_;

@@ -7,7 +7,6 @@
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-
 #include <algorithm>
 
 namespace otc::controls {
@@ -196,17 +195,17 @@ void Tkwcheckcombo::focusInEvent(QFocusEvent* event) {
 void Tkwcheckcombo::keyPressEvent(QKeyEvent* event) {
     // Arrow keys must not pick an item as a plain combo box would: the text is the ticks.
     switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        if (event->modifiers() & Qt::AltModifier) break;
-        showPopup();
-        return;
-    default:
-        break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (event->modifiers() & Qt::AltModifier) break;
+            showPopup();
+            return;
+        default:
+            break;
     }
     QComboBox::keyPressEvent(event);
 }
@@ -219,7 +218,8 @@ bool Tkwcheckcombo::eventFilter(QObject* watched, QEvent* event) {
             if (index.isValid()) toggle(index.row());
             return true;  // keep the list open for further ticks
         }
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) return true;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            return true;
     } else if (watched == view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {

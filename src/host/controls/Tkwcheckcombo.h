@@ -16,7 +16,7 @@ class Tkwcheckcombo : public QComboBox {
     Q_PROPERTY(bool multiSelect READ multiSelect WRITE setMultiSelect)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
-public:
+  public:
     static constexpr int kMaxVisibleRows = 9;
     static constexpr int kMaxPopupWidth = 300;
 
@@ -43,8 +43,8 @@ public:
     void tickAll(bool ticked);
     void clearTicks() { tickAll(false); }
     int tickedCount() const;
-    QStringList tickedItems() const;           // raw texts of the ticked items, in item order
-    QStringList tickedParts(int part) const;   // part n of each ticked item
+    QStringList tickedItems() const;          // raw texts of the ticked items, in item order
+    QStringList tickedParts(int part) const;  // part n of each ticked item
     // Ticks the items whose part n is one of the values, unticks the others.
     void setTickedByPart(int part, const QStringList& values);
 
@@ -60,18 +60,18 @@ public:
     void showPopup() override;
     int popupWidth() const { return popupWidth_; }
 
-signals:
+  signals:
     void textChanged(const QString& text);
     // The box received the focus (lists that fill themselves on first use listen).
     void focusEntered();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // Kinds whose items carry more than value and caption show them their own way.
     virtual QString captionFor(const QString& item) const;
     void toggle(int index);

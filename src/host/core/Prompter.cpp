@@ -83,8 +83,8 @@ class QtPrompter : public Prompter {
                                       QMessageBox::Yes, owner);
                 break;
             case PromptKind::OkCancel:
-                a.button = messageBox(iconOf(p.icon, QMessageBox::Question), p, QMessageBox::Ok | QMessageBox::Cancel,
-                                      QMessageBox::Ok, owner);
+                a.button = messageBox(iconOf(p.icon, QMessageBox::Question), p,
+                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, owner);
                 break;
             case PromptKind::Input: {
                 bool ok = false;

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,17 +16,17 @@ namespace otc::db {
 
 // A database error, carrying the database's own message.
 class DbError : public std::runtime_error {
-public:
+  public:
     explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 
 // Rows of a finished query, held compactly: one value vector per row.
 struct ResultSet {
-    QStringList columns;                    // column names as the statement names them
+    QStringList columns;  // column names as the statement names them
     std::vector<std::vector<QVariant>> rows;
     int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
 };
@@ -35,7 +34,7 @@ struct ResultSet {
 // Receives the cells of a query one by one, without building a QVariant for
 // each (the query component stores them compactly).
 class RowSink {
-public:
+  public:
     virtual ~RowSink() = default;
     virtual void columns(const QStringList& names) = 0;
     virtual void null() = 0;
@@ -47,7 +46,7 @@ public:
 };
 
 class Connection {
-public:
+  public:
     virtual ~Connection() = default;
 
     // Runs a statement, a batch of statements each ending in ";", or an anonymous
@@ -88,9 +87,10 @@ std::shared_ptr<Connection> openSqlite(const QString& path);
 // The host client registers its connection at log-in; query components created
 // without a name use the default one.
 void registerConnection(const QString& dbName, std::shared_ptr<Connection> connection);
-void setDefaultConnection(std::shared_ptr<Connection> connection, const QString& dbName = QStringLiteral("otc"));
+void setDefaultConnection(std::shared_ptr<Connection> connection,
+                          const QString& dbName = QStringLiteral("otc"));
 std::shared_ptr<Connection> connectionByName(const QString& dbName);  // default when empty or unknown
-std::shared_ptr<Connection> defaultConnection();                       // throws DbError when none is set
+std::shared_ptr<Connection> defaultConnection();                      // throws DbError when none is set
 QString defaultDbName();
 
 // The text to show for an error: the database's own message, or what() of any other.

@@ -2,9 +2,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 
-void ExecuteSQL(const QString& statement, int /*flag*/) {
-    otc::db::defaultConnection()->execute(statement);
-}
+void ExecuteSQL(const QString& statement, int /*flag*/) { otc::db::defaultConnection()->execute(statement); }
 
 QVariant FetchSQL(const QString& sql, int /*flag*/) {
     QVariant first;

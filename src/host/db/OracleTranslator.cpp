@@ -1,11 +1,10 @@
 #include "host/db/OracleTranslator.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "host/db/Connection.h"
 #include "host/db/SqlTokenizer.h"
-
-#include <QSet>
-
-#include <algorithm>
 
 // The translator works on a tree of tokens: every bracketed part is one node
 // whose children are the tokens inside. Rewrites then look at one bracket level
@@ -17,13 +16,15 @@ namespace otc::db {
 namespace {
 
 struct Node {
-    SqlToken token;          // the leaf token, or "(" for a group
+    SqlToken token;  // the leaf token, or "(" for a group
     bool group = false;
     std::vector<Node> kids;  // inside the brackets, without them
 
     bool isWord(QStringView w) const { return !group && token.isWord(w); }
     bool isSymbol(QStringView s) const { return !group && token.isSymbol(s); }
-    bool isOuterMark() const { return !group && token.kind == SqlToken::Symbol && token.text == QLatin1String("(+)"); }
+    bool isOuterMark() const {
+        return !group && token.kind == SqlToken::Symbol && token.text == QLatin1String("(+)");
+    }
 };
 
 using Seq = std::vector<Node>;
@@ -31,7 +32,9 @@ using Seq = std::vector<Node>;
 Node leaf(SqlToken::Kind kind, const QString& text) { return Node{SqlToken{kind, text}, false, {}}; }
 Node word(const QString& text) { return leaf(SqlToken::Word, text); }
 Node symbol(const QString& text) { return leaf(SqlToken::Symbol, text); }
-Node groupOf(Seq kids) { return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, std::move(kids)}; }
+Node groupOf(Seq kids) {
+    return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, std::move(kids)};
+}
 
 [[noreturn]] void fail(const QString& message) { throw DbError(message); }
 
@@ -70,14 +73,14 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
 bool isWordLike(const Node& n) {
     if (n.group) return false;
     switch (n.token.kind) {
-    case SqlToken::Word:
-    case SqlToken::QuotedName:
-    case SqlToken::String:
-    case SqlToken::Number:
-    case SqlToken::Param:
-        return true;
-    default:
-        return false;
+        case SqlToken::Word:
+        case SqlToken::QuotedName:
+        case SqlToken::String:
+        case SqlToken::Number:
+        case SqlToken::Param:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -89,9 +92,10 @@ void print(const Seq& seq, QString& out) {
             if (prev->isSymbol(u".") || n.isSymbol(u".") || n.isSymbol(u",")) space = false;
             if (n.group && prev->token.kind == SqlToken::Word && !prev->group) {
                 // A function call keeps its name next to its bracket; keywords get a blank.
-                static const QSet<QString> keywords = {"in", "from", "and", "or", "not", "exists", "as", "on", "where",
-                                                       "select", "values", "when", "then", "else", "into", "join",
-                                                       "set", "over", "by", "is", "like", "between", "union", "all"};
+                static const QSet<QString> keywords = {"in",   "from", "and",   "or",      "not",    "exists",
+                                                       "as",   "on",   "where", "select",  "values", "when",
+                                                       "then", "else", "into",  "join",    "set",    "over",
+                                                       "by",   "is",   "like",  "between", "union",  "all"};
                 space = keywords.contains(prev->token.text.toLower());
             }
             if (space) out += u' ';
@@ -278,9 +282,11 @@ void rewriteTokens(Seq& seq) {
         if (n.token.kind == SqlToken::String && n.token.text == QLatin1String("''")) {
             // Oracle has no empty text: '' is NULL.
             n = word(QStringLiteral("NULL"));
-        } else if (n.token.kind == SqlToken::Word && !afterDot && i + 2 < seq.size() && seq[i + 1].isSymbol(u".") &&
+        } else if (n.token.kind == SqlToken::Word && !afterDot && i + 2 < seq.size() &&
+                   seq[i + 1].isSymbol(u".") &&
                    (seq[i + 2].isWord(u"nextval") || seq[i + 2].isWord(u"currval"))) {
-            const QString fn = seq[i + 2].isWord(u"nextval") ? QStringLiteral("otc_nextval") : QStringLiteral("otc_currval");
+            const QString fn =
+                seq[i + 2].isWord(u"nextval") ? QStringLiteral("otc_nextval") : QStringLiteral("otc_currval");
             Seq arg{leaf(SqlToken::String, QLatin1Char('\'') + n.token.text.toLower() + QLatin1Char('\''))};
             seq.erase(seq.begin() + long(i), seq.begin() + long(i + 3));
             seq.insert(seq.begin() + long(i), {word(fn), groupOf(std::move(arg))});
@@ -294,7 +300,8 @@ void rewriteTokens(Seq& seq) {
         } else if (n.isSymbol(u"/")) {
             // Oracle divides numbers exactly (364/365 is not 0); SQLite divides
             // two whole numbers as integers unless one side is a decimal.
-            seq.insert(seq.begin() + long(i), {symbol(QStringLiteral("*")), leaf(SqlToken::Number, QStringLiteral("1.0"))});
+            seq.insert(seq.begin() + long(i),
+                       {symbol(QStringLiteral("*")), leaf(SqlToken::Number, QStringLiteral("1.0"))});
             i += 2;
         }
     }
@@ -314,13 +321,14 @@ void rewriteNullOrdering(Seq& seq) {
         size_t pos = itemStart;
         for (;; ++pos) {
             const bool atEnd = pos == seq.size() || isBlockEnd(seq[pos]) || seq[pos].isWord(u"limit") ||
-                               seq[pos].isWord(u"offset") || seq[pos].isWord(u"rows") || seq[pos].isWord(u"range") ||
-                               seq[pos].isWord(u"groups");
+                               seq[pos].isWord(u"offset") || seq[pos].isWord(u"rows") ||
+                               seq[pos].isWord(u"range") || seq[pos].isWord(u"groups");
             if (atEnd || seq[pos].isSymbol(u",")) {
                 if (pos > itemStart && !ownNulls) {
                     const bool desc = seq[pos - 1].isWord(u"desc");
                     seq.insert(seq.begin() + long(pos),
-                               {word(QStringLiteral("NULLS")), word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
+                               {word(QStringLiteral("NULLS")),
+                                word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
                     pos += 2;
                 }
                 if (atEnd) break;
@@ -343,7 +351,8 @@ struct Clause {
 };
 
 bool isClauseWord(const Node& n) {
-    static const QStringList words = {"select", "from", "where", "group", "having", "order", "connect", "start"};
+    static const QStringList words = {"select", "from",  "where",   "group",
+                                      "having", "order", "connect", "start"};
     if (n.group || n.token.kind != SqlToken::Word) return false;
     for (const QString& w : words)
         if (n.token.isWord(w)) return true;
@@ -363,7 +372,8 @@ struct FromItem {
 FromItem parseFromItem(const Seq& nodes) {
     FromItem item;
     item.nodes = nodes;
-    const bool hasJoin = std::any_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.isWord(u"join"); });
+    const bool hasJoin =
+        std::any_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.isWord(u"join"); });
     if (hasJoin || nodes.empty()) return item;
     // table | table alias | table as alias | schema.table alias | (subquery) alias
     size_t last = nodes.size() - 1;
@@ -392,7 +402,8 @@ QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
         } else {
             fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
         }
-        if (!aliases.contains(alias)) fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(alias.toUpper()));
+        if (!aliases.contains(alias))
+            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(alias.toUpper()));
         if (!found.isEmpty() && found != alias)
             fail(QStringLiteral("ORA-01468: a predicate may reference only one outer-joined table"));
         found = alias;
@@ -424,8 +435,8 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
     }
     std::vector<Seq> conds = splitAt(where, u"and", true);
     std::vector<Seq> inner;
-    QHash<QString, std::vector<Seq>> onConds;   // optional alias -> its conditions
-    QHash<QString, QSet<QString>> dependsOn;    // optional alias -> tables its conditions need
+    QHash<QString, std::vector<Seq>> onConds;  // optional alias -> its conditions
+    QHash<QString, QSet<QString>> dependsOn;   // optional alias -> tables its conditions need
     for (Seq& c : conds) {
         if (!containsOuterMark(c, false)) {
             if (containsOuterMark(c, true))
@@ -460,9 +471,11 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
     while (!pending.empty()) {
         auto ready = std::find_if(pending.begin(), pending.end(), [&](const FromItem* it) {
             const auto deps = dependsOn.value(it->alias);
-            return std::all_of(deps.begin(), deps.end(), [&](const QString& d) { return placed.contains(d); });
+            return std::all_of(deps.begin(), deps.end(),
+                               [&](const QString& d) { return placed.contains(d); });
         });
-        if (ready == pending.end()) fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
+        if (ready == pending.end())
+            fail(QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
         const FromItem* it = *ready;
         out.push_back(word(QStringLiteral("LEFT")));
         out.push_back(word(QStringLiteral("JOIN")));
@@ -504,7 +517,8 @@ long long takeRownumLimit(Seq& where, bool& whereEmpty) {
             } else {
                 ok = false;
             }
-        } else if (c.size() == 3 && c[2].isWord(u"rownum") && c[0].token.kind == SqlToken::Number && !c[0].group) {
+        } else if (c.size() == 3 && c[2].isWord(u"rownum") && c[0].token.kind == SqlToken::Number &&
+                   !c[0].group) {
             n = c[0].token.text.toLongLong(&ok);
             const QString op = c[1].token.text;
             if (ok && op == QLatin1String(">=")) {
@@ -552,7 +566,8 @@ void rewriteSelectBlock(Seq& block) {
     Clause* fromC = find("from");
     Clause* whereC = find("where");
     Seq from = fromC ? Seq(block.begin() + long(fromC->begin + 1), block.begin() + long(fromC->end)) : Seq{};
-    Seq where = whereC ? Seq(block.begin() + long(whereC->begin + 1), block.begin() + long(whereC->end)) : Seq{};
+    Seq where =
+        whereC ? Seq(block.begin() + long(whereC->begin + 1), block.begin() + long(whereC->end)) : Seq{};
     bool whereEmpty = !whereC;
     bool changed = false;
     long long limit = -1;
@@ -621,7 +636,8 @@ void rewriteDml(Seq& seq) {
     if (seq.empty()) return;
     size_t tablePos;
     if (seq[0].isWord(u"delete")) {
-        if (seq.size() > 1 && !seq[1].isWord(u"from")) seq.insert(seq.begin() + 1, word(QStringLiteral("from")));
+        if (seq.size() > 1 && !seq[1].isWord(u"from"))
+            seq.insert(seq.begin() + 1, word(QStringLiteral("from")));
         tablePos = 2;
     } else if (seq[0].isWord(u"update")) {
         tablePos = 1;
@@ -670,7 +686,8 @@ void nameRewrittenItems(Seq& seq) {
     for (size_t i = 0; i < seq.size(); ++i) {
         if (!seq[i].isWord(u"select")) continue;
         size_t itemStart = i + 1;
-        if (itemStart < seq.size() && (seq[itemStart].isWord(u"distinct") || seq[itemStart].isWord(u"all"))) ++itemStart;
+        if (itemStart < seq.size() && (seq[itemStart].isWord(u"distinct") || seq[itemStart].isWord(u"all")))
+            ++itemStart;
         for (size_t j = itemStart; j <= seq.size(); ++j) {
             const bool atEnd = j == seq.size() || seq[j].isWord(u"from") || isBlockEnd(seq[j]);
             if (!atEnd && !seq[j].isSymbol(u",")) continue;
@@ -682,7 +699,8 @@ void nameRewrittenItems(Seq& seq) {
             else if (len == 1 && (seq[itemStart].isWord(u"sysdate") || seq[itemStart].isWord(u"rownum")))
                 name = seq[itemStart].token.text.toUpper();
             if (!name.isEmpty()) {
-                seq.insert(seq.begin() + long(j), {word(QStringLiteral("as")), leaf(SqlToken::QuotedName, u'"' + name + u'"')});
+                seq.insert(seq.begin() + long(j),
+                           {word(QStringLiteral("as")), leaf(SqlToken::QuotedName, u'"' + name + u'"')});
                 j += 2;
             }
             if (atEnd) {

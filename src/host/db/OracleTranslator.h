@@ -10,9 +10,10 @@ namespace otc::db {
 // anonymous block ("begin a; b; commit; exception when others then rollback;
 // raise; end;"). Both run as one transaction.
 struct Translation {
-    QStringList statements;  // engine SQL, one entry per statement, without ";"
+    QStringList statements;      // engine SQL, one entry per statement, without ";"
     bool transactional = false;  // block or batch of several statements
-    bool reraise = true;         // a block's handler raises the error again (else it is swallowed after the rollback)
+    bool reraise =
+        true;  // a block's handler raises the error again (else it is swallowed after the rollback)
 };
 
 // Raises DbError when the text cannot be understood (unbalanced brackets, a

@@ -71,8 +71,10 @@ std::string oracleNumberText(double value) {
     std::snprintf(buf, sizeof buf, "%.15g", value);
     std::string s = buf;
     if (s.find('e') == std::string::npos) {
-        if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+        if (s.rfind("0.", 0) == 0)
+            s.erase(0, 1);
+        else if (s.rfind("-0.", 0) == 0)
+            s.erase(1, 1);
     }
     return s;
 }
@@ -111,7 +113,8 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
     std::string intPart = digits.substr(0, digits.find('.'));
     std::string fracPart = decimals ? digits.substr(digits.find('.') + 1) : std::string();
     if (intPart == "0" && minIntDigits == 0) intPart.clear();
-    if (int(intPart.size()) < minIntDigits) intPart.insert(size_t(0), size_t(minIntDigits) - intPart.size(), '0');
+    if (int(intPart.size()) < minIntDigits)
+        intPart.insert(size_t(0), size_t(minIntDigits) - intPart.size(), '0');
     if (int(intPart.size()) > intDigits) {
         out.assign(size_t(intDigits + decimals + (decimals ? 1 : 0) + 1), '#');
         return true;
@@ -136,7 +139,8 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
     out.clear();
     if (!fm) {
         // Without FM the text is padded on the left to the mask's width plus the sign.
-        const size_t width = size_t(intDigits + (grouping ? (intDigits - 1) / 3 : 0) + (decimals ? decimals + 1 : 0) + 1);
+        const size_t width =
+            size_t(intDigits + (grouping ? (intDigits - 1) / 3 : 0) + (decimals ? decimals + 1 : 0) + 1);
         if (result.size() < width) out.assign(width - result.size(), ' ');
     }
     out.append(result);
@@ -151,8 +155,8 @@ std::string OracleDate::iso() const {
 
 bool isValidDate(const OracleDate& d) {
     return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           d.day <= daysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59 &&
-           d.second >= 0 && d.second <= 59;
+           d.day <= daysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 &&
+           d.minute <= 59 && d.second >= 0 && d.second <= 59;
 }
 
 bool parseIsoDate(std::string_view text, OracleDate& out) {
@@ -170,7 +174,8 @@ bool parseIsoDate(std::string_view text, OracleDate& out) {
     if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
     if (!num(0, 4, d.year) || !num(5, 2, d.month) || !num(8, 2, d.day)) return false;
     if (text.size() > 10) {
-        if ((text[10] != ' ' && text[10] != 'T') || text.size() < 19 || text[13] != ':' || text[16] != ':') return false;
+        if ((text[10] != ' ' && text[10] != 'T') || text.size() < 19 || text[13] != ':' || text[16] != ':')
+            return false;
         if (!num(11, 2, d.hour) || !num(14, 2, d.minute) || !num(17, 2, d.second)) return false;
         if (text.size() > 19 && text[19] != '.') return false;  // fractions of a second are dropped
     }
@@ -268,7 +273,8 @@ bool parseOracleDate(std::string_view text, std::string_view format, OracleDate&
         } else {
             const bool h24 = e->name == "HH24";
             if (h24 ? value > 23 : (value < 1 || value > 12)) {
-                error = h24 ? "ORA-01850: hour must be between 0 and 23" : "ORA-01849: hour must be between 1 and 12";
+                error = h24 ? "ORA-01850: hour must be between 0 and 23"
+                            : "ORA-01849: hour must be between 1 and 12";
                 return false;
             }
             d.hour = h24 ? value : value % 12;
@@ -313,14 +319,22 @@ std::string formatOracleDate(const OracleDate& d, std::string_view format) {
         }
         f += e->name.size();
         int v = 0;
-        if (e->name == "YYYY") v = d.year;
-        else if (e->name == "YY") v = d.year % 100;
-        else if (e->name == "MM") v = d.month;
-        else if (e->name == "DD") v = d.day;
-        else if (e->name == "HH24") v = d.hour;
-        else if (e->name == "MI") v = d.minute;
-        else if (e->name == "SS") v = d.second;
-        else v = d.hour % 12 == 0 ? 12 : d.hour % 12;
+        if (e->name == "YYYY")
+            v = d.year;
+        else if (e->name == "YY")
+            v = d.year % 100;
+        else if (e->name == "MM")
+            v = d.month;
+        else if (e->name == "DD")
+            v = d.day;
+        else if (e->name == "HH24")
+            v = d.hour;
+        else if (e->name == "MI")
+            v = d.minute;
+        else if (e->name == "SS")
+            v = d.second;
+        else
+            v = d.hour % 12 == 0 ? 12 : d.hour % 12;
         std::snprintf(buf, sizeof buf, "%0*d", e->width, v);
         out += buf;
     }

@@ -1,9 +1,8 @@
 // The host's table of connections by database name.
-#include "host/db/Connection.h"
-
 #include <QHash>
-
 #include <mutex>
+
+#include "host/db/Connection.h"
 
 namespace otc::db {
 

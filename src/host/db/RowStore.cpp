@@ -1,7 +1,7 @@
 #include "host/db/RowStore.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace otc::db {
@@ -64,59 +64,59 @@ void RowStore::endRow() { ++rows_; }
 QVariant RowStore::value(int row, int column) const {
     const Cell& c = cell(row, column);
     switch (c.type) {
-    case Integer:
-        return QVariant(qlonglong(c.i));
-    case Real:
-        return QVariant(c.d);
-    case Text:
-        return QVariant(QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)));
-    case Blob:
-        return QVariant(QByteArray(text_.data() + c.offset, qsizetype(c.bytes)));
-    default:
-        return QVariant();
+        case Integer:
+            return QVariant(qlonglong(c.i));
+        case Real:
+            return QVariant(c.d);
+        case Text:
+            return QVariant(QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)));
+        case Blob:
+            return QVariant(QByteArray(text_.data() + c.offset, qsizetype(c.bytes)));
+        default:
+            return QVariant();
     }
 }
 
 QString RowStore::text(int row, int column) const {
     const Cell& c = cell(row, column);
     switch (c.type) {
-    case Integer:
-        return QString::number(c.i);
-    case Real:
-        return defaultNumberText(c.d);
-    case Text:
-    case Blob:
-        return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes));
-    default:
-        return QString();
+        case Integer:
+            return QString::number(c.i);
+        case Real:
+            return defaultNumberText(c.d);
+        case Text:
+        case Blob:
+            return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes));
+        default:
+            return QString();
     }
 }
 
 qint64 RowStore::integer(int row, int column) const {
     const Cell& c = cell(row, column);
     switch (c.type) {
-    case Integer:
-        return c.i;
-    case Real:
-        return qint64(c.d);
-    case Text:
-        return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)).trimmed().toLongLong();
-    default:
-        return 0;
+        case Integer:
+            return c.i;
+        case Real:
+            return qint64(c.d);
+        case Text:
+            return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)).trimmed().toLongLong();
+        default:
+            return 0;
     }
 }
 
 double RowStore::real(int row, int column) const {
     const Cell& c = cell(row, column);
     switch (c.type) {
-    case Integer:
-        return double(c.i);
-    case Real:
-        return c.d;
-    case Text:
-        return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)).trimmed().toDouble();
-    default:
-        return 0;
+        case Integer:
+            return double(c.i);
+        case Real:
+            return c.d;
+        case Text:
+            return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)).trimmed().toDouble();
+        default:
+            return 0;
     }
 }
 

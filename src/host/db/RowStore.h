@@ -2,20 +2,19 @@
 // The rows of an opened query, held compactly: 16 bytes a cell, texts as
 // UTF-8 in one shared buffer, converted only when a cell is read.
 
-#include "host/db/Connection.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/db/Connection.h"
+
 namespace otc::db {
 
 class RowStore : public RowSink {
-public:
+  public:
     enum Type : std::uint8_t { Null, Integer, Real, Text, Blob };
 
     void clear();
@@ -39,7 +38,7 @@ public:
     void blob(const char* data, qsizetype bytes) override;
     void endRow() override;
 
-private:
+  private:
     struct Cell {
         union {
             qint64 i;
@@ -51,7 +50,9 @@ private:
     };
     static_assert(sizeof(Cell) == 16);
 
-    const Cell& cell(int row, int column) const { return cells_[size_t(row) * names_.size() + size_t(column)]; }
+    const Cell& cell(int row, int column) const {
+        return cells_[size_t(row) * names_.size() + size_t(column)];
+    }
     void addText(const char* data, qsizetype bytes, Type type);
 
     QStringList names_;

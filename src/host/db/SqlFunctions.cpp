@@ -1,15 +1,14 @@
 #include "host/db/SqlFunctions.h"
 
-#include "host/db/OracleValues.h"
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QString>
-
-#include <sqlite3.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include "host/db/OracleValues.h"
 
 // Oracle's functions with Oracle's meaning: an empty text is NULL, numbers
 // and texts convert into each other where Oracle converts them, and dates are
@@ -39,14 +38,14 @@ std::string_view textOf(sqlite3_value* v) {
 // Text form of any value as Oracle converts it implicitly.
 std::string asText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return oracleNumberText(sqlite3_value_double(v));
-    case SQLITE_NULL:
-        return {};
-    default:
-        return std::string(textOf(v));
+        case SQLITE_INTEGER:
+            return std::to_string(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return oracleNumberText(sqlite3_value_double(v));
+        case SQLITE_NULL:
+            return {};
+        default:
+            return std::string(textOf(v));
     }
 }
 
@@ -71,14 +70,14 @@ void resultError(sqlite3_context* ctx, const std::string& message) {
 // A value as a number; false when the text is not one (ORA-01722).
 bool asNumber(sqlite3_value* v, OracleNumber& out) {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        out = OracleNumber::fromInteger(sqlite3_value_int64(v));
-        return true;
-    case SQLITE_FLOAT:
-        out = OracleNumber::fromReal(sqlite3_value_double(v));
-        return true;
-    default:
-        return parseOracleNumber(textOf(v), out);
+        case SQLITE_INTEGER:
+            out = OracleNumber::fromInteger(sqlite3_value_int64(v));
+            return true;
+        case SQLITE_FLOAT:
+            out = OracleNumber::fromReal(sqlite3_value_double(v));
+            return true;
+        default:
+            return parseOracleNumber(textOf(v), out);
     }
 }
 
@@ -213,10 +212,12 @@ void fnInstr(sqlite3_context* ctx, int argc, Args a) {
     long long found = 0;
     if (pos > 0) {
         for (long long i = pos - 1; i + sublen <= len; ++i)
-            if (s.compare(size_t(i), size_t(sublen), sub) == 0 && ++found == occurrence) return sqlite3_result_int64(ctx, i + 1);
+            if (s.compare(size_t(i), size_t(sublen), sub) == 0 && ++found == occurrence)
+                return sqlite3_result_int64(ctx, i + 1);
     } else {
         for (long long i = std::min(len + pos, len - sublen); i >= 0; --i)
-            if (s.compare(size_t(i), size_t(sublen), sub) == 0 && ++found == occurrence) return sqlite3_result_int64(ctx, i + 1);
+            if (s.compare(size_t(i), size_t(sublen), sub) == 0 && ++found == occurrence)
+                return sqlite3_result_int64(ctx, i + 1);
     }
     sqlite3_result_int64(ctx, 0);
 }
@@ -279,7 +280,8 @@ void fnToNumber(sqlite3_context* ctx, int argc, Args a) {
 }
 
 void fnSysdate(sqlite3_context* ctx, int, Args) {
-    const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
@@ -321,8 +323,9 @@ void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) 
     sqlite3* db = sqlite3_context_db_handle(ctx);
     std::string name = asText(nameValue);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const char* sql = advance ? "UPDATE otc_sequence SET value = value + increment WHERE name = ?1 RETURNING value"
-                              : "SELECT value FROM otc_sequence WHERE name = ?1";
+    const char* sql =
+        advance ? "UPDATE otc_sequence SET value = value + increment WHERE name = ?1 RETURNING value"
+                : "SELECT value FROM otc_sequence WHERE name = ?1";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         std::string upper = name;

@@ -15,7 +15,9 @@ std::vector<SqlToken> tokenizeSql(const QString& text) {
     std::vector<SqlToken> out;
     const qsizetype n = text.size();
     qsizetype i = 0;
-    auto push = [&](SqlToken::Kind kind, qsizetype from, qsizetype to) { out.push_back({kind, text.mid(from, to - from)}); };
+    auto push = [&](SqlToken::Kind kind, qsizetype from, qsizetype to) {
+        out.push_back({kind, text.mid(from, to - from)});
+    };
     while (i < n) {
         const QChar c = text[i];
         const qsizetype start = i;

@@ -3,7 +3,6 @@
 // line breaks are kept intact so that translation never looks inside them.
 
 #include <QString>
-
 #include <vector>
 
 namespace otc::db {

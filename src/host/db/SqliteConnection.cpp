@@ -1,11 +1,11 @@
 #include "host/db/SqliteConnection.h"
 
-#include "host/db/SqlFunctions.h"
+#include <sqlite3.h>
 
 #include <QDate>
 #include <QDateTime>
 
-#include <sqlite3.h>
+#include "host/db/SqlFunctions.h"
 
 namespace otc::db {
 
@@ -16,59 +16,62 @@ constexpr int kMaxIdlePerText = 4;
 
 QVariant columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT: {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
-    }
-    case SQLITE_BLOB: {
-        auto data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
-    }
-    default:
-        return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, i));
+        case SQLITE_TEXT: {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+        }
+        case SQLITE_BLOB: {
+            auto data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+        }
+        default:
+            return QVariant();
     }
 }
 
 int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return sqlite3_bind_null(stmt, index);
     switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-        return sqlite3_bind_int64(stmt, index, value.toLongLong());
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(value.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, value.toDouble());
-    case QMetaType::QDate:
-        return sqlite3_bind_text(stmt, index, value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8().constData(), -1,
-                                 SQLITE_TRANSIENT);
-    case QMetaType::QDateTime:
-        return sqlite3_bind_text(stmt, index,
-                                 value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
-                                 SQLITE_TRANSIENT);
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    }
-    default: {
-        // Oracle stores an empty text as NULL.
-        const QByteArray text = value.toString().toUtf8();
-        if (text.isEmpty()) return sqlite3_bind_null(stmt, index);
-        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            return sqlite3_bind_int64(stmt, index, value.toLongLong());
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            return sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(value.toULongLong()));
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(stmt, index, value.toDouble());
+        case QMetaType::QDate:
+            return sqlite3_bind_text(
+                stmt, index,
+                value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8().constData(), -1,
+                SQLITE_TRANSIENT);
+        case QMetaType::QDateTime:
+            return sqlite3_bind_text(
+                stmt, index,
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
+                SQLITE_TRANSIENT);
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+        default: {
+            // Oracle stores an empty text as NULL.
+            const QByteArray text = value.toString().toUtf8();
+            if (text.isEmpty()) return sqlite3_bind_null(stmt, index);
+            return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
     }
 }
 
@@ -78,9 +81,11 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
 // unbound) when it leaves scope, so a statement that is still being stepped is
 // never handed out twice (a row callback may run the same text again).
 class SqliteConnection::Statement {
-public:
-    Statement(SqliteConnection* owner, QString text, sqlite3_stmt* stmt) : owner_(owner), text_(std::move(text)), stmt_(stmt) {}
-    Statement(Statement&& other) noexcept : owner_(other.owner_), text_(std::move(other.text_)), stmt_(other.stmt_) {
+  public:
+    Statement(SqliteConnection* owner, QString text, sqlite3_stmt* stmt)
+        : owner_(owner), text_(std::move(text)), stmt_(stmt) {}
+    Statement(Statement&& other) noexcept
+        : owner_(other.owner_), text_(std::move(other.text_)), stmt_(other.stmt_) {
         other.stmt_ = nullptr;
     }
     Statement(const Statement&) = delete;
@@ -91,7 +96,7 @@ public:
     }
     sqlite3_stmt* get() const { return stmt_; }
 
-private:
+  private:
     SqliteConnection* owner_;
     QString text_;
     sqlite3_stmt* stmt_;
@@ -99,10 +104,11 @@ private:
 
 SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(
+        file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const QString message =
+            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, message));
@@ -174,7 +180,8 @@ SqliteConnection::Statement SqliteConnection::prepare(const QString& engineSql) 
     const QByteArray text = engineSql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           &tail) != SQLITE_OK)
         fail();
     if (!stmt) throw DbError(QStringLiteral("Empty statement"));
     return Statement(this, engineSql, stmt);
@@ -207,7 +214,8 @@ void SqliteConnection::bind(sqlite3_stmt* stmt, const QVariantMap& params) {
                 }
             }
         }
-        if (it == params.constEnd()) throw DbError(QStringLiteral("ORA-01008: not all variables bound: :%1").arg(name));
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("ORA-01008: not all variables bound: :%1").arg(name));
         if (bindValue(stmt, i, it.value()) != SQLITE_OK) fail();
     }
 }
@@ -257,7 +265,8 @@ ResultSet SqliteConnection::query(const QString& oracleSql, const QVariantMap& p
 }
 
 void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,
-                                  const std::function<bool(const std::vector<QVariant>&)>& onRow, QStringList* columns) {
+                                  const std::function<bool(const std::vector<QVariant>&)>& onRow,
+                                  QStringList* columns) {
     std::lock_guard lock(mutex_);
     const auto t = translation(oracleSql);
     if (t->statements.isEmpty()) return;
@@ -301,24 +310,24 @@ void SqliteConnection::fetchInto(const QString& oracleSql, const QVariantMap& pa
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(s, i)) {
-            case SQLITE_INTEGER:
-                sink.integer(sqlite3_column_int64(s, i));
-                break;
-            case SQLITE_FLOAT:
-                sink.real(sqlite3_column_double(s, i));
-                break;
-            case SQLITE_TEXT: {
-                auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                sink.text(text, sqlite3_column_bytes(s, i));
-                break;
-            }
-            case SQLITE_BLOB: {
-                auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
-                sink.blob(data, sqlite3_column_bytes(s, i));
-                break;
-            }
-            default:
-                sink.null();
+                case SQLITE_INTEGER:
+                    sink.integer(sqlite3_column_int64(s, i));
+                    break;
+                case SQLITE_FLOAT:
+                    sink.real(sqlite3_column_double(s, i));
+                    break;
+                case SQLITE_TEXT: {
+                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                    sink.text(text, sqlite3_column_bytes(s, i));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
+                    sink.blob(data, sqlite3_column_bytes(s, i));
+                    break;
+                }
+                default:
+                    sink.null();
             }
         }
         sink.endRow();
@@ -373,6 +382,8 @@ void SqliteConnection::rollback() {
 
 bool SqliteConnection::inTransaction() const { return !levels_.empty() || !sqlite3_get_autocommit(db_); }
 
-std::shared_ptr<Connection> openSqlite(const QString& path) { return std::make_shared<SqliteConnection>(path); }
+std::shared_ptr<Connection> openSqlite(const QString& path) {
+    return std::make_shared<SqliteConnection>(path);
+}
 
 }  // namespace otc::db

@@ -2,12 +2,11 @@
 // Connection over the SQLite C API with the Oracle layer: statements are
 // translated once (cached by text), prepared statements are kept for reuse.
 
+#include <QHash>
+#include <mutex>
+
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
-
-#include <QHash>
-
-#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,7 +14,7 @@ struct sqlite3_stmt;
 namespace otc::db {
 
 class SqliteConnection : public Connection {
-public:
+  public:
     explicit SqliteConnection(const QString& path);
     ~SqliteConnection() override;
 
@@ -42,7 +41,7 @@ public:
     // The translation of a statement text, from the cache when known.
     std::shared_ptr<const Translation> translation(const QString& oracleSql);
 
-private:
+  private:
     class Statement;  // a prepared statement checked out of the cache
     Statement prepare(const QString& engineSql);
     void release(const QString& engineSql, sqlite3_stmt* stmt);

@@ -63,7 +63,8 @@ QString TKWField::displayText() const {
 
 TKWQuery::TKWQuery(QObject* parent) : QObject(parent) {}
 
-TKWQuery::TKWQuery(const QString& databaseName, QObject* parent) : QObject(parent), databaseName_(databaseName) {}
+TKWQuery::TKWQuery(const QString& databaseName, QObject* parent)
+    : QObject(parent), databaseName_(databaseName) {}
 
 TKWQuery::~TKWQuery() = default;
 
@@ -88,7 +89,9 @@ void TKWQuery::setSql(const QString& sql) {
     sql_ = sql;
 }
 
-void TKWQuery::AddSQL(const QString& line) { setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line); }
+void TKWQuery::AddSQL(const QString& line) {
+    setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line);
+}
 
 QVariant& TKWQuery::ParamByName(const QString& name) {
     QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
@@ -221,7 +224,9 @@ void TKWQuery::MoveBy(int distance) {
 
 // ---- fields and cells ----------------------------------------------------------------------
 
-int TKWQuery::fieldIndex(const QString& name) const { return fieldIndex_.value(name.trimmed().toLower(), -1); }
+int TKWQuery::fieldIndex(const QString& name) const {
+    return fieldIndex_.value(name.trimmed().toLower(), -1);
+}
 
 TKWField TKWQuery::FindField(const QString& name) const {
     const int column = fieldIndex(name);
@@ -235,7 +240,8 @@ TKWField TKWQuery::FieldByName(const QString& name) const {
 }
 
 TKWField TKWQuery::Fields(int index) const {
-    if (index < 0 || index >= store_.columnCount()) throw DbError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= store_.columnCount())
+        throw DbError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return TKWField(this, index);
 }
 
@@ -251,7 +257,9 @@ QString TKWQuery::text(int row, int column) const {
     return validCell(store_, row, column) ? store_.text(row, column) : QString();
 }
 
-bool TKWQuery::isNull(int row, int column) const { return !validCell(store_, row, column) || store_.isNull(row, column); }
+bool TKWQuery::isNull(int row, int column) const {
+    return !validCell(store_, row, column) || store_.isNull(row, column);
+}
 
 QString TKWQuery::displayText(int row, int column) const {
     if (!validCell(store_, row, column)) return QString();
@@ -349,7 +357,8 @@ bool TKWQuery::Locate(const QString& keyFields, const QVariantList& values) {
     }
     for (int row = 0; row < store_.rowCount(); ++row) {
         bool match = true;
-        for (size_t k = 0; k < columns.size() && match; ++k) match = sameKey(store_.value(row, columns[k]), values[int(k)]);
+        for (size_t k = 0; k < columns.size() && match; ++k)
+            match = sameKey(store_.value(row, columns[k]), values[int(k)]);
         if (match) {
             moveTo(row, false, row == 0);
             return true;
@@ -358,8 +367,12 @@ bool TKWQuery::Locate(const QString& keyFields, const QVariantList& values) {
     return false;
 }
 
-QVariantList GetLocateKey(const TKWQuery& query, const QString& keyFields) { return query.locateKey(keyFields); }
+QVariantList GetLocateKey(const TKWQuery& query, const QString& keyFields) {
+    return query.locateKey(keyFields);
+}
 
-bool Locate(TKWQuery& query, const QString& keyFields, const QVariantList& values) { return query.Locate(keyFields, values); }
+bool Locate(TKWQuery& query, const QString& keyFields, const QVariantList& values) {
+    return query.Locate(keyFields, values);
+}
 
 }  // namespace otc::db

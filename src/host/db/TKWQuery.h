@@ -3,9 +3,6 @@
 // connection named by database name, with its rows in memory, a current row,
 // fields by case-insensitive name and the notifications a grid follows.
 
-#include "host/db/Connection.h"
-#include "host/db/RowStore.h"
-
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -13,9 +10,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <functional>
 #include <memory>
+
+#include "host/db/Connection.h"
+#include "host/db/RowStore.h"
 
 namespace otc::db {
 
@@ -24,7 +23,7 @@ class TKWQuery;
 // A field of the current row (or of a given row). Cheap to copy; reads the
 // query's stored cells when asked.
 class TKWField {
-public:
+  public:
     TKWField() = default;
     TKWField(const TKWQuery* query, int column, int row = -2) : query_(query), column_(column), row_(row) {}
 
@@ -48,7 +47,7 @@ public:
     QString DisplayText() const { return displayText(); }
     QString FieldName() const { return fieldName(); }
 
-private:
+  private:
     int row() const;
     const TKWQuery* query_ = nullptr;
     int column_ = -1;
@@ -57,7 +56,7 @@ private:
 
 class TKWQuery : public QObject {
     Q_OBJECT
-public:
+  public:
     using DisplayHook = std::function<QString(const TKWQuery&, int row, const QVariant&)>;
 
     explicit TKWQuery(QObject* parent = nullptr);
@@ -116,8 +115,8 @@ public:
     int FieldCount() const { return store_.columnCount(); }
     int fieldCount() const { return store_.columnCount(); }
     QStringList fieldNames() const { return store_.names(); }
-    int fieldIndex(const QString& name) const;  // -1 when absent
-    TKWField FindField(const QString& name) const;  // invalid field when absent
+    int fieldIndex(const QString& name) const;        // -1 when absent
+    TKWField FindField(const QString& name) const;    // invalid field when absent
     TKWField FieldByName(const QString& name) const;  // raises DbError when absent
     TKWField Fields(int index) const;
     TKWField field(int row, int column) const { return TKWField(this, column, row); }
@@ -144,7 +143,7 @@ public:
     bool Locate(const QString& keyFields, const QVariantList& values);
     QVariantList locateKey(const QString& keyFields) const;
 
-signals:
+  signals:
     void aboutToOpen();
     void opened();
     void aboutToClose();
@@ -153,7 +152,7 @@ signals:
     void dataChanged();
     void controlsStateChanged(bool disabled);
 
-private:
+  private:
     void moveTo(int row, bool eof, bool bof);
     void notifyCurrent();
 
@@ -162,8 +161,8 @@ private:
     QString sql_;
     QVariantMap params_;
     RowStore store_;
-    QHash<QString, int> fieldIndex_;  // lower-case name -> column (first of equal names)
-    QHash<QString, DisplayHook> hooks_;  // lower-case field name -> hook
+    QHash<QString, int> fieldIndex_;        // lower-case name -> column (first of equal names)
+    QHash<QString, DisplayHook> hooks_;     // lower-case field name -> hook
     std::vector<DisplayHook> columnHooks_;  // resolved at open
     bool active_ = false;
     int current_ = -1;

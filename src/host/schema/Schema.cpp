@@ -1,16 +1,15 @@
 #include "host/schema/Schema.h"
 
-#include "host/db/Connection.h"
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <map>
+
+#include "host/db/Connection.h"
 
 namespace otc::schema {
 namespace {
@@ -19,11 +18,12 @@ using otc::db::DbError;
 
 // A raw handle: the schema files are the engine's own SQL, not the Oracle dialect.
 class Database {
-public:
+  public:
     Database(const QString& path, bool create) {
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+            const QString message =
+                db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
             sqlite3_close(db_);
             db_ = nullptr;
             throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, message));
@@ -59,7 +59,8 @@ public:
 
     bool hasTable(const char* name) {
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db_, "select 1 from sqlite_master where type = 'table' and name = ?", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db_, "select 1 from sqlite_master where type = 'table' and name = ?", -1, &stmt,
+                           nullptr);
         sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
         const bool found = sqlite3_step(stmt) == SQLITE_ROW;
         sqlite3_finalize(stmt);
@@ -70,13 +71,14 @@ public:
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
 QString readText(const QString& file) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("无法读取 %1: %2").arg(file, f.errorString()));
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("无法读取 %1: %2").arg(file, f.errorString()));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -90,7 +92,8 @@ std::map<int, QString> migrations(const QString& dir) {
         if (!match.hasMatch()) continue;
         const int number = match.captured(1).toInt();
         if (found.count(number))
-            throw DbError(QStringLiteral("迁移编号重复: %1 与 %2").arg(QFileInfo(found[number]).fileName(), file));
+            throw DbError(
+                QStringLiteral("迁移编号重复: %1 与 %2").arg(QFileInfo(found[number]).fileName(), file));
         found[number] = folder.filePath(file);
     }
     return found;
@@ -144,9 +147,7 @@ QStringList resourceFiles(const QString& folder) {
     return files;
 }
 
-int currentSchemaVersion() {
-    return latestVersion(migrations(kMigrations));
-}
+int currentSchemaVersion() { return latestVersion(migrations(kMigrations)); }
 
 void createDatabase(const QString& path, bool demo) {
     if (path.isEmpty()) throw DbError(QStringLiteral("未指定数据库文件"));
@@ -163,8 +164,7 @@ void createDatabase(const QString& path, bool demo) {
         Database db(path, true);
         try {
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            for (const QString& file : schema)
-                db.exec(readText(file), QFileInfo(file).fileName());
+            for (const QString& file : schema) db.exec(readText(file), QFileInfo(file).fileName());
             db.exec(QStringLiteral("INSERT INTO otc_schema_version (version) VALUES (1)"));
             applyMigrations(db, steps, 1, false);
             if (demo) {
@@ -193,9 +193,7 @@ int storedSchemaVersion(const QString& path) {
     return static_cast<int>(db.scalar("select max(version) from otc_schema_version", 0));
 }
 
-int upgradeDatabase(const QString& path) {
-    return upgradeDatabase(path, kMigrations);
-}
+int upgradeDatabase(const QString& path) { return upgradeDatabase(path, kMigrations); }
 
 int upgradeDatabase(const QString& path, const QString& migrationsDir) {
     if (!QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));

@@ -3,7 +3,6 @@
 // call-chain trace, the service log, and the check for the bus client at load.
 
 #include <QString>
-
 #include <functional>
 
 // Hands the request to the host's service bus (_Zyt_CallServiceF) after

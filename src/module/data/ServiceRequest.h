@@ -10,10 +10,10 @@
 //   if (req.send(otc::data::ReplyTrace::CallReturned) < 0) { AppMsgWarn(req.errMsg()); return; }
 //   QString count = req.replyValue("return_count");
 
+#include <QString>
+
 #include "host/core/HostFunctions.h"
 #include "module/data/TkwPackage.h"
-
-#include <QString>
 
 namespace otc::data {
 
@@ -25,7 +25,7 @@ enum class ReplyTrace {
 };
 
 class ServiceRequest {
-public:
+  public:
     explicit ServiceRequest(QString serviceName, QString route = QStringLiteral("0"), int flag = 1);
 
     // The request packet before send(), the reply packet after it.
@@ -50,9 +50,11 @@ public:
     // Reply fields; a missing field leaves fallback.
     QString replyValue(const QString& name, const QString& fallback = QString()) const;
     // "ErrMsg" of the reply, or fallback when the reply has none.
-    QString errMsg(const QString& fallback = QString()) const { return replyValue(QStringLiteral("ErrMsg"), fallback); }
+    QString errMsg(const QString& fallback = QString()) const {
+        return replyValue(QStringLiteral("ErrMsg"), fallback);
+    }
 
-private:
+  private:
     QString m_service;
     QString m_route;
     int m_flag;

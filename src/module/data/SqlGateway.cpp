@@ -1,11 +1,11 @@
 #include "module/data/SqlGateway.h"
 
+#include <QElapsedTimer>
+
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/log/Log.h"
-
-#include <QElapsedTimer>
 
 bool ExecuteSql(const QString& batch) {
     QElapsedTimer timer;
@@ -14,18 +14,20 @@ bool ExecuteSql(const QString& batch) {
     try {
         // The block commits the batch as a whole or rolls it back and raises the error again.
         otc::db::TKWQuery query;
-        query.setSql(QStringLiteral("begin\n") + batch + QStringLiteral("\ncommit;exception when others then rollback; raise;end;"));
+        query.setSql(QStringLiteral("begin\n") + batch +
+                     QStringLiteral("\ncommit;exception when others then rollback; raise;end;"));
         query.ExecSQL();
     } catch (const otc::db::DbError& e) {
         ok = false;
-        otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + e.message() + QStringLiteral(";SQL=[") + batch + u']');
+        otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + e.message() +
+                               QStringLiteral(";SQL=[") + batch + u']');
     } catch (const std::exception& e) {
         ok = false;
-        otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + QString::fromStdString(e.what()) + QStringLiteral(";SQL=[") +
-                     batch + u']');
+        otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") +
+                               QString::fromStdString(e.what()) + QStringLiteral(";SQL=[") + batch + u']');
     }
     otc::log::Trace(5, QStringLiteral("[场外期权]ExecuteSql执行SQL[") + batch + QStringLiteral("] 总耗时[") +
-                 QString::number(timer.elapsed()) + u']');
+                           QString::number(timer.elapsed()) + u']');
     return ok;
 }
 
@@ -41,8 +43,7 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
         const otc::db::TKWField field = query.FieldByName(fieldName);
         for (query.First(); !query.Eof(); query.Next()) value = field.value();
     } catch (const std::exception& e) {
-        const QString message =
-            otc::db::errorMessage(e);
+        const QString message = otc::db::errorMessage(e);
         AppMsgBox(failureMessage);
         AppMsgDebug(failureMessage + message + QStringLiteral(" The Sql is:") + sql);
         if (failed) *failed = true;
@@ -52,8 +53,10 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
     return value;
 }
 
-bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields, QString* error) {
-    const QVariantList key = query.isActive() && !query.IsEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
+bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields,
+                QString* error) {
+    const QVariantList key =
+        query.isActive() && !query.IsEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
     const bool wasActive = query.isActive();
     const QString previousSql = query.sql();
     query.DisableControls();
@@ -104,8 +107,8 @@ int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, in
         query.setSql(sql);
         query.Open();
     } catch (const otc::db::DbError& e) {
-        const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + e.message() + QStringLiteral("\r\n") +
-                             QStringLiteral("出错SQL: ") + sql;
+        const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + e.message() +
+                             QStringLiteral("\r\n") + QStringLiteral("出错SQL: ") + sql;
         otc::log::Trace(0, text + QStringLiteral("\r\n"));
         throw otc::db::DbError(text);
     }
@@ -126,7 +129,8 @@ int FindRow(const QStringList& lines, const QString& key, int fieldNo, const QSt
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (kwGetCol(lines.at(i), fieldNo, separator) == key) return static_cast<int>(i);
     }
-    if (fieldNo == 0 && key == QLatin1String("0") && !lines.isEmpty() && kwGetCol(lines.first(), 0, separator).isEmpty())
+    if (fieldNo == 0 && key == QLatin1String("0") && !lines.isEmpty() &&
+        kwGetCol(lines.first(), 0, separator).isEmpty())
         return 0;
     return -1;
 }

@@ -3,19 +3,14 @@
 #include <climits>
 #include <cmath>
 
-TkwPackage::TkwPackage(const QString& text)
-{
-    FromText(text);
-}
+TkwPackage::TkwPackage(const QString& text) { FromText(text); }
 
-void TkwPackage::Clear()
-{
+void TkwPackage::Clear() {
     fields_.clear();
     index_.clear();
 }
 
-void TkwPackage::SetValue(const QString& name, const QString& value)
-{
+void TkwPackage::SetValue(const QString& name, const QString& value) {
     const auto it = index_.constFind(name);
     if (it != index_.constEnd()) {
         fields_[static_cast<size_t>(*it)].second = value;
@@ -25,88 +20,68 @@ void TkwPackage::SetValue(const QString& name, const QString& value)
     fields_.emplace_back(name, value);
 }
 
-void TkwPackage::SetInteger(const QString& name, qint64 value)
-{
-    SetValue(name, QString::number(value));
-}
+void TkwPackage::SetInteger(const QString& name, qint64 value) { SetValue(name, QString::number(value)); }
 
-QString TkwPackage::FormatFloat(int decimals, double value)
-{
-    if (decimals < 0)
-        decimals = 0;
+QString TkwPackage::FormatFloat(int decimals, double value) {
+    if (decimals < 0) decimals = 0;
     QString text = QString::number(value, 'f', decimals);
     // A value that rounds to zero is written without a sign.
     if (text.startsWith(QLatin1Char('-'))) {
         bool allZero = true;
         for (int i = 1; i < text.size() && allZero; ++i)
             allZero = text[i] == QLatin1Char('0') || text[i] == QLatin1Char('.');
-        if (allZero)
-            text.remove(0, 1);
+        if (allZero) text.remove(0, 1);
     }
     return text;
 }
 
-void TkwPackage::SetFloat(const QString& name, int decimals, double value)
-{
+void TkwPackage::SetFloat(const QString& name, int decimals, double value) {
     SetValue(name, FormatFloat(decimals, value));
 }
 
-bool TkwPackage::GetValue(const QString& name, QString& value) const
-{
+bool TkwPackage::GetValue(const QString& name, QString& value) const {
     const auto it = index_.constFind(name);
-    if (it == index_.constEnd())
-        return false;
+    if (it == index_.constEnd()) return false;
     value = fields_[static_cast<size_t>(*it)].second;
     return true;
 }
 
-QString TkwPackage::Value(const QString& name, const QString& fallback) const
-{
+QString TkwPackage::Value(const QString& name, const QString& fallback) const {
     QString v = fallback;
     GetValue(name, v);
     return v;
 }
 
-bool TkwPackage::GetInteger(const QString& name, qint64& value) const
-{
+bool TkwPackage::GetInteger(const QString& name, qint64& value) const {
     QString text;
-    if (!GetValue(name, text))
-        return false;
+    if (!GetValue(name, text)) return false;
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     value = v;
     return true;
 }
 
-bool TkwPackage::GetInteger(const QString& name, int& value) const
-{
+bool TkwPackage::GetInteger(const QString& name, int& value) const {
     qint64 v = 0;
-    if (!GetInteger(name, v) || v < INT_MIN || v > INT_MAX)
-        return false;
+    if (!GetInteger(name, v) || v < INT_MIN || v > INT_MAX) return false;
     value = static_cast<int>(v);
     return true;
 }
 
-bool TkwPackage::GetFloat(const QString& name, double& value) const
-{
+bool TkwPackage::GetFloat(const QString& name, double& value) const {
     QString text;
-    if (!GetValue(name, text))
-        return false;
+    if (!GetValue(name, text)) return false;
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
+    if (!ok || !std::isfinite(v)) return false;
     value = v;
     return true;
 }
 
-QString TkwPackage::ToText() const
-{
+QString TkwPackage::ToText() const {
     qsizetype size = 0;
-    for (const auto& [name, value] : fields_)
-        size += 2 * name.size() + value.size() + 5;
+    for (const auto& [name, value] : fields_) size += 2 * name.size() + value.size() + 5;
     QString text;
     text.reserve(size);
     for (const auto& [name, value] : fields_) {
@@ -121,23 +96,19 @@ QString TkwPackage::ToText() const
     return text;
 }
 
-void TkwPackage::FromText(const QString& text)
-{
+void TkwPackage::FromText(const QString& text) {
     qsizetype pos = 0;
     const qsizetype end = text.size();
     while (pos < end) {
         const qsizetype open = text.indexOf(QLatin1Char('<'), pos);
-        if (open < 0)
-            return;
+        if (open < 0) return;
         const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
-        if (close < 0)
-            return;
+        if (close < 0) return;
         const QString name = text.mid(open + 1, close - open - 1);
         const QString closingTag = QLatin1String("</") + name + QLatin1Char('>');
         const qsizetype valueStart = close + 1;
         const qsizetype valueEnd = text.indexOf(closingTag, valueStart);
-        if (valueEnd < 0)
-            return;
+        if (valueEnd < 0) return;
         SetValue(name, text.mid(valueStart, valueEnd - valueStart));
         pos = valueEnd + closingTag.size();
     }

@@ -4,12 +4,11 @@
 
 #include <QHash>
 #include <QString>
-
 #include <utility>
 #include <vector>
 
 class TkwPackage {
-public:
+  public:
     TkwPackage() = default;
     explicit TkwPackage(const QString& text);
 
@@ -45,7 +44,7 @@ public:
     // Formats a number as SetFloat writes it.
     static QString FormatFloat(int decimals, double value);
 
-private:
+  private:
     std::vector<std::pair<QString, QString>> fields_;
     QHash<QString, int> index_;
 };

@@ -1,7 +1,6 @@
 #include "module/formula/FormulaCheck.h"
 
 #include <QRegularExpression>
-
 #include <array>
 
 namespace otc::formula {
@@ -58,11 +57,10 @@ CheckResult checkFormula(const QString& text) {
         result.ok = false;
         result.rule = kPatternRules[i].number;
         result.match = m.captured(0);
-        result.message = kPatternRules[i].atEnd
-                             ? QStringLiteral("当前公式不符合规则,不能以【") + result.match +
-                                   QStringLiteral("】结尾,请仔细检查!")
-                             : QStringLiteral("当前公式不符合规则,存在【") + result.match +
-                                   QStringLiteral("】,请仔细检查!");
+        result.message = kPatternRules[i].atEnd ? QStringLiteral("当前公式不符合规则,不能以【") +
+                                                      result.match + QStringLiteral("】结尾,请仔细检查!")
+                                                : QStringLiteral("当前公式不符合规则,存在【") + result.match +
+                                                      QStringLiteral("】,请仔细检查!");
         return result;
     }
     return result;

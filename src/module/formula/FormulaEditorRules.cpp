@@ -12,7 +12,8 @@ int caretAfterInsert(const QString& inserted, int at) {
     compact.remove(u' ');
     if (compact.size() == 1) return at + int(inserted.size());
     for (qsizetype i = 0; i + 1 < inserted.size(); ++i) {
-        if (inserted[i] == u'(' && (inserted[i + 1] == u',' || inserted[i + 1] == u')')) return at + int(i) + 1;
+        if (inserted[i] == u'(' && (inserted[i + 1] == u',' || inserted[i + 1] == u')'))
+            return at + int(i) + 1;
     }
     return at;
 }
@@ -21,15 +22,17 @@ namespace {
 
 bool isCaretMove(int key) {
     switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return true;
-    default: return false;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -41,7 +44,8 @@ bool isAllowedCharacter(const QString& typed) {
 
 }  // namespace
 
-FormulaKey formulaKeyAction(const QString& text, int caret, int selStart, int selEnd, const FormulaKeyInput& input) {
+FormulaKey formulaKeyAction(const QString& text, int caret, int selStart, int selEnd,
+                            const FormulaKeyInput& input) {
     if (isCaretMove(input.key)) return FormulaKey::Pass;
     // Tab moves the focus; it never reaches the text.
     if (input.key == Qt::Key_Tab || input.key == Qt::Key_Backtab) return FormulaKey::Pass;
@@ -51,20 +55,23 @@ FormulaKey formulaKeyAction(const QString& text, int caret, int selStart, int se
     // Copying and selecting all change nothing; every other shortcut (paste,
     // cut, undo) could bring in text the rules do not allow.
     if (input.withControl) {
-        return input.key == Qt::Key_C || input.key == Qt::Key_A || input.key == Qt::Key_Insert ? FormulaKey::Pass
-                                                                                              : FormulaKey::Drop;
+        return input.key == Qt::Key_C || input.key == Qt::Key_A || input.key == Qt::Key_Insert
+                   ? FormulaKey::Pass
+                   : FormulaKey::Drop;
     }
     const bool selection = selStart != selEnd;
     switch (input.key) {
-    case Qt::Key_Backspace:
-        if (!selection && !referenceBeforeCaret(text, caret).isEmpty()) return FormulaKey::RemoveBackward;
-        return FormulaKey::Pass;
-    case Qt::Key_Delete:
-        if (!selection && !referenceAfterCaret(text, caret).isEmpty()) return FormulaKey::RemoveForward;
-        return FormulaKey::Pass;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return FormulaKey::Drop;  // a single line: Enter inserts nothing
-    default: break;
+        case Qt::Key_Backspace:
+            if (!selection && !referenceBeforeCaret(text, caret).isEmpty()) return FormulaKey::RemoveBackward;
+            return FormulaKey::Pass;
+        case Qt::Key_Delete:
+            if (!selection && !referenceAfterCaret(text, caret).isEmpty()) return FormulaKey::RemoveForward;
+            return FormulaKey::Pass;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return FormulaKey::Drop;  // a single line: Enter inserts nothing
+        default:
+            break;
     }
     return isAllowedCharacter(input.typed) ? FormulaKey::Pass : FormulaKey::Drop;
 }

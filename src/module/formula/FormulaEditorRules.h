@@ -20,22 +20,23 @@ int caretAfterInsert(const QString& inserted, int at);
 
 // What a key pressed in the formula box does.
 enum class FormulaKey {
-    Pass,              // the box handles it (allowed character, Delete, Backspace, caret moves)
-    Drop,              // nothing happens
-    RemoveBackward,    // Backspace after "}": the whole reference goes
-    RemoveForward,     // Delete before "{": the whole reference goes
+    Pass,            // the box handles it (allowed character, Delete, Backspace, caret moves)
+    Drop,            // nothing happens
+    RemoveBackward,  // Backspace after "}": the whole reference goes
+    RemoveForward,   // Delete before "{": the whole reference goes
 };
 
 struct FormulaKeyInput {
-    int key = 0;             // Qt::Key
-    QString typed;           // the key's text
+    int key = 0;               // Qt::Key
+    QString typed;             // the key's text
     bool withControl = false;  // Ctrl or Meta held (shortcuts)
 };
 
 // The decision for a key with the caret at caret and the selection between
 // selStart and selEnd (equal without a selection). A selection that begins or
 // ends inside a reference counts as a caret inside it.
-FormulaKey formulaKeyAction(const QString& text, int caret, int selStart, int selEnd, const FormulaKeyInput& input);
+FormulaKey formulaKeyAction(const QString& text, int caret, int selStart, int selEnd,
+                            const FormulaKeyInput& input);
 
 // The range [from, to) that a whole-reference removal takes away, or an empty
 // range (from == to) when the character next to the caret is no reference end.

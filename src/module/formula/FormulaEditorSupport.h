@@ -4,7 +4,6 @@
 // refuses.
 
 #include <QString>
-
 #include <exception>
 #include <functional>
 

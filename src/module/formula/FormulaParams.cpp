@@ -6,7 +6,8 @@ namespace otc::formula {
 
 QString validParametersSql() {
     return QStringLiteral(
-        "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by l_param_no");
+        "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by "
+        "l_param_no");
 }
 
 ParameterTable loadValidParameters(otc::db::Connection& connection) {

@@ -1,7 +1,6 @@
 #include "module/formula/FormulaTranslate.h"
 
 #include <QRegularExpression>
-
 #include <deque>
 #include <vector>
 
@@ -124,8 +123,8 @@ bool translatePlainIf(QString& text, QString& error) {
         error = splitError(expression);
         return false;
     }
-    const QString replacement = QStringLiteral("(case when ") + parts[0] + QStringLiteral(" then ") + parts[1] +
-                                QStringLiteral(" else ") + parts[2] + QStringLiteral(" end )");
+    const QString replacement = QStringLiteral("(case when ") + parts[0] + QStringLiteral(" then ") +
+                                parts[1] + QStringLiteral(" else ") + parts[2] + QStringLiteral(" end )");
     text = text.left(start) + replacement + text.mid(bodyStart + close + 1);
     return true;
 }
@@ -156,8 +155,9 @@ bool translateListIf(QString& text, const QString& opener, const QString& joiner
         error = splitError(expression);
         return false;
     }
-    const QString replacement = QStringLiteral("(case when ") + conditions.join(joiner) + QStringLiteral(" then ") +
-                                branches[0] + QStringLiteral(" else ") + branches[1] + QStringLiteral(" end)");
+    const QString replacement = QStringLiteral("(case when ") + conditions.join(joiner) +
+                                QStringLiteral(" then ") + branches[0] + QStringLiteral(" else ") +
+                                branches[1] + QStringLiteral(" end)");
     text = text.left(start) + replacement + text.mid(bodyStart + ifClose + 1);
     return true;
 }

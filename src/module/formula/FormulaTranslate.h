@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-
 #include <functional>
 #include <optional>
 
@@ -23,7 +22,7 @@ using CustomFormLookup = std::function<std::optional<QString>(qint64 number)>;
 
 // The parameters a formula may name where it is written.
 class ParameterTable {
-public:
+  public:
     // A base parameter has no Oracle form of its own; a custom one has.
     void addBase(const QString& name, qint64 number);
     void addCustom(const QString& name, qint64 number, const QString& oracleForm);
@@ -35,7 +34,7 @@ public:
     ParamLookup lookup() const;
     CustomFormLookup customForms() const;
 
-private:
+  private:
     void addName(const QString& name, qint64 number);
     QHash<QString, qint64> numbers_;  // case-folded name -> number; the first of equal names wins
     QHash<qint64, QString> forms_;

@@ -1,8 +1,8 @@
 #include "module/formula/OperatorButtonLayout.h"
 
-#include "module/frame/TMFontSizeConfig.h"
-
 #include <QHash>
+
+#include "module/frame/TMFontSizeConfig.h"
 
 namespace otc::formula {
 
@@ -23,8 +23,8 @@ QList<QRect> placeOperatorButtons(const QList<OperatorButtonSpec>& buttons, int 
     QHash<qint64, QRect> bySerial;
     for (const OperatorButtonSpec& button : buttons) {
         const auto it = bySerial.constFind(button.serial - 1);
-        const QRect place =
-            placeOperatorButton(it == bySerial.cend() ? nullptr : &*it, operatorButtonWidth(button.caption), areaWidth);
+        const QRect place = placeOperatorButton(it == bySerial.cend() ? nullptr : &*it,
+                                                operatorButtonWidth(button.caption), areaWidth);
         places.append(place);
         bySerial.insert(button.serial, place);
     }

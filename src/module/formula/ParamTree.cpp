@@ -1,8 +1,8 @@
 #include "module/formula/ParamTree.h"
 
-#include "host/core/HostFunctions.h"
-
 #include <QTreeWidget>
+
+#include "host/core/HostFunctions.h"
 
 namespace otc::formula {
 

@@ -14,9 +14,9 @@ namespace otc::formula {
 struct LoadedParam {
     qint64 number = 0;
     QString name;
-    QString type;   // c_param_type
-    QString value;  // vc_value
-    QString oracle; // vc_formula_oralce
+    QString type;    // c_param_type
+    QString value;   // vc_value
+    QString oracle;  // vc_formula_oralce
 };
 
 // Whether a parameter shows under the search text: the trimmed text is empty,

@@ -1,10 +1,10 @@
 #include "module/formula/ScriptEval.h"
 
-#include "module/formula/NumberFormat.h"
-
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "module/formula/NumberFormat.h"
 
 namespace otc::formula {
 
@@ -84,7 +84,27 @@ std::vector<Token> tokenize(QStringView s) {
 
 // ---- syntax tree ---------------------------------------------------------------------
 
-enum class Kind { Number, Boolean, Negate, Add, Sub, Mul, Div, Compare, Not, And, Or, Xor, Eqv, Imp, Max, Min, If, AnyOf, AllOf };
+enum class Kind {
+    Number,
+    Boolean,
+    Negate,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Compare,
+    Not,
+    And,
+    Or,
+    Xor,
+    Eqv,
+    Imp,
+    Max,
+    Min,
+    If,
+    AnyOf,
+    AllOf
+};
 
 struct Node {
     Kind kind = Kind::Number;
@@ -102,7 +122,7 @@ constexpr int kMaxNesting = 64;
 constexpr int kMaxDepth = 4000;
 
 class Parser {
-public:
+  public:
     Parser(std::vector<Token> tokens, bool functions) : tokens_(std::move(tokens)), functions_(functions) {}
 
     int parseAll() {
@@ -116,7 +136,7 @@ public:
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<int>& depths() const { return depth_; }
 
-private:
+  private:
     const Token& peek(int ahead = 0) const {
         const std::size_t i = std::min(pos_ + std::size_t(ahead), tokens_.size() - 1);
         return tokens_[i];
@@ -272,12 +292,18 @@ private:
         if (!functions_) return fail();
         const QString name = peek().text;
         Kind kind;
-        if (name == u"max") kind = Kind::Max;
-        else if (name == u"min") kind = Kind::Min;
-        else if (name == u"if") kind = Kind::If;
-        else if (name == u"OR") kind = Kind::AnyOf;
-        else if (name == u"AND") kind = Kind::AllOf;
-        else return fail();
+        if (name == u"max")
+            kind = Kind::Max;
+        else if (name == u"min")
+            kind = Kind::Min;
+        else if (name == u"if")
+            kind = Kind::If;
+        else if (name == u"OR")
+            kind = Kind::AnyOf;
+        else if (name == u"AND")
+            kind = Kind::AllOf;
+        else
+            return fail();
         const bool minMax = kind == Kind::Max || kind == Kind::Min;
         pos_ += 2;  // name and "("
         std::vector<int> args;
@@ -314,15 +340,19 @@ private:
 
 QString messageFor(EvalStatus status) {
     switch (status) {
-    case EvalStatus::DivisionByZero: return QStringLiteral("试算出错:除数不能为0,请检查参数取值!");
-    case EvalStatus::BadMinMax: return QStringLiteral("试算出错:min、max函数必须有且只有两个数值参数!");
-    case EvalStatus::Overflow: return QStringLiteral("试算出错:计算结果超出数值范围!");
-    default: return {};
+        case EvalStatus::DivisionByZero:
+            return QStringLiteral("试算出错:除数不能为0,请检查参数取值!");
+        case EvalStatus::BadMinMax:
+            return QStringLiteral("试算出错:min、max函数必须有且只有两个数值参数!");
+        case EvalStatus::Overflow:
+            return QStringLiteral("试算出错:计算结果超出数值范围!");
+        default:
+            return {};
     }
 }
 
 class Evaluator {
-public:
+  public:
     explicit Evaluator(const std::vector<Node>& nodes) : nodes_(nodes) {}
     EvalStatus status = EvalStatus::Ok;
 
@@ -330,59 +360,69 @@ public:
         if (status != EvalStatus::Ok) return {};
         const Node& n = nodes_[std::size_t(index)];
         switch (n.kind) {
-        case Kind::Number: return shownAs(ScriptValue::fromNumber(n.number), n.literal);
-        case Kind::Boolean: return ScriptValue::fromBoolean(n.boolean);
-        case Kind::Negate: {
-            // A signed number as written stays as written; anything else is a result.
-            const ScriptValue v = eval(n.kids[0]);
-            const bool written = !v.isBoolean && !v.shown.isEmpty() && !v.shown.startsWith(QLatin1Char('-'));
-            return shownAs(ScriptValue::fromNumber(-v.numeric()), written ? QLatin1Char('-') + v.shown : QString());
-        }
-        case Kind::Add:
-        case Kind::Sub:
-        case Kind::Mul:
-        case Kind::Div: return arithmetic(n);
-        case Kind::Compare: return compare(n);
-        case Kind::Not: {
-            const ScriptValue v = eval(n.kids[0]);
-            if (v.isBoolean) return shownAs(ScriptValue::fromBoolean(!v.boolean), QStringLiteral("Not") + v.shownText());
-            return ScriptValue::fromNumber(double(~toLong(v)));
-        }
-        case Kind::And:
-        case Kind::Or:
-        case Kind::Xor:
-        case Kind::Eqv:
-        case Kind::Imp: return logical(n);
-        case Kind::Max:
-        case Kind::Min: {
-            const ScriptValue a = eval(n.kids[0]);
-            const ScriptValue b = eval(n.kids[1]);
-            if (status != EvalStatus::Ok) return {};
-            if (a.isBoolean || b.isBoolean) return failed(EvalStatus::BadMinMax);
-            const bool first = n.kind == Kind::Max ? a.number >= b.number : a.number <= b.number;
-            // The larger (smaller) number is a result: written in the number format.
-            return ScriptValue::fromNumber(first ? a.number : b.number);
-        }
-        case Kind::If: {
-            const ScriptValue c = eval(n.kids[0]);
-            if (status != EvalStatus::Ok) return {};
-            return eval(c.truth() ? n.kids[1] : n.kids[2]);
-        }
-        case Kind::AnyOf:
-        case Kind::AllOf: {
-            const bool any = n.kind == Kind::AnyOf;
-            for (int k : n.kids) {
-                const bool t = eval(k).truth();
-                if (status != EvalStatus::Ok) return {};
-                if (t == any) return ScriptValue::fromBoolean(any);  // stops at the first deciding condition
+            case Kind::Number:
+                return shownAs(ScriptValue::fromNumber(n.number), n.literal);
+            case Kind::Boolean:
+                return ScriptValue::fromBoolean(n.boolean);
+            case Kind::Negate: {
+                // A signed number as written stays as written; anything else is a result.
+                const ScriptValue v = eval(n.kids[0]);
+                const bool written =
+                    !v.isBoolean && !v.shown.isEmpty() && !v.shown.startsWith(QLatin1Char('-'));
+                return shownAs(ScriptValue::fromNumber(-v.numeric()),
+                               written ? QLatin1Char('-') + v.shown : QString());
             }
-            return ScriptValue::fromBoolean(!any);
-        }
+            case Kind::Add:
+            case Kind::Sub:
+            case Kind::Mul:
+            case Kind::Div:
+                return arithmetic(n);
+            case Kind::Compare:
+                return compare(n);
+            case Kind::Not: {
+                const ScriptValue v = eval(n.kids[0]);
+                if (v.isBoolean)
+                    return shownAs(ScriptValue::fromBoolean(!v.boolean),
+                                   QStringLiteral("Not") + v.shownText());
+                return ScriptValue::fromNumber(double(~toLong(v)));
+            }
+            case Kind::And:
+            case Kind::Or:
+            case Kind::Xor:
+            case Kind::Eqv:
+            case Kind::Imp:
+                return logical(n);
+            case Kind::Max:
+            case Kind::Min: {
+                const ScriptValue a = eval(n.kids[0]);
+                const ScriptValue b = eval(n.kids[1]);
+                if (status != EvalStatus::Ok) return {};
+                if (a.isBoolean || b.isBoolean) return failed(EvalStatus::BadMinMax);
+                const bool first = n.kind == Kind::Max ? a.number >= b.number : a.number <= b.number;
+                // The larger (smaller) number is a result: written in the number format.
+                return ScriptValue::fromNumber(first ? a.number : b.number);
+            }
+            case Kind::If: {
+                const ScriptValue c = eval(n.kids[0]);
+                if (status != EvalStatus::Ok) return {};
+                return eval(c.truth() ? n.kids[1] : n.kids[2]);
+            }
+            case Kind::AnyOf:
+            case Kind::AllOf: {
+                const bool any = n.kind == Kind::AnyOf;
+                for (int k : n.kids) {
+                    const bool t = eval(k).truth();
+                    if (status != EvalStatus::Ok) return {};
+                    if (t == any)
+                        return ScriptValue::fromBoolean(any);  // stops at the first deciding condition
+                }
+                return ScriptValue::fromBoolean(!any);
+            }
         }
         return {};
     }
 
-private:
+  private:
     static ScriptValue shownAs(ScriptValue value, const QString& shown) {
         value.shown = shown;
         return value;
@@ -399,12 +439,18 @@ private:
         if (status != EvalStatus::Ok) return {};
         double r = 0;
         switch (n.kind) {
-        case Kind::Add: r = a + b; break;
-        case Kind::Sub: r = a - b; break;
-        case Kind::Mul: r = a * b; break;
-        default:
-            if (b == 0) return failed(EvalStatus::DivisionByZero);
-            r = a / b;
+            case Kind::Add:
+                r = a + b;
+                break;
+            case Kind::Sub:
+                r = a - b;
+                break;
+            case Kind::Mul:
+                r = a * b;
+                break;
+            default:
+                if (b == 0) return failed(EvalStatus::DivisionByZero);
+                r = a / b;
         }
         if (!std::isfinite(r)) return failed(EvalStatus::Overflow);
         return ScriptValue::fromNumber(roundToShown(r));
@@ -417,12 +463,18 @@ private:
         const double a = left.numeric();
         const double b = right.numeric();
         bool r = false;
-        if (n.op == u"=") r = a == b;
-        else if (n.op == u"<") r = a < b;
-        else if (n.op == u">") r = a > b;
-        else if (n.op == u"<=") r = a <= b;
-        else if (n.op == u">=") r = a >= b;
-        else r = a != b;
+        if (n.op == u"=")
+            r = a == b;
+        else if (n.op == u"<")
+            r = a < b;
+        else if (n.op == u">")
+            r = a > b;
+        else if (n.op == u"<=")
+            r = a <= b;
+        else if (n.op == u">=")
+            r = a >= b;
+        else
+            r = a != b;
         return shownAs(ScriptValue::fromBoolean(r), left.shownText() + n.op + right.shownText());
     }
 
@@ -448,23 +500,42 @@ private:
             };
             Outcome r{!x || y, "Imp"};
             switch (n.kind) {
-            case Kind::And: r = {x && y, "And"}; break;
-            case Kind::Or: r = {x || y, "Or"}; break;
-            case Kind::Xor: r = {x != y, "Xor"}; break;
-            case Kind::Eqv: r = {x == y, "Eqv"}; break;
-            default: break;
+                case Kind::And:
+                    r = {x && y, "And"};
+                    break;
+                case Kind::Or:
+                    r = {x || y, "Or"};
+                    break;
+                case Kind::Xor:
+                    r = {x != y, "Xor"};
+                    break;
+                case Kind::Eqv:
+                    r = {x == y, "Eqv"};
+                    break;
+                default:
+                    break;
             }
-            return shownAs(ScriptValue::fromBoolean(r.value), a.shownText() + QLatin1String(r.word) + b.shownText());
+            return shownAs(ScriptValue::fromBoolean(r.value),
+                           a.shownText() + QLatin1String(r.word) + b.shownText());
         }
         const std::int32_t x = toLong(a), y = toLong(b);
         if (status != EvalStatus::Ok) return {};
         std::int32_t r = 0;
         switch (n.kind) {
-        case Kind::And: r = x & y; break;
-        case Kind::Or: r = x | y; break;
-        case Kind::Xor: r = x ^ y; break;
-        case Kind::Eqv: r = ~(x ^ y); break;
-        default: r = ~x | y;
+            case Kind::And:
+                r = x & y;
+                break;
+            case Kind::Or:
+                r = x | y;
+                break;
+            case Kind::Xor:
+                r = x ^ y;
+                break;
+            case Kind::Eqv:
+                r = ~(x ^ y);
+                break;
+            default:
+                r = ~x | y;
         }
         return ScriptValue::fromNumber(double(r));
     }

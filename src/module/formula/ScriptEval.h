@@ -41,7 +41,7 @@ enum class EvalStatus {
     Ok,
     NotAnExpression,  // the text is not (or not yet) a complete expression
     DivisionByZero,
-    BadMinMax,        // min or max without exactly two numbers
+    BadMinMax,  // min or max without exactly two numbers
     Overflow,
 };
 

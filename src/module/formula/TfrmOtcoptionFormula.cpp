@@ -1,18 +1,18 @@
 #include "module/formula/TfrmOtcoptionFormula.h"
 
-#include "host/core/HostFunctions.h"
-#include "host/db/Connection.h"
-#include "host/db/TKWQuery.h"
-#include "module/formula/FormulaEditorSupport.h"
-#include "module/formula/TfrmOtcoptionPapamset.h"
-#include "module/log/Log.h"
-
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
+
+#include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
+#include "host/db/TKWQuery.h"
+#include "module/formula/FormulaEditorSupport.h"
+#include "module/formula/TfrmOtcoptionPapamset.h"
+#include "module/log/Log.h"
 
 namespace otc::formula {
 
@@ -26,9 +26,9 @@ struct RowText {
 
 // In the order of the rows from the top.
 constexpr RowText kRowTexts[] = {
-    {2, "期权费计算公式", "期权费"},     {3, "年化收益率公式", "预期年化收益率"},
+    {2, "期权费计算公式", "期权费"},           {3, "年化收益率公式", "预期年化收益率"},
     {5, "年化收益率2公式", "预期年化收益率2"}, {6, "年化收益率3公式", "预期年化收益率3"},
-    {1, "行权监控公式", "行权监控"},     {4, "期权回款金额计算公式", "回款金额"},
+    {1, "行权监控公式", "行权监控"},           {4, "期权回款金额计算公式", "回款金额"},
 };
 
 constexpr int kLayoutOrder[] = {2, 3, 5, 6, 1};  // kind 4 follows and fills the rest
@@ -153,13 +153,26 @@ void TfrmOtcoptionFormula::setRowShown(int kind, bool shown) {
 
 void TfrmOtcoptionFormula::ShowRow(int code) {
     switch (code) {
-    case 0: setRowShown(5, false); break;
-    case 1: setRowShown(6, false); break;
-    case 2: setRowShown(1, false); break;
-    case 3: setRowShown(5, true); break;
-    case 4: setRowShown(6, true); break;
-    case 5: setRowShown(1, true); break;
-    default: break;
+        case 0:
+            setRowShown(5, false);
+            break;
+        case 1:
+            setRowShown(6, false);
+            break;
+        case 2:
+            setRowShown(1, false);
+            break;
+        case 3:
+            setRowShown(5, true);
+            break;
+        case 4:
+            setRowShown(6, true);
+            break;
+        case 5:
+            setRowShown(1, true);
+            break;
+        default:
+            break;
     }
     layoutRows();
 }
@@ -297,7 +310,8 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
                             " where b.l_warrant_type_no = ") +
                         QString::number(typeNo) + QStringLiteral("\n   and b.l_contract_no = ") +
                         QString::number(contractNo) + QStringLiteral("\n   and b.l_serial_modify = ") +
-                        QString::number(serialModify) + QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
+                        QString::number(serialModify) +
+                        QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
     struct Loaded {
         QString name, excel, kind, oracle;
@@ -316,7 +330,8 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
     for (const Loaded& f : loaded) {
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
-        otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
+        otc::log::Trace(5,
+                        QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaOracle:") + f.oracle);
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaExcel:") + f.excel);
         bool ok = false;
         const int kind = f.kind.trimmed().toInt(&ok);
@@ -341,7 +356,8 @@ void TfrmOtcoptionFormula::fillDefaults() {
         sql,
         [&numbers](const otc::db::TKWQuery& q) {
             const QString name = q.FieldByName(QStringLiteral("vc_param_name")).asString();
-            if (!numbers.contains(name)) numbers.insert(name, q.FieldByName(QStringLiteral("l_param_no")).asString());
+            if (!numbers.contains(name))
+                numbers.insert(name, q.FieldByName(QStringLiteral("l_param_no")).asString());
         },
         QStringLiteral("获取期权类型序号失败"));
     if (!read) return;
@@ -349,8 +365,8 @@ void TfrmOtcoptionFormula::fillDefaults() {
         return u'@' + numbers.value(QString::fromUtf8(name)) + u'@';
     };
     const QString feeOracle = marker("名义本金") + u'*' + marker("期权费率");
-    const QString returnOracle = marker("名义本金") + u'*' + marker("年化系数") + u'*' + marker("参与率") + u'*' +
-                                 marker("预期年化收益率");
+    const QString returnOracle = marker("名义本金") + u'*' + marker("年化系数") + u'*' + marker("参与率") +
+                                 u'*' + marker("预期年化收益率");
     auto needsDefault = [this](int kind) {
         const Row& r = *row(kind);
         return !r.hasFormula || r.excel.isEmpty() || r.oracle.isEmpty();
@@ -358,15 +374,16 @@ void TfrmOtcoptionFormula::fillDefaults() {
     if (needsDefault(2)) setFormula(2, QStringLiteral("{名义本金}*{期权费率}"), feeOracle);
     if (needsDefault(4))
         setFormula(4, QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}"), returnOracle);
-    otc::log::Trace(5, QStringLiteral("期权费默认公式:") + oracleText(2) + QStringLiteral(",回款金额默认公式:") + oracleText(4));
+    otc::log::Trace(5, QStringLiteral("期权费默认公式:") + oracleText(2) +
+                           QStringLiteral(",回款金额默认公式:") + oracleText(4));
 }
 
 void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
-    const QString sql =
-        QStringLiteral("select nvl(to_char(instr(a.vc_property_types, '7')),0) as mult_profit_ratio, "
-                       "nvl(to_char(instr(a.vc_property_types, '9')),0) as exercise_watch from "
-                       "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ") +
-        QString::number(typeNo);
+    const QString sql = QStringLiteral(
+                            "select nvl(to_char(instr(a.vc_property_types, '7')),0) as mult_profit_ratio, "
+                            "nvl(to_char(instr(a.vc_property_types, '9')),0) as exercise_watch from "
+                            "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ") +
+                        QString::number(typeNo);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
     bool multi = false;
     bool watch = false;

@@ -11,12 +11,11 @@
 // 4 (return amount, filling the rest of the panel). Kinds 5, 6 and 1 are shown
 // only when switched on; hidden rows take no space.
 
-#include "module/frame/TKWForm.h"
-
 #include <QString>
-
 #include <array>
 #include <functional>
+
+#include "module/frame/TKWForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +27,7 @@ namespace otc::formula {
 class TfrmOtcoptionFormula : public otc::frame::TKWForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionFormula(QWidget* parent = nullptr);
 
     // What the panel shows; set by the owner before the panel is first shown
@@ -82,14 +81,14 @@ public:
 
     static constexpr int kRowHeight = 60;
 
-signals:
+  signals:
     void rowsChanged();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     struct Row {
         QWidget* panel = nullptr;
         QLabel* heading = nullptr;

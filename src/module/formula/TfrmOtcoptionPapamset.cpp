@@ -1,16 +1,5 @@
 #include "module/formula/TfrmOtcoptionPapamset.h"
 
-#include "host/core/HostFunctions.h"
-#include "host/db/Connection.h"
-#include "host/db/TKWQuery.h"
-#include "module/data/SqlGateway.h"
-#include "module/formula/FormulaCheck.h"
-#include "module/formula/FormulaEditorRules.h"
-#include "module/formula/FormulaEditorSupport.h"
-#include "module/formula/OperatorButtonLayout.h"
-#include "module/formula/TfrmOtcoptionTrial.h"
-#include "module/log/Log.h"
-
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -23,8 +12,18 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTreeWidget>
-
 #include <memory>
+
+#include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
+#include "host/db/TKWQuery.h"
+#include "module/data/SqlGateway.h"
+#include "module/formula/FormulaCheck.h"
+#include "module/formula/FormulaEditorRules.h"
+#include "module/formula/FormulaEditorSupport.h"
+#include "module/formula/OperatorButtonLayout.h"
+#include "module/formula/TfrmOtcoptionTrial.h"
+#include "module/log/Log.h"
 
 namespace otc::formula {
 
@@ -68,8 +67,9 @@ void TfrmOtcoptionPapamset::buildLayout() {
     tvParams_->setHeaderHidden(true);
     tvParams_->setExpandsOnDoubleClick(false);
     // The selected node keeps its colour when the tree loses the focus.
-    tvParams_->setStyleSheet(QStringLiteral(
-        "QTreeView::item:selected, QTreeView::item:selected:!active { background: rgb(0,120,215); color: white; }"));
+    tvParams_->setStyleSheet(
+        QStringLiteral("QTreeView::item:selected, QTreeView::item:selected:!active { background: "
+                       "rgb(0,120,215); color: white; }"));
     connect(tvParams_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { paramDoubleClicked(item); });
 
@@ -173,7 +173,8 @@ void TfrmOtcoptionPapamset::prepareNew() {
 void TfrmOtcoptionPapamset::prepareModify(qint64 paramNo) {
     mode_ = Mode::ModifyParameter;
     paramNo_ = paramNo;
-    const QString sql = QStringLiteral("select * from totcoptionparam where L_PARAM_NO = ") + QString::number(paramNo);
+    const QString sql =
+        QStringLiteral("select * from totcoptionparam where L_PARAM_NO = ") + QString::number(paramNo);
     QStringList fields;
     readRows(sql, [&fields](const otc::db::TKWQuery& query) {
         if (!fields.isEmpty()) return;
@@ -233,14 +234,17 @@ void TfrmOtcoptionPapamset::showEvent(QShowEvent* event) {
 void TfrmOtcoptionPapamset::LoadBasePapam() {
     QString sql;
     if (mode_ == Mode::TemplateFormula) {
-        sql = QStringLiteral(" select * from TOTCOPTIONPARAM a, totcoptionlinkparam b\n"
-                             " where A.L_PARAM_NO = B.L_PARAM_NO and B.L_WARRANT_TYPE_NO = ") +
+        sql = QStringLiteral(
+                  " select * from TOTCOPTIONPARAM a, totcoptionlinkparam b\n"
+                  " where A.L_PARAM_NO = B.L_PARAM_NO and B.L_WARRANT_TYPE_NO = ") +
               QString::number(typeNo_) +
-              QStringLiteral(" and a.c_param_type in ('1','2') and a.c_status='1' and b.l_contract_no = -1 order by "
-                             "a.l_param_no");
+              QStringLiteral(
+                  " and a.c_param_type in ('1','2') and a.c_status='1' and b.l_contract_no = -1 order by "
+                  "a.l_param_no");
     } else {
         sql = QStringLiteral(
-            "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by l_param_no");
+            "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by "
+            "l_param_no");
     }
     otc::log::Trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
@@ -374,7 +378,8 @@ void TfrmOtcoptionPapamset::applyTemplateLayout() {
 bool TfrmOtcoptionPapamset::insertAtCaret(const QString& text) {
     QTextCursor cursor = memFormula_->textCursor();
     const QString current = memFormula_->toPlainText();
-    if (caretInsideReference(current, cursor.position()) || caretInsideReference(current, cursor.selectionStart()) ||
+    if (caretInsideReference(current, cursor.position()) ||
+        caretInsideReference(current, cursor.selectionStart()) ||
         caretInsideReference(current, cursor.selectionEnd()))
         return false;
     const int at = cursor.selectionStart();
@@ -443,8 +448,8 @@ bool TfrmOtcoptionPapamset::eventFilter(QObject* watched, QEvent* event) {
         for (int bit = 0; bit < 32; ++bit) {
             const auto property = Qt::InputMethodQuery(int(query->queries() & (1u << bit)));
             if (!property) continue;
-            query->setValue(property,
-                            property == Qt::ImEnabled ? QVariant(false) : memFormula_->inputMethodQuery(property));
+            query->setValue(property, property == Qt::ImEnabled ? QVariant(false)
+                                                                : memFormula_->inputMethodQuery(property));
         }
         query->accept();
         return true;
@@ -473,8 +478,9 @@ bool TfrmOtcoptionPapamset::formulaKeyPress(QKeyEvent* event) {
     if (action == FormulaKey::Pass) return false;
     if (action == FormulaKey::Drop) return true;
     // A whole reference goes; the caret stays where it began.
-    const TextRange range = action == FormulaKey::RemoveBackward ? referenceBeforeCaret(text, cursor.position())
-                                                                 : referenceAfterCaret(text, cursor.position());
+    const TextRange range = action == FormulaKey::RemoveBackward
+                                ? referenceBeforeCaret(text, cursor.position())
+                                : referenceAfterCaret(text, cursor.position());
     QTextCursor c = memFormula_->textCursor();
     c.setPosition(range.from);
     c.setPosition(range.to, QTextCursor::KeepAnchor);
@@ -492,7 +498,8 @@ bool TfrmOtcoptionPapamset::checkNumber() {
         edtParamNo_->setFocus();
         return false;
     }
-    if (mode_ == Mode::ModifyParameter && number.compare(loadedNumber_, Qt::CaseInsensitive) == 0) return true;
+    if (mode_ == Mode::ModifyParameter && number.compare(loadedNumber_, Qt::CaseInsensitive) == 0)
+        return true;
     const QString sql =
         QStringLiteral("select count(1) from totcoptionparam where c_param_type ='2' and  vc_param_no = ") +
         sqlLiteral(number);
@@ -545,11 +552,13 @@ bool TfrmOtcoptionPapamset::store(const QString& formula, const QString& oracle)
     const QString name = sqlLiteral(edtParamName_->text().trimmed());
     QString sql;
     if (mode_ == Mode::NewParameter) {
-        sql = QStringLiteral("insert into totcoptionparam(l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_"
-                             "type,vc_value,vc_formula_oralce,vc_describe,c_status) values (seqotcoptionparam.nextval,") +
-              number + QStringLiteral(", ") + name + QStringLiteral(", '2', '3', ") + sqlLiteral(formula) +
-              QStringLiteral(", ") + sqlLiteral(oracle) + QStringLiteral(", ") +
-              sqlLiteral(memRemark_->toPlainText()) + QStringLiteral(", '1');");
+        sql =
+            QStringLiteral(
+                "insert into totcoptionparam(l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_"
+                "type,vc_value,vc_formula_oralce,vc_describe,c_status) values (seqotcoptionparam.nextval,") +
+            number + QStringLiteral(", ") + name + QStringLiteral(", '2', '3', ") + sqlLiteral(formula) +
+            QStringLiteral(", ") + sqlLiteral(oracle) + QStringLiteral(", ") +
+            sqlLiteral(memRemark_->toPlainText()) + QStringLiteral(", '1');");
     } else {
         sql = QStringLiteral("update  totcoptionparam set vc_param_no = ") + number +
               QStringLiteral(",                          vc_param_name = ") + name +

@@ -7,12 +7,12 @@
 // On save the formula is checked and translated; a custom parameter is stored,
 // a template formula is handed back to the caller.
 
+#include <QList>
+#include <QString>
+
 #include "module/formula/FormulaTranslate.h"
 #include "module/formula/ParamTree.h"
 #include "module/frame/TKWForm.h"
-
-#include <QList>
-#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +28,7 @@ namespace otc::formula {
 class TfrmOtcoptionPapamset : public otc::frame::TKWTopForm {
     Q_OBJECT
 
-public:
+  public:
     enum class Mode { NewParameter, ModifyParameter, TemplateFormula };
 
     explicit TfrmOtcoptionPapamset(QWidget* parent = nullptr);
@@ -37,7 +37,8 @@ public:
     // user saved; a saved template formula replaces excel and oracle.
     static bool NewCustomParameter(QWidget* owner = nullptr);
     static bool ModifyCustomParameter(qint64 paramNo, QWidget* owner = nullptr);
-    static bool EditTemplateFormula(qint64 typeNo, QString& excel, QString& oracle, int kind, QWidget* owner = nullptr);
+    static bool EditTemplateFormula(qint64 typeNo, QString& excel, QString& oracle, int kind,
+                                    QWidget* owner = nullptr);
 
     // The set-up of each mode, before the dialog is shown.
     void prepareNew();
@@ -78,11 +79,11 @@ public:
     // The four interval templates of the Sumday menu.
     static QStringList sumdayTemplates();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Operator {
         qint64 serial = 0;
         QString caption;
@@ -107,9 +108,9 @@ private:
     bool formulaKeyPress(QKeyEvent* event);
 
     Mode mode_ = Mode::NewParameter;
-    qint64 paramNo_ = -1;     // the parameter being modified
-    QString loadedNumber_;    // its vc_param_no when it was loaded
-    qint64 typeNo_ = -1;      // template formula mode
+    qint64 paramNo_ = -1;   // the parameter being modified
+    QString loadedNumber_;  // its vc_param_no when it was loaded
+    qint64 typeNo_ = -1;    // template formula mode
     int kind_ = 0;
     int operatorsHeight_ = 8;  // what the operator buttons and the description box need
     QString resultExcel_;

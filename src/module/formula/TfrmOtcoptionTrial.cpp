@@ -1,9 +1,5 @@
 #include "module/formula/TfrmOtcoptionTrial.h"
 
-#include "host/core/HostFunctions.h"
-#include "module/frame/HostExport.h"
-#include "module/frame/TypeChange.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +9,10 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
+
+#include "host/core/HostFunctions.h"
+#include "module/frame/HostExport.h"
+#include "module/frame/TypeChange.h"
 
 namespace otc::formula {
 
@@ -147,13 +147,15 @@ bool TfrmOtcoptionTrial::eventFilter(QObject* watched, QEvent* event) {
             auto* key = static_cast<QKeyEvent*>(event);
             // Moving the caret and the focus changes nothing and stays possible.
             switch (key->key()) {
-            case Qt::Key_Left:
-            case Qt::Key_Right:
-            case Qt::Key_Home:
-            case Qt::Key_End:
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab: return false;
-            default: break;
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                    return false;
+                default:
+                    break;
             }
             if (!acceptsKey(edit->text(), key->key(), key->text())) return true;
             return false;
@@ -190,8 +192,10 @@ void TfrmOtcoptionTrial::showEvent(QShowEvent* event) {
     QWidget* main = otc::frame::widgetByWindowId(otc::frame::hostMainWindowHandle(0));
     if (!main || main == this) main = parentWidget() ? parentWidget()->window() : nullptr;
     QRect area;
-    if (main) area = main->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    if (main)
+        area = main->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 

@@ -2,10 +2,10 @@
 // The trial calculation dialog: asks a value for every parameter and Sumday
 // term of a formula, substitutes them and shows the reduced result.
 
+#include <QList>
+
 #include "module/formula/TrialCalc.h"
 #include "module/frame/TKWForm.h"
-
-#include <QList>
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +18,7 @@ namespace otc::formula {
 class TfrmOtcoptionTrial : public otc::frame::TKWTopForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionTrial(QWidget* parent = nullptr);
 
     // Shows the formula, builds its input fields and runs the dialog modally.
@@ -39,11 +39,11 @@ public:
     // unless the field is empty or already holds one.
     static bool acceptsKey(const QString& fieldText, int key, const QString& typed);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildInputs();
     void calculate();
 

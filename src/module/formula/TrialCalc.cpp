@@ -1,12 +1,11 @@
 #include "module/formula/TrialCalc.h"
 
-#include "module/formula/ScriptEval.h"
-
 #include <QRegularExpression>
 #include <QSet>
-
 #include <algorithm>
 #include <utility>
+
+#include "module/formula/ScriptEval.h"
 
 namespace otc::formula {
 
@@ -30,7 +29,8 @@ QList<TrialItem> scanTrialItems(const QString& formula) {
     return result;
 }
 
-QString substituteTrialValues(const QString& formula, const QList<TrialItem>& items, const QStringList& values) {
+QString substituteTrialValues(const QString& formula, const QList<TrialItem>& items,
+                              const QStringList& values) {
     QString text = formula;
     for (bool sumdayPass : {true, false}) {
         for (qsizetype i = 0; i < items.size() && i < values.size(); ++i)
@@ -48,8 +48,10 @@ bool isNumberChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'.'; }
 int matchingClose(const QString& text, int open) {
     int depth = 0;
     for (int i = open; i < text.size(); ++i) {
-        if (text[i] == u'(') ++depth;
-        else if (text[i] == u')' && --depth == 0) return i;
+        if (text[i] == u'(')
+            ++depth;
+        else if (text[i] == u')' && --depth == 0)
+            return i;
     }
     return -1;
 }
@@ -92,12 +94,14 @@ ReduceResult reduceFormula(const QString& input) {
         const QStringView name = QStringView(text).mid(start, open - start);
         if ((name == u"max" || name == u"min") &&
             !QStringView(text).mid(open + 1, close - open - 1).contains(QLatin1Char('(')) &&
-            evaluateExpression(QStringView(text).mid(start, close + 1 - start)).status == EvalStatus::NotAnExpression) {
+            evaluateExpression(QStringView(text).mid(start, close + 1 - start)).status ==
+                EvalStatus::NotAnExpression) {
             result.ok = false;
             result.error = evalErrorMessage(EvalStatus::BadMinMax);
             return result;
         }
-        if (start > 0 && (isNumberChar(text[start - 1]) || text[start - 1] == u')' || isLetter(text[start - 1])))
+        if (start > 0 &&
+            (isNumberChar(text[start - 1]) || text[start - 1] == u')' || isLetter(text[start - 1])))
             continue;
         if (close + 1 < text.size()) {
             const QChar next = text[close + 1];

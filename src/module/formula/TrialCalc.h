@@ -21,7 +21,8 @@ QList<TrialItem> scanTrialItems(const QString& formula);
 // Replaces every occurrence of each item's text by its value (values[i] for
 // items[i]). Sumday terms go first, so a reference inside a term's bounds does
 // not keep the term itself from being replaced.
-QString substituteTrialValues(const QString& formula, const QList<TrialItem>& items, const QStringList& values);
+QString substituteTrialValues(const QString& formula, const QList<TrialItem>& items,
+                              const QStringList& values);
 
 struct ReduceResult {
     bool ok = true;

@@ -1,14 +1,13 @@
 #include "module/frame/HostExport.h"
 
-#include "host/core/HostExports.h"
+#include <dlfcn.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "host/core/HostExports.h"
 
 namespace otc::frame {
 
@@ -31,7 +30,6 @@ QHash<QString, void*>& loadedFiles() {
     return files;
 }
 
-
 void* loadFile(const QString& fileName) {
     auto& files = loadedFiles();
     if (auto it = files.constFind(fileName); it != files.constEnd()) return it.value();
@@ -47,7 +45,8 @@ void* loadFile(const QString& fileName) {
         handle = dlopen(target.toLocal8Bit().constData(), RTLD_NOW);
     }
     if (!handle)
-        throw HostExportError(QStringLiteral("装载DLL:") + fileName + QStringLiteral("时出错！") + QStringLiteral("Dll程序加载失败！"),
+        throw HostExportError(QStringLiteral("装载DLL:") + fileName + QStringLiteral("时出错！") +
+                                  QStringLiteral("Dll程序加载失败！"),
                               true);
     files.insert(fileName, handle);
     return handle;
@@ -63,7 +62,8 @@ void* lookUp(void* handle, const QString& functionName) {
         if (!fn) reason = QStringLiteral("未找到函数入口！");
     }
     if (!fn)
-        throw HostExportError(QStringLiteral("在获取函数：") + functionName + QStringLiteral("时发生错误！") + reason, false);
+        throw HostExportError(
+            QStringLiteral("在获取函数：") + functionName + QStringLiteral("时发生错误！") + reason, false);
     return fn;
 }
 
@@ -75,7 +75,8 @@ QString hostExecutableName() { return QFileInfo(hostExecutablePath()).fileName()
 
 QString hostSettingsFile() {
     const QString exe = hostExecutablePath();
-    if (exe.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) return exe.left(exe.size() - 4) + QStringLiteral(".ini");
+    if (exe.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return exe.left(exe.size() - 4) + QStringLiteral(".ini");
     return exe + QStringLiteral(".ini");
 }
 
@@ -106,27 +107,32 @@ void setHostExportResolver(HostExportResolver resolver) {
 }
 
 quintptr hostMainWindowHandle(quintptr fallback) {
-    auto fn = reinterpret_cast<GetMainWindowHandleFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetMainWindowHandle")));
+    auto fn = reinterpret_cast<GetMainWindowHandleFn>(
+        tryHostExport(hostExecutableName(), QStringLiteral("GetMainWindowHandle")));
     return fn ? static_cast<quintptr>(fn()) : fallback;
 }
 
 int hostAppFrame(int fallback) {
-    auto fn = reinterpret_cast<GetAppFrameFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetAppFrame")));
+    auto fn =
+        reinterpret_cast<GetAppFrameFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetAppFrame")));
     return fn ? fn() : fallback;
 }
 
 quintptr hostActiveFormHandle(quintptr fallback) {
-    auto fn = reinterpret_cast<GetActiveFormHandleFn>(tryHostExport(hostExecutableName(), QStringLiteral("GetActiveFormHandle")));
+    auto fn = reinterpret_cast<GetActiveFormHandleFn>(
+        tryHostExport(hostExecutableName(), QStringLiteral("GetActiveFormHandle")));
     return fn ? static_cast<quintptr>(fn()) : fallback;
 }
 
 int hostKwGetActiveWindow(int fallback) {
-    auto fn = reinterpret_cast<KwGetActiveWindowFn>(tryHostExport(hostExecutableName(), QStringLiteral("KwGetActiveWindow")));
+    auto fn = reinterpret_cast<KwGetActiveWindowFn>(
+        tryHostExport(hostExecutableName(), QStringLiteral("KwGetActiveWindow")));
     return fn ? fn() : fallback;
 }
 
 bool hostSkinned() {
-    if (auto fn = reinterpret_cast<KwGetSkinValuesFn>(tryHostExport(hostExecutableName(), QStringLiteral("kwGetSkinValues"))))
+    if (auto fn = reinterpret_cast<KwGetSkinValuesFn>(
+            tryHostExport(hostExecutableName(), QStringLiteral("kwGetSkinValues"))))
         return fn() != 0;
     return hostExecutableName() == QLatin1String("dedavozere.exe");
 }

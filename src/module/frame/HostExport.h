@@ -3,7 +3,6 @@
 // the host executable's window and skin queries and the skin library "face".
 
 #include <QString>
-
 #include <functional>
 #include <stdexcept>
 
@@ -11,13 +10,13 @@ namespace otc::frame {
 
 // The look-up's error: its text is the host's message.
 class HostExportError : public std::runtime_error {
-public:
+  public:
     HostExportError(const QString& text, bool libraryMissing)
         : std::runtime_error(text.toStdString()), libraryMissing_(libraryMissing) {}
     // True when the file itself could not be loaded (else the function is missing).
     bool libraryMissing() const { return libraryMissing_; }
 
-private:
+  private:
     bool libraryMissing_;
 };
 
@@ -48,10 +47,10 @@ QString skinLibraryName();
 
 // ---- the host executable's exports (window ids are WId values) -------------
 // Each returns the fallback when the export cannot be reached.
-quintptr hostMainWindowHandle(quintptr fallback = 0);   // "GetMainWindowHandle"
-int hostAppFrame(int fallback = 0);                     // "GetAppFrame"
-quintptr hostActiveFormHandle(quintptr fallback = 0);   // "GetActiveFormHandle"
-int hostKwGetActiveWindow(int fallback = 1);            // "KwGetActiveWindow"
+quintptr hostMainWindowHandle(quintptr fallback = 0);  // "GetMainWindowHandle"
+int hostAppFrame(int fallback = 0);                    // "GetAppFrame"
+quintptr hostActiveFormHandle(quintptr fallback = 0);  // "GetActiveFormHandle"
+int hostKwGetActiveWindow(int fallback = 1);           // "KwGetActiveWindow"
 
 // Whether the host is skinned: "kwGetSkinValues", or, when it cannot be called,
 // whether the executable's file name is exactly "dedavozere.exe".

@@ -1,16 +1,15 @@
 #include "module/frame/LayoutMenu.h"
 
-#include "host/controls/TDBGridEh.h"
-#include "host/controls/TLayoutBtn.h"
-#include "host/controls/TPanel.h"
-#include "module/frame/TKWForm.h"
-
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
 #include <QToolButton>
-
 #include <algorithm>
+
+#include "host/controls/TDBGridEh.h"
+#include "host/controls/TLayoutBtn.h"
+#include "host/controls/TPanel.h"
+#include "module/frame/TKWForm.h"
 
 namespace otc::frame {
 
@@ -40,23 +39,26 @@ QList<T*> ownedBy(QWidget* page) {
 
 // Keeps a child at a fixed distance from its parent's right and bottom edges.
 class RightBottomAnchor : public QObject {
-public:
+  public:
     RightBottomAnchor(QWidget* child, QWidget* parent)
-        : QObject(child), child_(child), right_(parent->width() - child->geometry().right()),
+        : QObject(child),
+          child_(child),
+          right_(parent->width() - child->geometry().right()),
           bottom_(parent->height() - child->geometry().bottom()) {
         parent->installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize && watched == child_->parentWidget()) {
             const QWidget* p = child_->parentWidget();
-            child_->move(p->width() - right_ - child_->width() + 1, p->height() - bottom_ - child_->height() + 1);
+            child_->move(p->width() - right_ - child_->width() + 1,
+                         p->height() - bottom_ - child_->height() + 1);
         }
         return false;
     }
 
-private:
+  private:
     QWidget* child_;
     int right_;
     int bottom_;
@@ -78,8 +80,9 @@ void InstallLayoutMenu(const QString& layoutName, QWidget* page) {
     TPanel* panel = nullptr;
     {
         QList<TPanel*> panels = ownedBy<TPanel>(page);
-        std::stable_sort(panels.begin(), panels.end(),
-                         [](const TPanel* a, const TPanel* b) { return a->creationSerial() < b->creationSerial(); });
+        std::stable_sort(panels.begin(), panels.end(), [](const TPanel* a, const TPanel* b) {
+            return a->creationSerial() < b->creationSerial();
+        });
         for (TPanel* p : panels)
             if (p->align() == TPanel::alTop) {
                 panel = p;

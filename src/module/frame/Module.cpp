@@ -1,10 +1,10 @@
 #include "module/frame/Module.h"
 
+#include <QCoreApplication>
+
 #include "host/core/HostFunctions.h"
 #include "module/data/CallService.h"
 #include "module/log/Log.h"
-
-#include <QCoreApplication>
 
 namespace otc::frame {
 
@@ -35,8 +35,12 @@ QString formatTime(const QTime& time) { return time.toString(QLatin1String(kLong
 QString formatDateTime(const QDateTime& value) {
     return value.toString(QLatin1String(kShortDateFormat) + u' ' + QLatin1String(kLongTimeFormat));
 }
-QDate parseDate(const QString& text) { return QDate::fromString(text.trimmed(), QLatin1String(kShortDateFormat)); }
-QTime parseTime(const QString& text) { return QTime::fromString(text.trimmed(), QLatin1String(kLongTimeFormat)); }
+QDate parseDate(const QString& text) {
+    return QDate::fromString(text.trimmed(), QLatin1String(kShortDateFormat));
+}
+QTime parseTime(const QString& text) {
+    return QTime::fromString(text.trimmed(), QLatin1String(kLongTimeFormat));
+}
 
 quintptr rememberedApplicationHandle() { return g_appHandle; }
 

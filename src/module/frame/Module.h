@@ -20,10 +20,10 @@ inline constexpr const char* kLongTimeFormat = "HH:mm:ss";
 // host's own locale settings).
 const QLocale& moduleLocale();
 
-QString formatDate(const QDate& date);          // "yyyy-MM-dd"
-QString formatTime(const QTime& time);          // "HH:mm:ss"
-QString formatDateTime(const QDateTime& value); // "yyyy-MM-dd HH:mm:ss"
-QDate parseDate(const QString& text);           // invalid when the text is no such date
+QString formatDate(const QDate& date);           // "yyyy-MM-dd"
+QString formatTime(const QTime& time);           // "HH:mm:ss"
+QString formatDateTime(const QDateTime& value);  // "yyyy-MM-dd HH:mm:ss"
+QDate parseDate(const QString& text);            // invalid when the text is no such date
 QTime parseTime(const QString& text);
 
 // What the load hook remembered of the application object (0 when there was none yet).

@@ -1,17 +1,17 @@
 #include "module/frame/Settings.h"
 
-#include "host/core/HostFunctions.h"
-
 #include <QCheckBox>
-
 #include <array>
+
+#include "host/core/HostFunctions.h"
 
 namespace otc::frame::settings {
 
 namespace {
 
 constexpr std::array kSystemParameters{
-    SystemParameter{kTradeShowsReview, "", "the trade workspace shows the contract review page when the value contains \"1\""},
+    SystemParameter{kTradeShowsReview, "",
+                    "the trade workspace shows the contract review page when the value contains \"1\""},
     SystemParameter{kFileServerAddress, "127.0.0.1", "file server address (name or IP address)"},
     SystemParameter{kFileServerPort, "111", "file server port (read as an integer)"},
     SystemParameter{kFileServerUser, "username", "file server user name"},
@@ -69,8 +69,10 @@ constexpr std::array kPreferences{
     Preference{kSectionTypeQuery, "TypeQueryCustom", "", "last properties of the template query"},
     Preference{kSectionTypeQuery, "TypeQuerySun", "", "last templates of the template query"},
     Preference{kSectionTradeScreens, "ColFontSize", "9", "grid font size of the host's trading screens"},
-    Preference{kSectionTradeScreens, "ColFontSizeOld", "9", "previous grid font size of the host's trading screens"},
-    Preference{kSectionTradeScreens, "TradeNewRowHeight", "16", "grid row height of the host's trading screens"},
+    Preference{kSectionTradeScreens, "ColFontSizeOld", "9",
+               "previous grid font size of the host's trading screens"},
+    Preference{kSectionTradeScreens, "TradeNewRowHeight", "16",
+               "grid row height of the host's trading screens"},
 };
 
 }  // namespace
@@ -111,7 +113,9 @@ QString systemParameterText(int number) {
     return v.isValid() ? v.toString() : QString();
 }
 
-QString preference(const QString& section, const QString& key) { return kwGetOpConfig(section, key, defaultOf(section, key)); }
+QString preference(const QString& section, const QString& key) {
+    return kwGetOpConfig(section, key, defaultOf(section, key));
+}
 
 void writePreferences(const QString& section, const QList<std::pair<QString, QString>>& values) {
     for (const auto& [key, value] : values) kwSetOpConfig(section, key, value, 0);
@@ -123,7 +127,8 @@ QColor colorFromText(const QString& text, const QColor& fallback) {
     const qlonglong value = text.trimmed().toLongLong(&ok);
     // Negative numbers are the host's system colours and larger ones carry flags; neither is a plain colour.
     if (!ok || value < 0 || value > 0xFFFFFF) return fallback;
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>((value >> 16) & 0xFF));
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
 }
 
 QString colorToText(const QColor& color) {
@@ -153,7 +158,8 @@ QString filterBoxValue(const QCheckBox* box) {
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void attachFilterBox(const QString& section, QCheckBox* box, QObject* context, std::function<void()> afterClick) {
+void attachFilterBox(const QString& section, QCheckBox* box, QObject* context,
+                     std::function<void()> afterClick) {
     QObject::connect(box, &QCheckBox::clicked, context ? context : box, [section, box, afterClick] {
         kwSetOpConfig(section, box->objectName(), filterBoxValue(box), 0);
         if (afterClick) afterClick();

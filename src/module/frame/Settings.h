@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <span>
 #include <utility>
@@ -17,7 +16,8 @@ class QObject;
 namespace otc::frame::settings {
 
 // ---- system parameters ------------------------------------------------------
-inline constexpr int kTradeShowsReview = 63166;   // the trade workspace shows the review page when it contains "1"
+inline constexpr int kTradeShowsReview =
+    63166;  // the trade workspace shows the review page when it contains "1"
 inline constexpr int kFileServerAddress = 60616;
 inline constexpr int kFileServerPort = 60617;
 inline constexpr int kFileServerUser = 60618;
@@ -91,7 +91,8 @@ void restoreFilterBox(const QString& section, QCheckBox* box, const QString& def
 QString filterBoxValue(const QCheckBox* box);
 // Attaches the click action: store the box's value under its name, then run
 // afterClick (clear the condition text and reload). Attach after restoring.
-void attachFilterBox(const QString& section, QCheckBox* box, QObject* context, std::function<void()> afterClick);
+void attachFilterBox(const QString& section, QCheckBox* box, QObject* context,
+                     std::function<void()> afterClick);
 // Restores every box and then attaches the click action to each.
 void restoreAndAttachFilterBoxes(const QString& section, const QList<QCheckBox*>& boxes, QObject* context,
                                  std::function<void()> afterClick);

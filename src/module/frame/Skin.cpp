@@ -1,12 +1,11 @@
 #include "module/frame/Skin.h"
 
-#include "module/frame/HostExport.h"
-
 #include <QWidget>
-
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+
+#include "module/frame/HostExport.h"
 
 namespace otc::frame {
 
@@ -27,7 +26,8 @@ const SkinFunctions& skinFunctions() {
     static std::once_flag once;
     static SkinFunctions fns;
     std::call_once(once, [] {
-        fns.formAndCtrl = reinterpret_cast<SkinFn>(tryHostExport(skinLibraryName(), QStringLiteral("SkinFormAndCtrl")));
+        fns.formAndCtrl =
+            reinterpret_cast<SkinFn>(tryHostExport(skinLibraryName(), QStringLiteral("SkinFormAndCtrl")));
         fns.ctrl = reinterpret_cast<SkinFn>(tryHostExport(skinLibraryName(), QStringLiteral("SkinCtrl")));
     });
     return fns;
@@ -56,11 +56,13 @@ bool loadSkinImage(const QString& name, QPixmap& image) {
     } catch (const HostExportError& e) {
         if (e.libraryMissing()) return false;  // no skin library: no image
     }
-    const QString failure = QStringLiteral("加载资源文件") + name + QStringLiteral(".jpg失败,请检查face.dll文件是否正确！");
+    const QString failure =
+        QStringLiteral("加载资源文件") + name + QStringLiteral(".jpg失败,请检查face.dll文件是否正确！");
     if (!fn) throw std::runtime_error(failure.toStdString());
     int size = 0;
     const char* data = reinterpret_cast<ResourceFn>(fn)("Jpg", name.toLatin1().constData(), &size);
-    if (!data || size <= 0 || !image.loadFromData(reinterpret_cast<const uchar*>(data), static_cast<uint>(size), "JPG")) {
+    if (!data || size <= 0 ||
+        !image.loadFromData(reinterpret_cast<const uchar*>(data), static_cast<uint>(size), "JPG")) {
         image = QPixmap();
         throw std::runtime_error(failure.toStdString());
     }

@@ -1,17 +1,16 @@
 #include "module/frame/TBaseDialogFrm.h"
 
-#include "host/core/HostFunctions.h"
-#include "module/frame/Skin.h"
-#include "module/frame/TMFontSizeConfig.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
 #include <stdexcept>
+
+#include "host/core/HostFunctions.h"
+#include "module/frame/Skin.h"
+#include "module/frame/TMFontSizeConfig.h"
 
 namespace otc::frame {
 

@@ -3,9 +3,9 @@
 // content, and OK (Alt+O) and Cancel (Alt+C) at the bottom; Esc closes it. Its
 // grids follow the operator's grid font size.
 
-#include "module/frame/TKWForm.h"
-
 #include <QPointer>
+
+#include "module/frame/TKWForm.h"
 
 class QLabel;
 class QPushButton;
@@ -18,7 +18,7 @@ class TMFontSizeConfig;
 class TBaseDialogFrm : public TKWTopForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TBaseDialogFrm(QWidget* parent = nullptr);
 
     // Applies a grid font size to the dialog's grids (row height 16).
@@ -29,14 +29,14 @@ public:
     QPushButton* okButton() const { return btnOK_; }
     QPushButton* cancelButton() const { return btnCancel_; }
 
-protected:
+  protected:
     // What OK and Cancel do; by default accept and reject.
     virtual void okClicked();
     virtual void cancelClicked();
 
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void applyCreationFontSize();
     void loadTitleImage();
     void closeByEscape();

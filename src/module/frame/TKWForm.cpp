@@ -1,13 +1,13 @@
 #include "module/frame/TKWForm.h"
 
+#include <QApplication>
+#include <QShowEvent>
+
 #include "host/core/ModalRunner.h"
 #include "module/frame/HostExport.h"
 #include "module/frame/Skin.h"
 #include "module/frame/TypeChange.h"
 #include "module/frame/Wording.h"
-
-#include <QApplication>
-#include <QShowEvent>
 
 namespace otc::frame {
 
@@ -15,8 +15,9 @@ namespace {
 
 // Puts the environment variable back as it was, also when showing fails.
 class EnvRestorer {
-public:
-    explicit EnvRestorer(const char* name) : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), value_(qgetenv(name)) {}
+  public:
+    explicit EnvRestorer(const char* name)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), value_(qgetenv(name)) {}
     ~EnvRestorer() {
         if (wasSet_)
             qputenv(name_, value_);
@@ -26,7 +27,7 @@ public:
     const QByteArray& value() const { return value_; }
     bool wasSet() const { return wasSet_; }
 
-private:
+  private:
     const char* name_;
     bool wasSet_;
     QByteArray value_;
@@ -35,7 +36,7 @@ private:
 // Gives the form back to its own parent afterwards: the owner only matters while
 // the dialog runs, and the screen that opened the dialog still frees it.
 class ParentRestorer {
-public:
+  public:
     explicit ParentRestorer(QWidget* w) : w_(w), parent_(w->parentWidget()), flags_(w->windowFlags()) {}
     ~ParentRestorer() {
         if (changed_ && w_->parentWidget() != parent_) w_->setParent(parent_, flags_);
@@ -45,7 +46,7 @@ public:
         changed_ = true;
     }
 
-private:
+  private:
     QWidget* w_;
     QWidget* parent_;
     Qt::WindowFlags flags_;
@@ -54,9 +55,12 @@ private:
 
 }  // namespace
 
-QEvent::Type showIfHiddenEventType() { return static_cast<QEvent::Type>(QEvent::User + WM_OTC_SHOW_IF_HIDDEN); }
+QEvent::Type showIfHiddenEventType() {
+    return static_cast<QEvent::Type>(QEvent::User + WM_OTC_SHOW_IF_HIDDEN);
+}
 
-TKWForm::TKWForm(QWidget* parent) : TKWForm(parent, parent ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Window)) {}
+TKWForm::TKWForm(QWidget* parent)
+    : TKWForm(parent, parent ? Qt::WindowFlags() : Qt::WindowFlags(Qt::Window)) {}
 
 TKWForm::TKWForm(QWidget* parent, Qt::WindowFlags flags) : TZoomForm(parent, flags) {
     refreshSkinFlag();

@@ -3,9 +3,9 @@
 // host's wording and skin, it answers the host's frame checks, and it receives
 // the module's window messages.
 
-#include "module/frame/TZoomForm.h"
-
 #include <QEvent>
+
+#include "module/frame/TZoomForm.h"
 
 namespace otc::frame {
 
@@ -16,7 +16,7 @@ QEvent::Type showIfHiddenEventType();
 class TKWForm : public TZoomForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TKWForm(QWidget* parent = nullptr);
 
     // Whether this is a stand-alone dialog. A plain form answers no; when the
@@ -36,7 +36,7 @@ public:
     // refreshes go by the shown check pass useShownCheck.
     bool actionAllowed(bool useShownCheck = false) const;
 
-protected:
+  protected:
     TKWForm(QWidget* parent, Qt::WindowFlags flags);
 
     // Called when the type-change message reaches this form's window.
@@ -49,7 +49,7 @@ protected:
     // Set by isTopForm's side effect; the pending first showing is then dropped.
     bool hiddenByHost_ = false;
 
-private:
+  private:
     void prepareWindow();
     bool hostFrameRule() const;
 
@@ -59,7 +59,7 @@ private:
 class TKWTopForm : public TKWForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TKWTopForm(QWidget* parent = nullptr);
 
     bool isTopForm() override { return true; }

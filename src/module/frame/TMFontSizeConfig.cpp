@@ -1,11 +1,11 @@
 #include "module/frame/TMFontSizeConfig.h"
 
-#include "host/controls/TDBGridEh.h"
-#include "host/core/HostFunctions.h"
-
 #include <QHeaderView>
 #include <QStringEncoder>
 #include <QTableView>
+
+#include "host/controls/TDBGridEh.h"
+#include "host/core/HostFunctions.h"
 
 namespace otc::frame {
 
@@ -16,7 +16,8 @@ const char* const kAdjustedProperty = "adjustedFontSize";
 
 int preferenceInt(const QString& key, int fallback) {
     bool ok = false;
-    const int value = kwGetOpConfig(QStringLiteral("Entrust_new"), key, QString::number(fallback)).trimmed().toInt(&ok);
+    const int value =
+        kwGetOpConfig(QStringLiteral("Entrust_new"), key, QString::number(fallback)).trimmed().toInt(&ok);
     return ok ? value : fallback;
 }
 
@@ -36,15 +37,12 @@ int TMFontSizeConfig::adjustedSize(const QTableView* grid) {
     return v.isValid() ? v.toInt() : 0;
 }
 
-
 void TMFontSizeConfig::applyFromPreferences() {
     apply(preferenceInt(QStringLiteral("ColFontSize"), kDesignFontSize),
           preferenceInt(QStringLiteral("TradeNewRowHeight"), kDefaultRowHeight));
 }
 
-void TMFontSizeConfig::applySize(int size) {
-    apply(size, kDefaultRowHeight);
-}
+void TMFontSizeConfig::applySize(int size) { apply(size, kDefaultRowHeight); }
 
 void TMFontSizeConfig::apply(int size, int rowHeight) {
     if (!form_) return;
@@ -72,7 +70,8 @@ void TMFontSizeConfig::apply(int size, int rowHeight) {
         const int columns = eh ? eh->columnCount() : (grid->model() ? grid->model()->columnCount() : 0);
         for (int c = 0; c < columns; ++c) {
             const QString title =
-                eh ? eh->column(c).title : grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                eh ? eh->column(c).title
+                   : grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
             const int bytes = titleBytes(title);
             int width = eh ? eh->columnWidth(c) : grid->horizontalHeader()->sectionSize(c);
             if (adjusted != 0) width -= (adjusted - kDesignFontSize) * bytes;

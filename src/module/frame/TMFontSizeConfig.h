@@ -12,7 +12,7 @@ namespace otc::frame {
 class TMFontSizeConfig : public QObject {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kDesignFontSize = 9;
     static constexpr int kDefaultRowHeight = 16;
 
@@ -28,7 +28,7 @@ public:
     // The font size a grid was last adjusted to (0 before any), kept on the grid.
     static int adjustedSize(const QTableView* grid);
 
-private:
+  private:
     void apply(int size, int rowHeight);
 
     QWidget* form_;

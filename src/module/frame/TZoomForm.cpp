@@ -1,7 +1,5 @@
 #include "module/frame/TZoomForm.h"
 
-#include "host/controls/TDBGridEh.h"
-
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -11,11 +9,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+
+#include "host/controls/TDBGridEh.h"
 
 namespace otc::frame {
 
@@ -26,7 +25,7 @@ QString fixed4(double value) { return QString::number(value, 'f', 4); }
 struct Recorded {
     QPointer<QWidget> widget;
     QRect bounds;
-    bool fills = false;  // fills its parent (the parent carries it along)
+    bool fills = false;     // fills its parent (the parent carries it along)
     double pointSize = -1;  // the font size, in points or (when the font has none) pixels
     bool pixels = false;
 };
@@ -59,7 +58,8 @@ bool placedByLayout(QWidget* widget) {
 // Embedded forms and the host's dictionary selector frame are placed after all others.
 bool placedLast(QWidget* widget) {
     return qobject_cast<TZoomForm*>(widget) ||
-           QString::fromLatin1(widget->metaObject()->className()).endsWith(QLatin1String("TfmDictionary"), Qt::CaseInsensitive);
+           QString::fromLatin1(widget->metaObject()->className())
+               .endsWith(QLatin1String("TfmDictionary"), Qt::CaseInsensitive);
 }
 
 QRect scaled(const QRect& r, double h, double v) {
@@ -91,7 +91,8 @@ void TZoomForm::setResolutionRate(double rate) {
     oldResolutionRate_ = rate;
     resolutionRate_ = rate;
     // A rate of 0 would make every later factor infinite; such a factor is not applied.
-    if (std::isfinite(rateFactor_) && rateFactor_ > 0 && fixed4(rateFactor_) != QLatin1String("1.0000")) rescaleHidden();
+    if (std::isfinite(rateFactor_) && rateFactor_ > 0 && fixed4(rateFactor_) != QLatin1String("1.0000"))
+        rescaleHidden();
 }
 
 void TZoomForm::setZoomFontSize(int size) {
@@ -152,7 +153,8 @@ void TZoomForm::rescale() {
             } else {
                 w->setGeometry(scaled(r.bounds, horizontalFactor_, verticalFactor_));
             }
-            if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull()) label->setScaledContents(fills);
+            if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull())
+                label->setScaledContents(fills);
             if (qobject_cast<QComboBox*>(w)) {
                 const int index = w->metaObject()->indexOfProperty("itemHeight");
                 if (index >= 0) {

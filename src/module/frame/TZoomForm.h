@@ -16,7 +16,7 @@ class TZoomForm : public QDialog {
     Q_PROPERTY(double OldResolutionRate READ OldResolutionRate WRITE setOldResolutionRate)
     Q_PROPERTY(int ZoomFontSize READ ZoomFontSize WRITE setZoomFontSize)
 
-public:
+  public:
     // The resolution the forms are designed for.
     static constexpr int kDesignWidth = 1024;
     static constexpr int kDesignHeight = 768;
@@ -51,7 +51,7 @@ public:
     // monitor of exactly the design resolution).
     void rescale();
 
-protected:
+  protected:
     // The size of the monitor that shows the form.
     virtual QSize monitorSize() const;
 
@@ -59,7 +59,7 @@ protected:
     // form itself says so (the base dialog does for Esc).
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void rescaleHidden();
 
     int parentWindowHeight_ = 0;

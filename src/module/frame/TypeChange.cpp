@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
-
 #include <iterator>
 
 namespace otc::frame {
@@ -48,7 +47,8 @@ void setTypeChangeTarget(QWidget* page) {
 QWidget* widgetByWindowId(quintptr windowId) {
     if (windowId == 0) return nullptr;
     // A widget that went away is reached by neither way.
-    if (QWidget* w = QWidget::find(static_cast<WId>(windowId)); w && w->internalWinId() == static_cast<WId>(windowId))
+    if (QWidget* w = QWidget::find(static_cast<WId>(windowId));
+        w && w->internalWinId() == static_cast<WId>(windowId))
         return w;
     return issuedIds().value(windowId).data();
 }

@@ -16,7 +16,7 @@ inline constexpr int WM_OTC_TYPE_CHANGED = 5698;
 QEvent::Type typeChangedEventType();
 
 class TypeChangedEvent : public QEvent {
-public:
+  public:
     TypeChangedEvent() : QEvent(typeChangedEventType()) {}
 };
 

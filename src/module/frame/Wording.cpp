@@ -1,11 +1,5 @@
 #include "module/frame/Wording.h"
 
-#include "host/controls/TDBGridEh.h"
-#include "host/core/HostFunctions.h"
-#include "module/frame/HostExport.h"
-#include "module/frame/TZoomForm.h"
-#include "module/log/HostPaths.h"
-
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -18,8 +12,13 @@
 #include <QMenu>
 #include <QMetaProperty>
 #include <QTabBar>
-
 #include <atomic>
+
+#include "host/controls/TDBGridEh.h"
+#include "host/core/HostFunctions.h"
+#include "module/frame/HostExport.h"
+#include "module/frame/TZoomForm.h"
+#include "module/log/HostPaths.h"
 
 namespace otc::frame {
 
@@ -97,7 +96,8 @@ Wording currentWording() {
 int wordingScheme() {
     int scheme = g_scheme.load();
     if (scheme < 0) {
-        scheme = otc::log::readIniInt(hostSettingsFile(), QStringLiteral("ImageSchema"), QStringLiteral("SchemaNo"), 1);
+        scheme = otc::log::readIniInt(hostSettingsFile(), QStringLiteral("ImageSchema"),
+                                      QStringLiteral("SchemaNo"), 1);
         g_scheme.store(scheme);
     }
     return scheme;
@@ -127,38 +127,49 @@ QString translateWording(const QString& text, const Wording& w) {
 
 void applyWordingToObject(QObject* object, const Wording& w) {
     if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-        translateText(w, [&] { return button->text(); }, [&](const QString& t) { button->setText(t); });
+        translateText(
+            w, [&] { return button->text(); }, [&](const QString& t) { button->setText(t); });
     } else if (auto* label = qobject_cast<QLabel*>(object)) {
-        translateText(w, [&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
+        translateText(
+            w, [&] { return label->text(); }, [&](const QString& t) { label->setText(t); });
     } else if (auto* box = qobject_cast<QGroupBox*>(object)) {
-        translateText(w, [&] { return box->title(); }, [&](const QString& t) { box->setTitle(t); });
+        translateText(
+            w, [&] { return box->title(); }, [&](const QString& t) { box->setTitle(t); });
     } else if (auto* tabs = qobject_cast<QTabBar*>(object)) {
         for (int i = 0; i < tabs->count(); ++i)
-            translateText(w, [&] { return tabs->tabText(i); }, [&](const QString& t) { tabs->setTabText(i, t); });
+            translateText(
+                w, [&] { return tabs->tabText(i); }, [&](const QString& t) { tabs->setTabText(i, t); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(object)) {
         if (!isInnerEditor(edit))
-            translateText(w, [&] { return edit->text(); }, [&](const QString& t) { edit->setText(t); });
+            translateText(
+                w, [&] { return edit->text(); }, [&](const QString& t) { edit->setText(t); });
     } else if (auto* list = qobject_cast<QListWidget*>(object)) {
         for (int i = 0; i < list->count(); ++i) {
             QListWidgetItem* item = list->item(i);
-            translateText(w, [&] { return item->text(); }, [&](const QString& t) { item->setText(t); });
+            translateText(
+                w, [&] { return item->text(); }, [&](const QString& t) { item->setText(t); });
         }
     } else if (auto* grid = qobject_cast<otc::controls::TDBGridEh*>(object)) {
         for (int c = 0; c < grid->columnCount(); ++c)
-            translateText(w, [&] { return grid->column(c).title; }, [&](const QString& t) { grid->setColumnTitle(c, t); });
+            translateText(
+                w, [&] { return grid->column(c).title; },
+                [&](const QString& t) { grid->setColumnTitle(c, t); });
     } else if (auto* header = qobject_cast<QHeaderView*>(object)) {
         translateHeader(header, w);
     } else if (auto* menu = qobject_cast<QMenu*>(object)) {
-        translateText(w, [&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
+        translateText(
+            w, [&] { return menu->title(); }, [&](const QString& t) { menu->setTitle(t); });
     } else if (auto* action = qobject_cast<QAction*>(object)) {
-        translateText(w, [&] { return action->text(); }, [&](const QString& t) { action->setText(t); });
+        translateText(
+            w, [&] { return action->text(); }, [&](const QString& t) { action->setText(t); });
     }
     translateCaptionProperty(object, w);
 }
 
 void applyWording(QWidget* root, const Wording& w) {
     if (!root) return;
-    translateText(w, [&] { return root->windowTitle(); }, [&](const QString& t) { root->setWindowTitle(t); });
+    translateText(
+        w, [&] { return root->windowTitle(); }, [&](const QString& t) { root->setWindowTitle(t); });
     translateCaptionProperty(root, w);
     walk(root, w);
 }

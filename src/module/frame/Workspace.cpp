@@ -51,7 +51,9 @@ void TKWWorkspace::setActiveTabSheet(QWidget* sheet) {
     pageControl_->setCurrentWidget(sheet);
 }
 
-QWidget* TKWWorkspace::activeTabSheet() const { return pageControl_ ? pageControl_->currentWidget() : nullptr; }
+QWidget* TKWWorkspace::activeTabSheet() const {
+    return pageControl_ ? pageControl_->currentWidget() : nullptr;
+}
 
 void TKWWorkspace::showEvent(QShowEvent* event) {
     TKWForm::showEvent(event);

@@ -13,7 +13,7 @@ namespace otc::frame {
 class TKWWorkspace : public TKWForm {
     Q_OBJECT
 
-public:
+  public:
     explicit TKWWorkspace(QWidget* parent = nullptr);
 
     // The page control ("pcMain"), created with the first tab sheet.
@@ -26,7 +26,7 @@ public:
     void setActiveTabSheet(QWidget* sheet);
     QWidget* activeTabSheet() const;
 
-protected:
+  protected:
     // The user changed the active tab to this sheet.
     virtual void tabChanged(QWidget* sheet) { Q_UNUSED(sheet); }
     // Installs the layout menus of the pages (InstallLayoutMenu, which equips a
@@ -35,7 +35,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     QTabWidget* pageControl_ = nullptr;
     int quiet_ = 0;
 };

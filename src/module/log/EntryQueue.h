@@ -3,7 +3,6 @@
 // held only to add or take one entry.
 
 #include <QString>
-
 #include <deque>
 #include <mutex>
 
@@ -13,14 +12,14 @@ struct LogEntry {
     QString subName;
     QString text;
     int level = 0;
-    qint64 timeMs = 0;         // local date-time of queueing, ms since the epoch
-    int levelAtQueueing = 0;   // the writer's log level then
-    int retries = 0;           // failed formatting attempts
-    qint64 threadId = 0;       // of the queueing thread
+    qint64 timeMs = 0;        // local date-time of queueing, ms since the epoch
+    int levelAtQueueing = 0;  // the writer's log level then
+    int retries = 0;          // failed formatting attempts
+    qint64 threadId = 0;      // of the queueing thread
 };
 
 class EntryQueue {
-public:
+  public:
     void add(LogEntry&& e) {
         std::lock_guard lock(m_mutex);
         m_entries.push_back(std::move(e));
@@ -42,7 +41,7 @@ public:
         return m_entries.empty();
     }
 
-private:
+  private:
     mutable std::mutex m_mutex;
     std::deque<LogEntry> m_entries;
 };

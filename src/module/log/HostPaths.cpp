@@ -24,7 +24,8 @@ int readIniInt(const QString& iniPath, const QString& section, const QString& ke
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
         if (line.startsWith('[')) {
             const qsizetype close = line.indexOf(']');
-            inSection = close > 0 && line.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            inSection =
+                close > 0 && line.mid(1, close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inSection) continue;

@@ -1,13 +1,12 @@
 #include "module/log/Log.h"
 
-#include "hostlog/HostLog.h"
-#include "module/log/HostPaths.h"
-
-#include <QFileInfo>
-
 #include <dlfcn.h>
 
+#include <QFileInfo>
 #include <stdexcept>
+
+#include "hostlog/HostLog.h"
+#include "module/log/HostPaths.h"
 
 namespace otc::log {
 
@@ -90,7 +89,8 @@ QString loadLineSettingsFile(const QString& hostExePath) {
     }
     // The host's executables carry a four-character ".exe"; ours have no
     // extension, so the settings file name is then the name plus ".ini".
-    if (hostExePath.endsWith(".exe", Qt::CaseInsensitive)) return hostExePath.left(hostExePath.size() - 4) + ".ini";
+    if (hostExePath.endsWith(".exe", Qt::CaseInsensitive))
+        return hostExePath.left(hostExePath.size() - 4) + ".ini";
     return hostExePath + ".ini";
 }
 

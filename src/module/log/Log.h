@@ -18,7 +18,6 @@ void Trace(int level, const QString& text) noexcept;
 }  // namespace otc::log
 
 #include <QStringList>
-
 #include <mutex>
 
 namespace otc::log {
@@ -27,8 +26,9 @@ namespace otc::log {
 // library is looked for in the given folders first, then by bare name through
 // the loader's search path. A failed load is tried again at the next call.
 class HostLogLink {
-public:
-    explicit HostLogLink(QStringList searchFolders, QString libraryName = QStringLiteral("libpubfunmodel.so"));
+  public:
+    explicit HostLogLink(QStringList searchFolders,
+                         QString libraryName = QStringLiteral("libpubfunmodel.so"));
     ~HostLogLink();
     HostLogLink(const HostLogLink&) = delete;
     HostLogLink& operator=(const HostLogLink&) = delete;
@@ -36,7 +36,7 @@ public:
     // Throws std::runtime_error ("pubfunmodel.dll不存在" / "kwwritelog函数不存在").
     void write(int level, const QString& text);
 
-private:
+  private:
     using Fn = void (*)(const char*, const char*, int);
     Fn resolve();
 

@@ -1,14 +1,14 @@
 #include "module/log/LogFileOps.h"
 
-#include "module/log/HostPaths.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+#include "module/log/HostPaths.h"
 
 namespace otc::log {
 
@@ -16,7 +16,8 @@ namespace {
 
 // The host's executables carry a four-character ".exe"; ours have none.
 QString withIniExtension(const QString& fileName) {
-    if (fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) return fileName.left(fileName.size() - 4) + ".ini";
+    if (fileName.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return fileName.left(fileName.size() - 4) + ".ini";
     return fileName + ".ini";
 }
 
@@ -57,7 +58,8 @@ qint64 fileSize(const QString& path) {
 }
 
 qsizetype appendToFile(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return 0;
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -1,30 +1,29 @@
 #include "module/log/TkwWriteLogEx.h"
 
-#include "module/log/EntryQueue.h"
-#include "module/log/HostPaths.h"
-#include "module/log/LogFileOps.h"
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <charconv>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "module/log/EntryQueue.h"
+#include "module/log/HostPaths.h"
+#include "module/log/LogFileOps.h"
+
 namespace otc::log {
 
 namespace {
 
-constexpr int kBatch = 1000;               // entries per pass, dispatcher and writers alike
+constexpr int kBatch = 1000;  // entries per pass, dispatcher and writers alike
 constexpr auto kPause = std::chrono::milliseconds(10);
 constexpr qint64 kLevelReadMs = 10000;
 constexpr qint64 kSizeCheckMs = 60000;
@@ -52,7 +51,8 @@ qint64 currentThreadId() {
 }
 
 qint64 steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -69,7 +69,7 @@ bool pollFor(int timeoutMs, Pred done) {
 
 // Local time texts, cached per second: formatting runs for every line.
 class TimeTexts {
-public:
+  public:
     // "yyyy-MM-dd HH:mm:ss.zzz"
     void stamp(qint64 ms, QByteArray& out) {
         refresh(ms);
@@ -86,7 +86,7 @@ public:
         return m_dateText;
     }
 
-private:
+  private:
     void refresh(qint64 ms) {
         const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
         if (m_valid && second == m_second) return;
@@ -167,8 +167,8 @@ struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
     std::atomic<bool> closing{false};   // destruction begun: nothing more is queued
     std::atomic<bool> draining{false};  // write out what is queued without pausing
     std::atomic<bool> stopping{false};
-    std::atomic<qint64> pending{0};     // queued, not yet on disk or dropped
-    std::atomic<qint64> settled{0};     // entries written or dropped, ever
+    std::atomic<qint64> pending{0};  // queued, not yet on disk or dropped
+    std::atomic<qint64> settled{0};  // entries written or dropped, ever
 
     std::mutex pauseMutex;
     std::condition_variable pauseCv;
@@ -215,8 +215,9 @@ void TkwWriteLogEx::Core::dispatcherPass() {
         if (!queue.take(entry)) break;
         const QString sub = entry.subName.trimmed();
         const QString key = sub.isEmpty() ? folder + logName : folder + logName + "_" + sub;
-        auto it = std::lower_bound(writers.begin(), writers.end(), key,
-                                   [](const std::shared_ptr<WriterThread>& w, const QString& k) { return w->key < k; });
+        auto it = std::lower_bound(
+            writers.begin(), writers.end(), key,
+            [](const std::shared_ptr<WriterThread>& w, const QString& k) { return w->key < k; });
         if (it == writers.end() || (*it)->key != key) {
             auto w = std::make_shared<WriterThread>();
             w->key = key;
@@ -323,7 +324,8 @@ void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
     writeBuffer();
 }
 
-void TkwWriteLogEx::Core::startWriter(const std::shared_ptr<Core>& self, const std::shared_ptr<WriterThread>& w) {
+void TkwWriteLogEx::Core::startWriter(const std::shared_ptr<Core>& self,
+                                      const std::shared_ptr<WriterThread>& w) {
     w->thread = std::thread([self, w] {
         while (!w->stop && !self->stopping) {
             try {

@@ -10,7 +10,6 @@
 // key "LogLevel" of section "common" of the settings file, re-read every 10 s.
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +17,7 @@
 namespace otc::log {
 
 class TkwWriteLogEx {
-public:
+  public:
     // Seams for tests; every member left empty takes the real thing.
     struct Hooks {
         std::function<qint64()> nowMs;   // local date-time source, ms since the epoch
@@ -30,9 +29,10 @@ public:
 
     // Empty logName means "WriteLog"; empty settingsPath and folder take the
     // defaults beside the host executable.
-    TkwWriteLogEx(const QString& logName, const QString& settingsPath, double sizeLimitMb, const QString& folder);
-    TkwWriteLogEx(const QString& logName, const QString& settingsPath, double sizeLimitMb, const QString& folder,
-                  Hooks hooks);
+    TkwWriteLogEx(const QString& logName, const QString& settingsPath, double sizeLimitMb,
+                  const QString& folder);
+    TkwWriteLogEx(const QString& logName, const QString& settingsPath, double sizeLimitMb,
+                  const QString& folder, Hooks hooks);
     ~TkwWriteLogEx();
     TkwWriteLogEx(const TkwWriteLogEx&) = delete;
     TkwWriteLogEx& operator=(const TkwWriteLogEx&) = delete;
@@ -49,7 +49,7 @@ public:
     // Waits until every entry queued so far is on disk or dropped; false on timeout.
     bool flush(int timeoutMs);
 
-private:
+  private:
     struct Core;
     std::shared_ptr<Core> m_core;
 };

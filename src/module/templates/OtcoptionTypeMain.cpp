@@ -10,10 +10,10 @@
 
 #include "host/controls/TDBGridEh.h"
 #include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
 #include "module/frame/TypeChange.h"
-#include "host/db/Connection.h"
 #include "module/log/Log.h"
 #include "module/templates/TfrmOtcModifyPapam.h"
 #include "module/templates/TfrmOtcoptionAddTemplate.h"

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
-
 #include <optional>
 
 #include "module/frame/TKWForm.h"

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
-#include "host/db/Connection.h"
 #include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
 
@@ -260,8 +260,8 @@ void TfrmOtcModifyPapam::search(QLineEdit* edit) {
     if (edit == edtAll_) {
         fillTree(tvAll_, all_, edit->text(), true);
     } else {
-        otc::log::Trace(5, QStringLiteral("节点数量:") + QString::number(linked_.size()) + QStringLiteral("搜索内容:") +
-                     edit->text());
+        otc::log::Trace(5, QStringLiteral("节点数量:") + QString::number(linked_.size()) +
+                               QStringLiteral("搜索内容:") + edit->text());
         fillTree(tvLinked_, linked_, edit->text(), true);
     }
 }

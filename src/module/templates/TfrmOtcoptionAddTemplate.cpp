@@ -12,11 +12,11 @@
 
 #include "host/controls/TKWEDIT.h"
 #include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
 #include "module/formula/TfrmOtcoptionFormula.h"
 #include "module/frame/EmbedPage.h"
-#include "host/db/Connection.h"
 #include "module/log/Log.h"
 #include "module/templates/TfrmOtcModifyPapam.h"
 #include "module/templates/TypeSql.h"

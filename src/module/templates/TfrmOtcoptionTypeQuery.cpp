@@ -11,9 +11,9 @@
 
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
+#include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/frame/Settings.h"
-#include "host/db/Connection.h"
 #include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
 
@@ -138,7 +138,8 @@ void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const 
     } catch (const std::exception& e) {
         const QString message = otc::db::errorMessage(e);
         list->clearItems();
-        otc::log::Trace(0, QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
+        otc::log::Trace(0,
+                        QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
     }
 }
 

@@ -1,7 +1,11 @@
 // The small host controls: tick list, code|text drop-down, numeric edit, date
 // picker, and the selectors over the host tables.
-#include "common/TestEnv.h"
+#include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+
+#include "common/TestEnv.h"
 #include "host/controls/ControlKind.h"
 #include "host/controls/Selectors.h"
 #include "host/controls/TKWCOMBOBOX.h"
@@ -9,11 +13,6 @@
 #include "host/controls/TKWEDIT.h"
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
-
-#include <QAbstractItemView>
-#include <QApplication>
-
-#include <gtest/gtest.h>
 
 using namespace otc::controls;
 
@@ -30,7 +29,7 @@ TEST(Tkwcheckcombo, TextRoundTripTicksExactlyTheListedValues) {
         {"0,5", "0,5", "未复核,已注销"},
         {"5,0", "0,5", "未复核,已注销"},  // item order, not the order given
         {" 1 , 7 ", "1,7", "有效,已修改"},
-        {"9", "", ""},                    // unknown values tick nothing
+        {"9", "", ""},  // unknown values tick nothing
         {"1,9,1", "1", "有效"},
         {"", "", ""},
     };
@@ -81,7 +80,8 @@ TEST(Tkwcheckcombo, PopupShowsNineRowsAndStaysWithin300Pixels) {
     QWidget window;
     auto* box = new Tkwcheckcombo(&window);
     QStringList items;
-    for (int i = 0; i < 30; ++i) items << QString::number(i) + "|" + QString(60, QChar(0x6C47));  // very long captions
+    for (int i = 0; i < 30; ++i)
+        items << QString::number(i) + "|" + QString(60, QChar(0x6C47));  // very long captions
     box->setItems(items);
     box->resize(120, 24);
     window.show();
@@ -115,11 +115,17 @@ TEST(TKWEDIT, ThousandsSeparatorsShownButNeverInThePlainText) {
         int decimals;
         QString shown;
     } cases[] = {
-        {"1234567.5", -1, "1,234,567.5"}, {"-1234", -1, "-1,234"}, {"123", -1, "123"},
-        {"1,234", -1, "1,234"},          {"", -1, ""},            {"1234.5", 2, "1,234.50"},
-        {"999999", 2, "999,999.00"},     {"0.125", -1, "0.125"},
+        {"1234567.5", -1, "1,234,567.5"},
+        {"-1234", -1, "-1,234"},
+        {"123", -1, "123"},
+        {"1,234", -1, "1,234"},
+        {"", -1, ""},
+        {"1234.5", 2, "1,234.50"},
+        {"999999", 2, "999,999.00"},
+        {"0.125", -1, "0.125"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TKWEDIT::withThousands(c.in, c.decimals), c.shown) << c.in.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(TKWEDIT::withThousands(c.in, c.decimals), c.shown) << c.in.toStdString();
 
     TKWEDIT edit;
     edit.setNumeric(true);
@@ -172,28 +178,41 @@ TEST(ControlKind, BareUpperCaseClassNames) {
 }
 
 class SelectorTest : public otc::test::SchemaOnlyTestEnv {
-protected:
+  protected:
     QString fixture() const override {
-        return
-            "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (1, 'F1', '甲基金', '1');"
-            "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (2, 'F2', '乙基金', '1');"
-            "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (3, 'F3', '停用', '0');"
-            "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, l_expire_date, c_status)"
-            " values (11, 'C11', '甲一', 1, '6', 0, '1');"
-            "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, l_expire_date, c_status)"
-            " values (12, 'C12', '甲二', 1, '1', 0, '1');"
-            "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, l_expire_date, c_status)"
-            " values (13, 'C13', '甲过期', 1, '6', 20200101, '1');"
-            "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, l_expire_date, c_status)"
-            " values (21, 'C21', '乙一', 2, '6', 20991231, '1');"
-            "insert into ttraderival (l_rival_id, vc_name, c_status) values (5, '对手五', '1');"
-            "insert into tstockinfo (vc_stock_code, vc_stock_name, c_market_no) values ('600000', '浦发银行', '1');"
-            "insert into tstockinfo (vc_stock_code, vc_stock_name, c_market_no) values ('000001', '平安银行', '2');"
-            "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '1', '股票');"
-            "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '2', '债券');"
-            "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '4', '指数');"
-            "insert into toperator (l_operator_no, vc_operator_name, L_ORG_ID, c_status) values (7, '甲员', 1, '1');"
-            "insert into toperator (l_operator_no, vc_operator_name, L_ORG_ID, c_status) values (8, '乙员', 2, '1');";
+        return "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (1, 'F1', "
+               "'甲基金', '1');"
+               "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (2, 'F2', "
+               "'乙基金', '1');"
+               "insert into tfundinfo (l_fund_id, vc_fund_code, vc_fund_name, c_status) values (3, 'F3', "
+               "'停用', '0');"
+               "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, "
+               "l_expire_date, c_status)"
+               " values (11, 'C11', '甲一', 1, '6', 0, '1');"
+               "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, "
+               "l_expire_date, c_status)"
+               " values (12, 'C12', '甲二', 1, '1', 0, '1');"
+               "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, "
+               "l_expire_date, c_status)"
+               " values (13, 'C13', '甲过期', 1, '6', 20200101, '1');"
+               "insert into tcombi (l_combi_id, vc_combi_no, vc_combi_name, l_fund_id, c_market_no, "
+               "l_expire_date, c_status)"
+               " values (21, 'C21', '乙一', 2, '6', 20991231, '1');"
+               "insert into ttraderival (l_rival_id, vc_name, c_status) values (5, '对手五', '1');"
+               "insert into tstockinfo (vc_stock_code, vc_stock_name, c_market_no) values ('600000', "
+               "'浦发银行', '1');"
+               "insert into tstockinfo (vc_stock_code, vc_stock_name, c_market_no) values ('000001', "
+               "'平安银行', '2');"
+               "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '1', "
+               "'股票');"
+               "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '2', "
+               "'债券');"
+               "insert into TDICTIONARY (L_dictionary_no, c_lemma_item, vc_item_name) values (61189, '4', "
+               "'指数');"
+               "insert into toperator (l_operator_no, vc_operator_name, L_ORG_ID, c_status) values (7, "
+               "'甲员', 1, '1');"
+               "insert into toperator (l_operator_no, vc_operator_name, L_ORG_ID, c_status) values (8, "
+               "'乙员', 2, '1');";
     }
 };
 

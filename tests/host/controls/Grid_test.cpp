@@ -1,12 +1,6 @@
 // The data grid over the query component: large lists from memory, export,
 // selection order, footer, keeping the row, sort markers, row painting, print.
-#include "common/TestEnv.h"
-
-#include "host/controls/DBGridModel.h"
-#include "host/controls/GridParts.h"
-#include "host/controls/TDBGridEh.h"
-#include "host/controls/TPrintDBGridEh.h"
-#include "host/db/TKWQuery.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -18,7 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "common/TestEnv.h"
+#include "host/controls/DBGridModel.h"
+#include "host/controls/GridParts.h"
+#include "host/controls/TDBGridEh.h"
+#include "host/controls/TPrintDBGridEh.h"
+#include "host/db/TKWQuery.h"
 
 using namespace otc::controls;
 
@@ -32,20 +31,20 @@ const char* const kFixture =
     "insert into tdigit values (6);insert into tdigit values (7);insert into tdigit values (8);"
     "insert into tdigit values (9);"
     "create table tgridrow (id integer, name text, amount real);"
-    "insert into tgridrow select a.n*10000+b.n*1000+c.n*100+d.n*10+e.n, '合约' || (a.n*10000+b.n*1000+c.n*100+d.n*10+e.n),"
+    "insert into tgridrow select a.n*10000+b.n*1000+c.n*100+d.n*10+e.n, '合约' || "
+    "(a.n*10000+b.n*1000+c.n*100+d.n*10+e.n),"
     " (a.n*10000+b.n*1000+c.n*100+d.n*10+e.n) * 1.5 from tdigit a, tdigit b, tdigit c, tdigit d, tdigit e;";
 
 class GridTest : public otc::test::SchemaOnlyTestEnv {
-protected:
-    QString fixture() const override {
-        return kFixture;
-    }
+  protected:
+    QString fixture() const override { return kFixture; }
 
     void SetUp() override {
         TestEnv::SetUp();
         query.setConnection(db());
         grid = new TDBGridEh(&window);
-        grid->setColumns({column("id", "序号", 60), column("name", "名称", 120), column("amount", "金额", 90)});
+        grid->setColumns(
+            {column("id", "序号", 60), column("name", "名称", 120), column("amount", "金额", 90)});
         grid->setDataSource(&query);
         window.resize(500, 400);
         grid->setGeometry(0, 0, 500, 400);
@@ -134,7 +133,9 @@ TEST_F(GridTest, CsvExportQuotesAndFollowsTheVisibleOrder) {
     ASSERT_TRUE(grid->saveToFile(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + QString("金额,序号,名称\r\n0,0,\"a,\"\"b\"\"\"\r\n1.5,1,合约1\r\n").toUtf8());
+    EXPECT_EQ(file.readAll(),
+              QByteArray("\xEF\xBB\xBF") +
+                  QString("金额,序号,名称\r\n0,0,\"a,\"\"b\"\"\"\r\n1.5,1,合约1\r\n").toUtf8());
 }
 
 TEST_F(GridTest, SaveToFileAsksForThePathAndReportsTheOutcome) {
@@ -145,7 +146,8 @@ TEST_F(GridTest, SaveToFileAsksForThePathAndReportsTheOutcome) {
     prompter().expect(otc::host::PromptKind::SaveFile, QString(), P::chosen(env().dir() + "/out"));
     EXPECT_TRUE(grid->saveToFile());
     EXPECT_TRUE(QFile::exists(env().dir() + "/out.xlsx"));
-    prompter().expect(otc::host::PromptKind::SaveFile, QString(), P::chosen(env().dir() + "/no/such/dir/x.csv"));
+    prompter().expect(otc::host::PromptKind::SaveFile, QString(),
+                      P::chosen(env().dir() + "/no/such/dir/x.csv"));
     prompter().expectContaining(otc::host::PromptKind::Warning, "文件保存失败");
     EXPECT_FALSE(grid->saveToFile());
 }

@@ -2,21 +2,20 @@
 // A small database of the module's tables, built with plain statements, with
 // rows chosen so that every outer join has matched and unmatched rows.
 
-#include "host/db/Connection.h"
-
 #include <QTemporaryDir>
-
 #include <memory>
+
+#include "host/db/Connection.h"
 
 namespace otc::db::testing {
 
 class Fixture {
-public:
+  public:
     Fixture();
     std::shared_ptr<Connection> db;
     int count(const QString& table);
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 

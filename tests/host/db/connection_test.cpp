@@ -1,17 +1,18 @@
 // The connection: plain statements, transactions, parameters and the registry.
-#include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include "host/core/HostFunctions.h"
+
 using namespace otc::db;
 
 namespace {
 
 class ConnectionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         db = openSqlite(dir.filePath("t.db"));

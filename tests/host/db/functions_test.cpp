@@ -1,7 +1,7 @@
 // Oracle's functions as the engine runs them.
-#include "Fixture.h"
-
 #include <gtest/gtest.h>
+
+#include "Fixture.h"
 
 using namespace otc::db;
 
@@ -80,7 +80,8 @@ TEST(FunctionsTest, InvalidInputRaisesOraclesMessage) {
             fx.db->query(QStringLiteral("select %1 from dual").arg(QString::fromUtf8(c.expression)));
             ADD_FAILURE() << c.expression << " gave no error";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.code))) << c.expression << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.code)))
+                << c.expression << ": " << e.message().toStdString();
         }
     }
 }

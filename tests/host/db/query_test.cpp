@@ -1,23 +1,24 @@
 // The query component: rows, current row, fields, parameters, hooks and the
 // notifications a grid follows.
-#include "Fixture.h"
-
-#include "host/db/TKWQuery.h"
-
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include "Fixture.h"
+#include "host/db/TKWQuery.h"
 
 using namespace otc::db;
 
 namespace {
 
 class QueryTest : public ::testing::Test {
-protected:
+  protected:
     QueryTest() {
         q.setConnection(fx.db);
-        q.SetSQL("select l_contract_no, l_serial_modify, vc_contract_name, en_balance, vc_summary from totcoptionregister "
-                 "where l_contract_no >= :sFrom order by l_contract_no");
+        q.SetSQL(
+            "select l_contract_no, l_serial_modify, vc_contract_name, en_balance, vc_summary from "
+            "totcoptionregister "
+            "where l_contract_no >= :sFrom order by l_contract_no");
         q.ParamByName(":SFROM") = 1000;
     }
     otc::db::testing::Fixture fx;
@@ -107,8 +108,9 @@ TEST_F(QueryTest, NotificationsPauseWhileControlsAreDisabled) {
 TEST_F(QueryTest, ExecSqlRunsTheGatewayBlock) {
     TKWQuery exec;
     exec.setConnection(fx.db);
-    exec.SetSQL("begin\nupdate totcoptionregister set vc_summary = 'x' where l_contract_no = 1001;\n"
-                "commit;exception when others then rollback; raise;end;");
+    exec.SetSQL(
+        "begin\nupdate totcoptionregister set vc_summary = 'x' where l_contract_no = 1001;\n"
+        "commit;exception when others then rollback; raise;end;");
     exec.ExecSQL();
     q.Open();
     EXPECT_EQ(q.FieldByName("vc_summary").asString(), "x");

@@ -1,12 +1,11 @@
 // The statements the screens send, with their values written in, run on the
 // fixture: outer joins keep unmatched rows, rownum subqueries give one row,
 // sequences count up and failing blocks leave nothing behind.
+#include <gtest/gtest.h>
+
 #include "Fixture.h"
 #include "common/ContractListStatement.h"
-
 #include "host/db/TKWQuery.h"
-
-#include <gtest/gtest.h>
 
 using namespace otc::db;
 using otc::db::testing::Fixture;
@@ -18,7 +17,8 @@ QStringList rowsOf(const ResultSet& rs) {
     QStringList out;
     for (const auto& row : rs.rows) {
         QStringList cells;
-        for (const QVariant& v : row) cells << (v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("~"));
+        for (const QVariant& v : row)
+            cells << (v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("~"));
         out << cells.join(u'|');
     }
     return out;
@@ -28,16 +28,18 @@ QStringList column(const ResultSet& rs, const QString& name) {
     const int c = rs.columnIndex(name);
     EXPECT_GE(c, 0) << name.toStdString();
     QStringList out;
-    for (const auto& row : rs.rows) out << (row[size_t(c)].isValid() ? row[size_t(c)].toString() : QStringLiteral("~"));
+    for (const auto& row : rs.rows)
+        out << (row[size_t(c)].isValid() ? row[size_t(c)].toString() : QStringLiteral("~"));
     return out;
 }
 
 class StatementsTest : public ::testing::Test {
-protected:
+  protected:
     Fixture fx;
 };
 
-const QString kContractList = otc::test::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
+const QString kContractList =
+    otc::test::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
 
 TEST_F(StatementsTest, ContractListKeepsContractsWithoutRivalFundCombinationOrType) {
     const ResultSet rs = fx.db->query(kContractList);
@@ -53,12 +55,15 @@ TEST_F(StatementsTest, ContractListKeepsContractsWithoutRivalFundCombinationOrTy
 
 TEST_F(StatementsTest, InnerConditionBesideOuterJoinsStaysInner) {
     // The combination join of the detail is an inner join: 1002 has no combination.
-    const QString sql = R"(select a.L_CONTRACT_NO, b.VC_WARRANT_NAME, c.VC_NAME as L_RIVAL_NAME, e.VC_COMBI_NAME as L_COMBI_NAME, '' as en_fee_type
+    const QString sql =
+        R"(select a.L_CONTRACT_NO, b.VC_WARRANT_NAME, c.VC_NAME as L_RIVAL_NAME, e.VC_COMBI_NAME as L_COMBI_NAME, '' as en_fee_type
   from TOTCOPTIONREGISTER a, totcoptionwarrantype b ,TTRADERIVAL c , TFUNDINFO d , TCOMBI e where a.L_WARRANT_TYPE_NO=b.L_WARRANT_TYPE_NO(+) and a.L_RIVAL_ID = c.L_RIVAL_ID(+) and a.L_FUND_ID = d.L_FUND_ID(+) and a.L_COMBI_ID=e.L_COMBI_ID  and a.L_CONTRACT_NO = :sInsNo and a.l_serial_modify = :sModifyNo order by a.L_CONTRACT_NO desc)";
-    EXPECT_EQ(rowsOf(fx.db->query(sql, {{"sInsNo", 1001}, {"sModifyNo", 1}})), QStringList({"1001|雪球|对手甲|组合十一|~"}));
+    EXPECT_EQ(rowsOf(fx.db->query(sql, {{"sInsNo", 1001}, {"sModifyNo", 1}})),
+              QStringList({"1001|雪球|对手甲|组合十一|~"}));
     EXPECT_TRUE(fx.db->query(sql, {{"sInsNo", 1002}, {"sModifyNo", 1}}).rows.empty());
     // The same contract through a statement whose combination join is outer.
-    const QString outer = R"(select a.L_CONTRACT_NO, c.VC_NAME from TOTCOPTIONREGISTER a, TTRADERIVAL c, TCOMBI e
+    const QString outer =
+        R"(select a.L_CONTRACT_NO, c.VC_NAME from TOTCOPTIONREGISTER a, TTRADERIVAL c, TCOMBI e
   where a.L_RIVAL_ID = c.L_RIVAL_ID(+) and a.L_COMBI_ID = e.L_COMBI_ID(+) and a.L_CONTRACT_NO = 1002)";
     EXPECT_EQ(rowsOf(fx.db->query(outer)), QStringList({"1002|~"}));
 }
@@ -75,7 +80,8 @@ TEST_F(StatementsTest, RownumSubqueriesTakeTheLatestFlowDate) {
   where a.L_WARRANT_TYPE_NO=b.L_WARRANT_TYPE_NO(+) and a.L_RIVAL_ID = c.L_RIVAL_ID(+) and a.L_FUND_ID = d.L_FUND_ID(+)
        and a.L_COMBI_ID = e.L_COMBI_ID(+)
  and a.L_CONTRACT_NO = :sInsNo and a.l_serial_modify = :sModifyNo)";
-    EXPECT_EQ(rowsOf(fx.db->query(sql, {{"sinsno", 1001}, {"SMODIFYNO", 1}})), QStringList({"1001|~|20260310|20260401"}));
+    EXPECT_EQ(rowsOf(fx.db->query(sql, {{"sinsno", 1001}, {"SMODIFYNO", 1}})),
+              QStringList({"1001|~|20260310|20260401"}));
 
     const QString rival = R"(SELECT a.l_contract_no, d.vc_fund_name, c.vc_combi_no,
        (SELECT vc_name FROM TTRADERIVAL WHERE L_RIVAL_ID = a.L_RIVAL_ID AND ROWNUM = 1) vc_RIVAL_name
@@ -112,9 +118,11 @@ TEST_F(StatementsTest, OuterJoinsChainedAndWrittenOnTheLeft) {
         and a.L_SERIAL_MODIFY(+) = b.L_SERIAL_MODIFY
  order by b.L_OBSERVE_DATE)";
     // The observation of contract 5555 has no register row and is kept.
-    EXPECT_EQ(rowsOf(fx.db->query(observe)), QStringList({"1001|1|1|20260601", "~|1|1|20260701", "1001|1|2|20261201"}));
+    EXPECT_EQ(rowsOf(fx.db->query(observe)),
+              QStringList({"1001|1|1|20260601", "~|1|1|20260701", "1001|1|2|20261201"}));
 
-    const QString fee = R"(select b.VC_FORMULA_EXCEL, c.EN_CHECK_FEE  from totcoptionlinkformula a, totcoptionformula b, TOTCOPTIONREGISTER c  where A.L_FORMULA_NO = B.L_FORMULA_NO  and A.L_CONTRACT_NO = C.L_CONTRACT_NO(+)    and a.L_SERIAL_MODIFY = C.L_SERIAL_MODIFY(+)    and a.l_contract_no = 1001   and a.L_SERIAL_MODIFY = 1   and A.C_CAL_FIELD_TYPE = '2' )";
+    const QString fee =
+        R"(select b.VC_FORMULA_EXCEL, c.EN_CHECK_FEE  from totcoptionlinkformula a, totcoptionformula b, TOTCOPTIONREGISTER c  where A.L_FORMULA_NO = B.L_FORMULA_NO  and A.L_CONTRACT_NO = C.L_CONTRACT_NO(+)    and a.L_SERIAL_MODIFY = C.L_SERIAL_MODIFY(+)    and a.l_contract_no = 1001   and a.L_SERIAL_MODIFY = 1   and A.C_CAL_FIELD_TYPE = '2' )";
     EXPECT_EQ(rowsOf(fx.db->query(fee)), QStringList({"{名义本金}*{期权费率}|~"}));
 }
 
@@ -161,9 +169,13 @@ TEST_F(StatementsTest, TemplateScreensReadsAndFlags) {
  order by b.c_param_type asc,l_param_no asc)";
     EXPECT_EQ(column(fx.db->query(params), "l_param_no"), QStringList({"1", "15"}));
 
-    const QString cols = "select 1 from  user_tab_cols where table_name = upper('totcoptionflow') and column_name = upper('L_SERIAL_MODIFY')";
+    const QString cols =
+        "select 1 from  user_tab_cols where table_name = upper('totcoptionflow') and column_name = "
+        "upper('L_SERIAL_MODIFY')";
     EXPECT_EQ(fx.db->query(cols).rows.size(), 1u);
-    EXPECT_TRUE(fx.db->query("select 1 from  user_tab_cols where table_name = upper('tcombi') and column_name = upper('L_SERIAL_MODIFY')")
+    EXPECT_TRUE(fx.db
+                    ->query("select 1 from  user_tab_cols where table_name = upper('tcombi') and column_name "
+                            "= upper('L_SERIAL_MODIFY')")
                     .rows.empty());
 }
 
@@ -171,11 +183,15 @@ TEST_F(StatementsTest, SequencesCountUpInSelectsAndInserts) {
     EXPECT_EQ(fx.db->query("select seqgeneral.nextval from dual").rows.at(0).at(0).toInt(), 1);
     EXPECT_EQ(fx.db->query("select SEQGENERAL.NEXTVAL as n from dual").rows.at(0).at(0).toInt(), 2);
     const QString insert =
-        "insert into totcoptionparam(l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_type,vc_value,vc_formula_oralce,"
-        "vc_describe,c_status) values (seqotcoptionparam.nextval,'P%1', '自定义%1', '2', '3', '{名义本金}*2', '@1@*2', '', '1');";
+        "insert into "
+        "totcoptionparam(l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_type,vc_value,vc_formula_"
+        "oralce,"
+        "vc_describe,c_status) values (seqotcoptionparam.nextval,'P%1', '自定义%1', '2', '3', "
+        "'{名义本金}*2', '@1@*2', '', '1');";
     fx.db->execute(insert.arg(1));
     fx.db->execute(insert.arg(2));
-    const ResultSet rs = fx.db->query("select l_param_no, vc_describe from totcoptionparam where c_param_type = '2' order by 1");
+    const ResultSet rs = fx.db->query(
+        "select l_param_no, vc_describe from totcoptionparam where c_param_type = '2' order by 1");
     EXPECT_EQ(rowsOf(rs), QStringList({"1|~", "2|~"}));  // '' is stored as NULL
     try {
         fx.db->query("select seqnosuch.nextval from dual");
@@ -187,20 +203,26 @@ TEST_F(StatementsTest, SequencesCountUpInSelectsAndInserts) {
 }
 
 TEST_F(StatementsTest, BlockCommitsWhollyOrLeavesNothing) {
-    const QString good = "begin\n"
-                         "insert into totcoptionlinkparam (l_warrant_type_no,l_contract_no,l_date,l_param_no) values (\n"
-                         "3,-1,to_char(sysdate,'YYYYMMDD'),1);\n"
-                         "delete from totcoptionlinkparam where l_warrant_type_no = 2 and l_contract_no = -1 and l_param_no = 15;\n"
-                         "\ncommit;exception when others then rollback; raise;end;";
+    const QString good =
+        "begin\n"
+        "insert into totcoptionlinkparam (l_warrant_type_no,l_contract_no,l_date,l_param_no) values (\n"
+        "3,-1,to_char(sysdate,'YYYYMMDD'),1);\n"
+        "delete from totcoptionlinkparam where l_warrant_type_no = 2 and l_contract_no = -1 and l_param_no = "
+        "15;\n"
+        "\ncommit;exception when others then rollback; raise;end;";
     fx.db->execute(good);
     EXPECT_EQ(fx.count("totcoptionlinkparam"), 3);
-    EXPECT_EQ(fx.db->query("select l_date from totcoptionlinkparam where l_warrant_type_no = 3").rows.at(0).at(0).typeId(),
+    EXPECT_EQ(fx.db->query("select l_date from totcoptionlinkparam where l_warrant_type_no = 3")
+                  .rows.at(0)
+                  .at(0)
+                  .typeId(),
               QMetaType::LongLong);
 
-    const QString bad = "begin\n"
-                        "delete from totcoptionlinkparam where l_warrant_type_no = 3;\n"
-                        "insert into totcoptionnosuch values (1);\n"
-                        "\ncommit;exception when others then rollback; raise;end;";
+    const QString bad =
+        "begin\n"
+        "delete from totcoptionlinkparam where l_warrant_type_no = 3;\n"
+        "insert into totcoptionnosuch values (1);\n"
+        "\ncommit;exception when others then rollback; raise;end;";
     try {
         fx.db->execute(bad);
         FAIL() << "failing block succeeded";
@@ -219,9 +241,12 @@ TEST_F(StatementsTest, BlockCommitsWhollyOrLeavesNothing) {
 }
 
 TEST_F(StatementsTest, AttachmentStatements) {
-    fx.db->execute(R"( insert into tadjunctlist (  S_SVR_PATH  ,     S_SVR_FILE   ,     L_OPERATOR_NO ,    D_ADDTIME   ,  S_GROUP_ID,     L_MODULE_ID,  L_FILE_SIZE ,  S_FILE_NAME  ,   L_FILE_TYPE  , L_AVAIL_DATE   ,  L_INVAL_DATE   ,    C_ENABLE   , S_FILE_CODE, S_FILE_EXT )    values        ('/srv/a', 'f1.pdf', '7', to_date( '2026-12-22 09:08:07', 'yyyy-MM-DD  HH24:MI:SS') , 'G1',   '1','2048','合同.pdf',  '1', '20261222','20271222','1','', 'pdf'  )    )");
-    fx.db->execute(R"(   update tadjunctlist a set a.s_group_id = 'G2' where  L_OPERATOR_NO = 7 and   L_MODULE_ID = 1 and   S_GROUP_ID = 'G1')");
-    const ResultSet rs = fx.db->query(R"( select  S_SVR_FILE ,  L_OPERATOR_NO ,    D_ADDTIME   ,  S_GROUP_ID, L_FILE_SIZE, S_FILE_CODE  from  tadjunctlist where S_GROUP_ID='G2')");
+    fx.db->execute(
+        R"( insert into tadjunctlist (  S_SVR_PATH  ,     S_SVR_FILE   ,     L_OPERATOR_NO ,    D_ADDTIME   ,  S_GROUP_ID,     L_MODULE_ID,  L_FILE_SIZE ,  S_FILE_NAME  ,   L_FILE_TYPE  , L_AVAIL_DATE   ,  L_INVAL_DATE   ,    C_ENABLE   , S_FILE_CODE, S_FILE_EXT )    values        ('/srv/a', 'f1.pdf', '7', to_date( '2026-12-22 09:08:07', 'yyyy-MM-DD  HH24:MI:SS') , 'G1',   '1','2048','合同.pdf',  '1', '20261222','20271222','1','', 'pdf'  )    )");
+    fx.db->execute(
+        R"(   update tadjunctlist a set a.s_group_id = 'G2' where  L_OPERATOR_NO = 7 and   L_MODULE_ID = 1 and   S_GROUP_ID = 'G1')");
+    const ResultSet rs = fx.db->query(
+        R"( select  S_SVR_FILE ,  L_OPERATOR_NO ,    D_ADDTIME   ,  S_GROUP_ID, L_FILE_SIZE, S_FILE_CODE  from  tadjunctlist where S_GROUP_ID='G2')");
     EXPECT_EQ(rowsOf(rs), QStringList({"f1.pdf|7|2026-12-22 09:08:07|G2|2048|~"}));
     fx.db->execute(R"( delete  tadjunctlist where S_GROUP_ID = 'G2'  and S_SVR_FILE = 'f1.pdf')");
     EXPECT_EQ(fx.count("tadjunctlist"), 0);
@@ -229,19 +254,23 @@ TEST_F(StatementsTest, AttachmentStatements) {
 
 TEST_F(StatementsTest, LiteralsAndCommentsPassThroughUntouched) {
     const ResultSet rs = fx.db->query(
-        "select 'a.b(+) = c' as t1, 'x -- y' t2, 'it''s' t3, 'select from where rownum = 1' t4, \"L_CONTRACT_NO\" -- rownum (+)\n"
+        "select 'a.b(+) = c' as t1, 'x -- y' t2, 'it''s' t3, 'select from where rownum = 1' t4, "
+        "\"L_CONTRACT_NO\" -- rownum (+)\n"
         "  from totcoptionregister /* where rownum = 1 */ where l_contract_no = 1003");
     EXPECT_EQ(rowsOf(rs), QStringList({"a.b(+) = c|x -- y|it's|select from where rownum = 1|1003"}));
 }
 
 TEST_F(StatementsTest, QueryConditionsWithConcatenation) {
     // Condition forms of the query pages: NULL parts of || are empty texts, as in Oracle.
-    const QString sql = "select l_contract_no from totcoptionregister a where 1=1 "
-                        " and ','||a.c_status||',' like '%,'||'1,8'||',%' "
-                        " or ( instr(','||a.vc_contract_code||',' , ','||'C1002'||',') > 0 ) order by 1";
+    const QString sql =
+        "select l_contract_no from totcoptionregister a where 1=1 "
+        " and ','||a.c_status||',' like '%,'||'1,8'||',%' "
+        " or ( instr(','||a.vc_contract_code||',' , ','||'C1002'||',') > 0 ) order by 1";
     EXPECT_EQ(column(fx.db->query(sql), "l_contract_no"), QStringList({"1002"}));
-    const QString like = "select l_contract_no from totcoptionregister a where 1=1 and ( a.vc_contract_code like '%'||'1001'||'%' "
-                         " or a.vc_contract_code like '%'||'1003'||'%' ) order by 1";
+    const QString like =
+        "select l_contract_no from totcoptionregister a where 1=1 and ( a.vc_contract_code like "
+        "'%'||'1001'||'%' "
+        " or a.vc_contract_code like '%'||'1003'||'%' ) order by 1";
     EXPECT_EQ(column(fx.db->query(like), "l_contract_no"), QStringList({"1001", "1003"}));
     EXPECT_EQ(fx.db->query("select 'a' || null || 1 || '' from dual").rows.at(0).at(0).toString(), "a1");
     EXPECT_FALSE(fx.db->query("select '' || null from dual").rows.at(0).at(0).isValid());
@@ -253,13 +282,16 @@ TEST_F(StatementsTest, QueryComponentOpensTheContractList) {
     q.SetSQL(kContractList);
     q.Open();
     ASSERT_EQ(q.RecordCount(), 3);
-    q.setDisplayHook("c_status", [](const TKWQuery&, int, const QVariant& v) { return v.toString() == "1" ? "有效" : "其他"; });
+    q.setDisplayHook("c_status", [](const TKWQuery&, int, const QVariant& v) {
+        return v.toString() == "1" ? "有效" : "其他";
+    });
     EXPECT_EQ(q.FieldByName("C_STATUS").displayText(), "有效");
     ASSERT_TRUE(Locate(q, "l_contract_no;L_SERIAL_MODIFY", {QVariant("1003"), QVariant(2)}));
     EXPECT_EQ(q.RecNo(), 3);
     EXPECT_EQ(q.FieldByName("vc_contract_name").asString(), "合约三");
     EXPECT_TRUE(q.FieldByName("vc_warrant_name").isNull());
-    EXPECT_EQ(GetLocateKey(q, "l_contract_no;L_SERIAL_MODIFY"), QVariantList({qlonglong(1003), qlonglong(2)}));
+    EXPECT_EQ(GetLocateKey(q, "l_contract_no;L_SERIAL_MODIFY"),
+              QVariantList({qlonglong(1003), qlonglong(2)}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The translator, statement by statement: Oracle text in, engine SQL out.
+#include <gtest/gtest.h>
+
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
-
-#include <gtest/gtest.h>
 
 using namespace otc::db;
 
@@ -24,18 +24,21 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
         {"select a.x || '-' || b.y from t a", "select otc_concat(a.x, '-', b.y) from t a"},
         {"select f(a) || g(b) * 2 from t", "select otc_concat(f(a), g(b) * 2) from t"},
         {"select x from t where rownum = 1", "select x from t LIMIT 1"},
-        {"select x from t where a = 1 and rownum <= 10 order by x", "select x from t where a = 1 order by x NULLS LAST LIMIT 10"},
+        {"select x from t where a = 1 and rownum <= 10 order by x",
+         "select x from t where a = 1 order by x NULLS LAST LIMIT 10"},
         {"select x from t where rownum < 3", "select x from t LIMIT 2"},
         {"select rownum, x from t", "select row_number() over () as \"ROWNUM\", x from t"},
         // Outer joins, on either side and with inner conditions beside them.
         {"select * from a, b where a.id = b.id(+)", "select * from a LEFT JOIN b ON (a.id = b.id)"},
-        {"select * from a, b where b.id(+) = a.id and a.k = 1", "select * from a LEFT JOIN b ON (b.id = a.id) where a.k = 1"},
+        {"select * from a, b where b.id(+) = a.id and a.k = 1",
+         "select * from a LEFT JOIN b ON (b.id = a.id) where a.k = 1"},
         {"select * from a x, b y, c z where x.i = y.i(+) and x.j = y.j(+) and x.c = z.c",
          "select * from a x, c z LEFT JOIN b y ON (x.i = y.i and x.j = y.j) where x.c = z.c"},
         // c depends on b, which depends on a: b must come first whatever the written order.
         {"select * from a, b, c where b.k = c.k(+) and a.f = b.f(+)",
          "select * from a LEFT JOIN b ON (a.f = b.f) LEFT JOIN c ON (b.k = c.k)"},
-        {"select * from a, b where a.id = b.id ( + ) and b.s(+) = '1'", "select * from a LEFT JOIN b ON (a.id = b.id and b.s = '1')"},
+        {"select * from a, b where a.id = b.id ( + ) and b.s(+) = '1'",
+         "select * from a LEFT JOIN b ON (a.id = b.id and b.s = '1')"},
         {"select * from a, b where a.d between 1 and 2 and a.id = b.id(+)",
          "select * from a LEFT JOIN b ON (a.id = b.id) where a.d between 1 and 2"},
         // Untouched: literals, quoted names and comments.
@@ -47,7 +50,8 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
          "select x from t order by a NULLS LAST, b desc NULLS FIRST, c asc NULLS LAST, d nulls first"},
         {"select max(x) over (partition by k order by s desc) from t",
          "select max(x) over (partition by k order by s desc NULLS FIRST) from t"},
-        {"select x from a union all select x from b order by 1 desc", "select x from a union all select x from b order by 1 desc NULLS FIRST"},
+        {"select x from a union all select x from b order by 1 desc",
+         "select x from a union all select x from b order by 1 desc NULLS FIRST"},
         // Division is exact, also of two whole numbers.
         {"select a/b, 7 / 2 * c from t", "select a * 1.0 / b, 7 * 1.0 / 2 * c from t"},
     };
@@ -59,8 +63,9 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
 }
 
 TEST(TranslatorTest, SplitsBatchesAndBlocks) {
-    Translation t = translateOracle("begin\ninsert into t values (1);\nupdate t set a = ';';\n"
-                                    "commit;exception when others then rollback; raise;end;");
+    Translation t = translateOracle(
+        "begin\ninsert into t values (1);\nupdate t set a = ';';\n"
+        "commit;exception when others then rollback; raise;end;");
     EXPECT_TRUE(t.transactional);
     EXPECT_TRUE(t.reraise);
     EXPECT_EQ(t.statements, QStringList({"insert into t values (1)", "update t set a = ';'"}));
@@ -79,11 +84,11 @@ TEST(TranslatorTest, SplitsBatchesAndBlocks) {
 
 TEST(TranslatorTest, RefusesWhatItCannotTranslateFaithfully) {
     const char* bad[] = {
-        "select * from a, b where a.id = b.id(+) or a.k = 1",           // (+) under OR
-        "select * from a, b where a.id(+) = b.id(+)",                   // both sides optional
-        "select * from a, b where a.id = b.id(+) and b.k = a.k(+)",     // outer-joined to each other
-        "select * from a, b where id(+) = b.id",                        // no table for the (+)
-        "select x from t where rownum > 5",                             // never true in Oracle
+        "select * from a, b where a.id = b.id(+) or a.k = 1",        // (+) under OR
+        "select * from a, b where a.id(+) = b.id(+)",                // both sides optional
+        "select * from a, b where a.id = b.id(+) and b.k = a.k(+)",  // outer-joined to each other
+        "select * from a, b where id(+) = b.id",                     // no table for the (+)
+        "select x from t where rownum > 5",                          // never true in Oracle
         "select 'unterminated from dual",
         "select (1 from dual",
     };

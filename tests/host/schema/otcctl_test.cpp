@@ -31,12 +31,12 @@ CtlResult otcctl(const QStringList& args, const QByteArray& input = {}) {
     if (!input.isEmpty()) p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 class Otcctl : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(QFileInfo::exists(otcctlPath())) << otcctlPath().toStdString();
         dir_ = new QTemporaryDir;
@@ -74,16 +74,20 @@ TEST_F(Otcctl, DbInitRefusesAnExistingDatabaseAndUpgradeIsIdempotent) {
 }
 
 TEST_F(Otcctl, SqlPrintsHeaderAndTabSeparatedRows) {
-    const CtlResult r = onDb({"sql", "select c_lemma_item, vc_item_name from TDICTIONARY where L_dictionary_no = 61187 "
-                               "and c_lemma_item in ('0', '1') order by c_lemma_item"});
+    const CtlResult r =
+        onDb({"sql",
+              "select c_lemma_item, vc_item_name from TDICTIONARY where L_dictionary_no = 61187 "
+              "and c_lemma_item in ('0', '1') order by c_lemma_item"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("c_lemma_item\tvc_item_name\n0\t未复核\n1\t有效\n"));
 
     // No rows: the header alone. NULL prints as an empty field.
-    const CtlResult none = onDb({"sql", "select l_param_no, vc_describe from tsysparameter where l_param_no = -5"});
+    const CtlResult none =
+        onDb({"sql", "select l_param_no, vc_describe from tsysparameter where l_param_no = -5"});
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(none.out, QStringLiteral("l_param_no\tvc_describe\n"));
-    const CtlResult nul = onDb({"sql", "select vc_param_no, l_param_no from totcoptionparam where l_param_no = 1"});
+    const CtlResult nul =
+        onDb({"sql", "select vc_param_no, l_param_no from totcoptionparam where l_param_no = 1"});
     EXPECT_EQ(nul.out, QStringLiteral("vc_param_no\tl_param_no\n\t1\n"));
 
     // Tabs, line breaks and backslashes inside a value keep the row in its one line and field.
@@ -93,7 +97,8 @@ TEST_F(Otcctl, SqlPrintsHeaderAndTabSeparatedRows) {
 }
 
 TEST_F(Otcctl, SqlChangesPrintTheCountAndErrorsExitWithOne) {
-    CtlResult r = onDb({"sql", "update TDICTIONARY set vc_item_name = vc_item_name where L_dictionary_no = 61190"});
+    CtlResult r =
+        onDb({"sql", "update TDICTIONARY set vc_item_name = vc_item_name where L_dictionary_no = 61190"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed().toInt(), 4);
 
@@ -103,9 +108,10 @@ TEST_F(Otcctl, SqlChangesPrintTheCountAndErrorsExitWithOne) {
     EXPECT_TRUE(r.out.isEmpty());
 
     // A failing statement inside a block leaves nothing of the block behind.
-    r = onDb({"sql", "begin insert into tsysparameter (l_param_no, vc_value) values (80001, 'a'); "
-                     "insert into no_such_table values (1); commit; "
-                     "exception when others then rollback; raise; end;"});
+    r = onDb({"sql",
+              "begin insert into tsysparameter (l_param_no, vc_value) values (80001, 'a'); "
+              "insert into no_such_table values (1); commit; "
+              "exception when others then rollback; raise; end;"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("no_such_table")) << r.err.toStdString();
     EXPECT_EQ(onDb({"sql", "select count(*) n from tsysparameter where l_param_no = 80001"}).out, "n\n0\n");

@@ -1,8 +1,5 @@
 // Creating, filling and upgrading database files.
-#include "host/db/Connection.h"
 #include "host/schema/Schema.h"
-#include "module/formula/FormulaParams.h"
-#include "module/formula/FormulaTranslate.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +10,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-
 #include <map>
+
+#include "host/db/Connection.h"
+#include "module/formula/FormulaParams.h"
+#include "module/formula/FormulaTranslate.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void writeFile(const QString& path, const QByteArray& text) {
 
 // One demo database for the read-only checks of this file.
 class DemoDatabase : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         path_ = dir_->filePath("demo.db");
@@ -62,36 +62,46 @@ protected:
 
 TEST_F(DemoDatabase, EveryModuleAndHostTableHasItsColumns) {
     const QString registerColumns =
-        "l_contract_no l_serial_modify vc_contract_code vc_contract_name l_fund_id l_combi_id l_warrant_type_no "
+        "l_contract_no l_serial_modify vc_contract_code vc_contract_name l_fund_id l_combi_id "
+        "l_warrant_type_no "
         "en_balance en_fee_rate en_fee en_check_fee en_participation_rate l_drawbenchmrk l_date l_begin_date "
-        "l_end_date l_feepay_date l_back_date l_rival_id l_valid_days c_option_type vc_target_type vc_target_code "
-        "vc_target_name en_exercise_price c_status c_pay_status c_trigger c_trigger_active c_advance_close_flag "
+        "l_end_date l_feepay_date l_back_date l_rival_id l_valid_days c_option_type vc_target_type "
+        "vc_target_code "
+        "vc_target_name en_exercise_price c_status c_pay_status c_trigger c_trigger_active "
+        "c_advance_close_flag "
         "en_year_yield_rate en_back_balance l_operator_no l_create_date vc_summary vc_ip_address vc_mac "
         "vc_volserial_no vc_terminalinfo_extend";
     const std::map<QString, QString> expected = {
-        {"totcoptionwarrantype", "l_warrant_type_parent_no l_warrant_type_no vc_warrant_code vc_warrant_name c_status"},
+        {"totcoptionwarrantype",
+         "l_warrant_type_parent_no l_warrant_type_no vc_warrant_code vc_warrant_name c_status"},
         {"totcoptionwarrantypecustom", "l_warrant_type_no vc_property_types vc_stock_types"},
         {"totcoptionparam",
-         "l_param_no vc_param_no vc_param_name c_param_type c_value_type vc_value vc_formula_oralce vc_describe c_status"},
+         "l_param_no vc_param_no vc_param_name c_param_type c_value_type vc_value vc_formula_oralce "
+         "vc_describe c_status"},
         {"totcoptionlinkparam", "l_warrant_type_no l_contract_no l_date l_param_no"},
         {"totcoptionformula",
-         "l_formula_no vc_formula_name vc_formula_caption c_cal_field_type vc_formula_oralce vc_formula_excel"},
-        {"totcoptionlinkformula", "l_warrant_type_no l_contract_no l_serial_modify c_cal_field_type l_date l_formula_no"},
+         "l_formula_no vc_formula_name vc_formula_caption c_cal_field_type vc_formula_oralce "
+         "vc_formula_excel"},
+        {"totcoptionlinkformula",
+         "l_warrant_type_no l_contract_no l_serial_modify c_cal_field_type l_date l_formula_no"},
         {"totcoptionformulaoperator", "l_serial_no vc_oper_caption vc_operator vc_describe"},
         {"totcoptionregister", registerColumns},
         {"thisotcoptionregister", registerColumns},
         {"totcoptionflow",
-         "l_contract_no l_serial_modify l_serial_no l_date l_oper_date l_oper_time l_flow_flag l_transact_operator "
+         "l_contract_no l_serial_modify l_serial_no l_date l_oper_date l_oper_time l_flow_flag "
+         "l_transact_operator "
          "vc_refuse_reason d_datetime vc_ip_address vc_mac vc_volserial_no vc_terminalinfo_extend"},
         {"totcoptionobserveinfo", "l_contract_no l_serial_modify l_observe_no l_date l_observe_date"},
         {"tadjunctlist",
-         "S_SVR_PATH S_SVR_FILE L_OPERATOR_NO D_ADDTIME S_GROUP_ID L_MODULE_ID L_FILE_SIZE S_FILE_NAME L_FILE_TYPE "
+         "S_SVR_PATH S_SVR_FILE L_OPERATOR_NO D_ADDTIME S_GROUP_ID L_MODULE_ID L_FILE_SIZE S_FILE_NAME "
+         "L_FILE_TYPE "
          "L_AVAIL_DATE L_INVAL_DATE C_ENABLE S_FILE_CODE S_FILE_EXT"},
         {"TTemplateQueryConfig",
          "l_config_id vc_config_name vc_config_key1 vc_config_key2 c_config_type c_default l_operator_no"},
         {"TTemplateFieldInfo", "l_config_id l_index vc_field_name vc_config_logic vc_config_value"},
         {"tfundinfo", "l_fund_id vc_fund_code vc_fund_name"},
-        {"tcombi", "l_combi_id vc_combi_no vc_combi_name l_fund_id c_market_no l_expire_date vc_combi_property"},
+        {"tcombi",
+         "l_combi_id vc_combi_no vc_combi_name l_fund_id c_market_no l_expire_date vc_combi_property"},
         {"ttraderival", "l_rival_id vc_name"},
         {"tbankaccount", "l_rival_id vc_account vc_bank_name vc_account_name"},
         {"toperator", "l_operator_no vc_operator_name L_ORG_ID vc_password_salt vc_password_hash c_status"},
@@ -143,30 +153,36 @@ TEST_F(DemoDatabase, DictionariesHoldTheCodesTheScreensTest) {
     };
     for (const auto& [dictionary, items] : codes) {
         for (const QString& item : items) {
-            const QVariant name = scalar(QStringLiteral("select vc_item_name from TDICTIONARY where L_dictionary_no = %1 "
-                                                        "and c_lemma_item = '%2'")
-                                             .arg(dictionary)
-                                             .arg(item));
+            const QVariant name =
+                scalar(QStringLiteral("select vc_item_name from TDICTIONARY where L_dictionary_no = %1 "
+                                      "and c_lemma_item = '%2'")
+                           .arg(dictionary)
+                           .arg(item));
             EXPECT_FALSE(name.toString().isEmpty()) << dictionary << " " << item.toStdString();
         }
     }
-    EXPECT_EQ(scalar("select vc_item_name from TDICTIONARY where L_dictionary_no = 61188 and c_lemma_item = '2'"),
-              QVariant(QStringLiteral("合约复核通过")));
-    EXPECT_EQ(scalar("select vc_item_name from TDICTIONARY where L_dictionary_no = 61188 and c_lemma_item = 'c'"),
-              QVariant(QStringLiteral("回款复核拒绝")));
+    EXPECT_EQ(
+        scalar("select vc_item_name from TDICTIONARY where L_dictionary_no = 61188 and c_lemma_item = '2'"),
+        QVariant(QStringLiteral("合约复核通过")));
+    EXPECT_EQ(
+        scalar("select vc_item_name from TDICTIONARY where L_dictionary_no = 61188 and c_lemma_item = 'c'"),
+        QVariant(QStringLiteral("回款复核拒绝")));
 }
 
 // The sixteen base parameters exist by name, and every "table.column" they
 // name is a real column, so the back end can read each of them.
 TEST_F(DemoDatabase, BaseParametersNameRealColumns) {
-    const QStringList names = {"期初开盘价", "期初收盘价", "期末开盘价", "期末收盘价", "当日开盘价", "当日收盘价",
-                               "当日最高价", "当日最低价", "名义本金", "年化系数", "参与率", "交易期限",
-                               "起始日期", "结束日期", "期权费率", "预期年化收益率"};
+    const QStringList names = {"期初开盘价", "期初收盘价", "期末开盘价", "期末收盘价",
+                               "当日开盘价", "当日收盘价", "当日最高价", "当日最低价",
+                               "名义本金",   "年化系数",   "参与率",     "交易期限",
+                               "起始日期",   "结束日期",   "期权费率",   "预期年化收益率"};
     const auto columns = columnsByTable();
     static const QRegularExpression field(QStringLiteral("\\b([a-z_]+)\\.([a-z_]+)\\b"));
     for (const QString& name : names) {
-        const auto rs = db_->query("select c_param_type, c_value_type, vc_value from totcoptionparam "
-                                   "where vc_param_name = '" + name + "' and c_status = '1'");
+        const auto rs = db_->query(
+            "select c_param_type, c_value_type, vc_value from totcoptionparam "
+            "where vc_param_name = '" +
+            name + "' and c_status = '1'");
         ASSERT_EQ(rs.rows.size(), 1u) << name.toStdString();
         const auto& row = rs.rows.front();
         EXPECT_EQ(row[0].toString(), "1") << name.toStdString();
@@ -188,17 +204,19 @@ TEST_F(DemoDatabase, BaseParametersNameRealColumns) {
 // Templates carry the three required formulas, and every "@n@" marker of a
 // stored formula names an existing parameter.
 TEST_F(DemoDatabase, TemplateFormulasAreCompleteAndResolve) {
-    const auto templates = db_->query("select a.l_warrant_type_no from totcoptionwarrantype a, totcoptionwarrantypecustom b "
-                                      "where a.l_warrant_type_no = b.l_warrant_type_no and a.l_warrant_type_parent_no <> -1 "
-                                      "and a.c_status = '1'");
+    const auto templates = db_->query(
+        "select a.l_warrant_type_no from totcoptionwarrantype a, totcoptionwarrantypecustom b "
+        "where a.l_warrant_type_no = b.l_warrant_type_no and a.l_warrant_type_parent_no <> -1 "
+        "and a.c_status = '1'");
     ASSERT_GE(templates.rows.size(), 2u);
     for (const auto& row : templates.rows) {
         const QString type = row[0].toString();
         for (const char* kind : {"2", "3", "4"}) {
-            const QVariant n = scalar("select count(*) from totcoptionformula a, totcoptionlinkformula b "
-                                      "where a.l_formula_no = b.l_formula_no and b.l_warrant_type_no = " + type +
-                                      " and b.l_contract_no = -1 and b.l_serial_modify = -1 and b.c_cal_field_type = '" +
-                                      kind + "' and a.vc_formula_oralce is not null");
+            const QVariant n = scalar(
+                "select count(*) from totcoptionformula a, totcoptionlinkformula b "
+                "where a.l_formula_no = b.l_formula_no and b.l_warrant_type_no = " +
+                type + " and b.l_contract_no = -1 and b.l_serial_modify = -1 and b.c_cal_field_type = '" +
+                kind + "' and a.vc_formula_oralce is not null");
             EXPECT_EQ(n.toInt(), 1) << "type " << type.toStdString() << " kind " << kind;
         }
     }
@@ -219,12 +237,14 @@ TEST_F(DemoDatabase, TemplateFormulasAreCompleteAndResolve) {
 // it unchanged changes nothing.
 TEST_F(DemoDatabase, StoredOracleFormsMatchTheEditorsTranslation) {
     const auto table = otc::formula::loadValidParameters(*db_);
-    const auto rows = db_->query("select vc_formula_excel, vc_formula_oralce from totcoptionformula "
-                                 "union select vc_value, vc_formula_oralce from totcoptionparam where c_param_type = '2'");
+    const auto rows = db_->query(
+        "select vc_formula_excel, vc_formula_oralce from totcoptionformula "
+        "union select vc_value, vc_formula_oralce from totcoptionparam where c_param_type = '2'");
     ASSERT_FALSE(rows.rows.empty());
     for (const auto& row : rows.rows) {
         const auto translated = otc::formula::translateFormula(row[0].toString(), table);
-        ASSERT_TRUE(translated.ok) << row[0].toString().toStdString() << ": " << translated.error.toStdString();
+        ASSERT_TRUE(translated.ok) << row[0].toString().toStdString() << ": "
+                                   << translated.error.toStdString();
         EXPECT_EQ(translated.oracle, row[1].toString()) << row[0].toString().toStdString();
     }
 }
@@ -233,19 +253,26 @@ TEST_F(DemoDatabase, StoredOracleFormsMatchTheEditorsTranslation) {
 // contract must find its fund, combination (market "6"), type and counterparty.
 TEST_F(DemoDatabase, ContractsJoinTheirMasterRowsAndHaveFlows) {
     const auto rs = db_->query(
-        "select count(*) from totcoptionregister a, tfundinfo d, tcombi e, totcoptionwarrantype b, ttraderival c "
+        "select count(*) from totcoptionregister a, tfundinfo d, tcombi e, totcoptionwarrantype b, "
+        "ttraderival c "
         "where a.l_fund_id = d.l_fund_id and a.l_combi_id = e.l_combi_id and e.c_market_no = '6' "
         "and a.l_warrant_type_no = b.l_warrant_type_no and a.l_rival_id = c.l_rival_id");
     EXPECT_EQ(rs.rows.front().front().toInt(), scalar("select count(*) from totcoptionregister").toInt());
     EXPECT_GE(scalar("select count(distinct c_status) from totcoptionregister").toInt(), 6);
-    EXPECT_EQ(scalar("select count(*) from totcoptionregister a where not exists (select 1 from totcoptionflow f "
-                     "where f.l_contract_no = a.l_contract_no and f.l_serial_modify = a.l_serial_modify)")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar("select count(*) from totcoptionregister a where not exists (select 1 from totcoptionflow f "
+               "where f.l_contract_no = a.l_contract_no and f.l_serial_modify = a.l_serial_modify)")
+            .toInt(),
+        0);
     EXPECT_GE(scalar("select count(*) from thisotcoptionregister").toInt(), 1);
     // The settlement review's refused list and the review list have rows to show.
-    EXPECT_GE(scalar("select count(distinct l_flow_flag) from totcoptionflow where l_flow_flag in (7, 12)").toInt(), 2);
-    EXPECT_GE(scalar("select count(*) from totcoptionregister where c_pay_status = '1' or c_status in ('0', '8')").toInt(), 3);
+    EXPECT_GE(
+        scalar("select count(distinct l_flow_flag) from totcoptionflow where l_flow_flag in (7, 12)").toInt(),
+        2);
+    EXPECT_GE(
+        scalar("select count(*) from totcoptionregister where c_pay_status = '1' or c_status in ('0', '8')")
+            .toInt(),
+        3);
 }
 
 TEST_F(DemoDatabase, HostMasterData) {
@@ -254,22 +281,25 @@ TEST_F(DemoDatabase, HostMasterData) {
     ASSERT_GE(ops.rows.size(), 2u);
     for (const auto& row : ops.rows) {
         const QByteArray hash =
-            QCryptographicHash::hash((row[1].toString() + "123456").toUtf8(), QCryptographicHash::Sha256).toHex();
+            QCryptographicHash::hash((row[1].toString() + "123456").toUtf8(), QCryptographicHash::Sha256)
+                .toHex();
         EXPECT_EQ(QString::fromLatin1(hash), row[2].toString()) << row[0].toInt();
     }
     EXPECT_EQ(scalar("select vc_currency_no from tcurrencyinfo order by l_order").toString(), "CNY");
     EXPECT_EQ(scalar("select vc_value from tsysparameter where l_param_no = 63166").toString(), "1");
     EXPECT_GE(scalar("select count(*) from tbankaccount").toInt(), 1);
     EXPECT_GE(scalar("select count(*) from tentrustdirectiondetail where c_market_no = '6'").toInt(), 1);
-    const auto buttons = db_->query("select vc_oper_caption, vc_operator from totcoptionformulaoperator order by l_serial_no");
+    const auto buttons =
+        db_->query("select vc_oper_caption, vc_operator from totcoptionformulaoperator order by l_serial_no");
     QStringList captions;
     for (const auto& row : buttons.rows) captions << row[0].toString();
-    EXPECT_EQ(captions, QStringList({"+", "-", "*", "/", "(", ")", "=", "<", ">", "<=", ">=", "<>", "min", "max", "if",
-                                     "AND", "OR", "Sumday"}));
+    EXPECT_EQ(captions, QStringList({"+", "-", "*", "/", "(", ")", "=", "<", ">", "<=", ">=", "<>", "min",
+                                     "max", "if", "AND", "OR", "Sumday"}));
 }
 
 TEST_F(DemoDatabase, PricesCoverAYearOfWeekdays) {
-    const auto rs = db_->query("select vc_stock_code, l_date, en_open, en_close, en_high, en_low from tstockprice");
+    const auto rs =
+        db_->query("select vc_stock_code, l_date, en_open, en_close, en_high, en_low from tstockprice");
     ASSERT_GT(rs.rows.size(), 250u);
     int last = 0;
     for (const auto& row : rs.rows) {
@@ -277,7 +307,8 @@ TEST_F(DemoDatabase, PricesCoverAYearOfWeekdays) {
         const QDate day(ymd / 10000, ymd / 100 % 100, ymd % 100);
         ASSERT_TRUE(day.isValid()) << ymd;
         EXPECT_LT(day.dayOfWeek(), 6) << ymd;
-        const double open = row[2].toDouble(), close = row[3].toDouble(), high = row[4].toDouble(), low = row[5].toDouble();
+        const double open = row[2].toDouble(), close = row[3].toDouble(), high = row[4].toDouble(),
+                     low = row[5].toDouble();
         EXPECT_GE(high, std::max(open, close)) << ymd;
         EXPECT_LE(low, std::min(open, close)) << ymd;
         EXPECT_GT(low, 0.0) << ymd;
@@ -286,7 +317,9 @@ TEST_F(DemoDatabase, PricesCoverAYearOfWeekdays) {
     EXPECT_EQ(last, 20261231);
     // Every demo underlying has prices.
     EXPECT_EQ(scalar("select count(*) from tstockinfo s where not exists "
-                     "(select 1 from tstockprice p where p.vc_stock_code = s.vc_stock_code)").toInt(), 0);
+                     "(select 1 from tstockprice p where p.vc_stock_code = s.vc_stock_code)")
+                  .toInt(),
+              0);
 }
 
 TEST(CreateDatabase, RefusesAFileThatHoldsDataAndLeavesItAlone) {
@@ -299,7 +332,9 @@ TEST(CreateDatabase, RefusesAFileThatHoldsDataAndLeavesItAlone) {
     }
     EXPECT_THROW(otc::schema::createDatabase(path, true), DbError);
     auto db = otc::db::openSqlite(path);
-    EXPECT_EQ(db->query("select vc_value from tsysparameter where l_param_no = 1").rows.at(0).at(0).toString(), "kept");
+    EXPECT_EQ(
+        db->query("select vc_value from tsysparameter where l_param_no = 1").rows.at(0).at(0).toString(),
+        "kept");
     EXPECT_EQ(db->query("select count(*) from toperator").rows.at(0).at(0).toInt(), 0);
 }
 
@@ -309,14 +344,17 @@ TEST(CreateDatabase, WithoutDemoHasSchemaAndSequencesOnly) {
     otc::schema::createDatabase(path, false);
     auto db = otc::db::openSqlite(path);
     EXPECT_EQ(db->query("select count(*) from totcoptionregister").rows.at(0).at(0).toInt(), 0);
-    EXPECT_EQ(db->query("select count(*) from otc_sequence where name = 'seqgeneral'").rows.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(
+        db->query("select count(*) from otc_sequence where name = 'seqgeneral'").rows.at(0).at(0).toInt(), 1);
     EXPECT_EQ(otc::schema::storedSchemaVersion(path), otc::schema::currentSchemaVersion());
 }
 
 TEST(CreateDatabase, RefusesAFileThatIsNoDatabase) {
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.txt");
-    writeFile(path, QByteArray("some text that is not a database file, long enough to be read as a header").repeated(20));
+    writeFile(
+        path,
+        QByteArray("some text that is not a database file, long enough to be read as a header").repeated(20));
     try {
         otc::schema::createDatabase(path, false);
         FAIL() << "a text file must be refused";
@@ -356,15 +394,21 @@ TEST(UpgradeDatabase, AppliesNewerMigrationsOnceEachInItsOwnTransaction) {
     EXPECT_EQ(otc::schema::upgradeDatabase(path, migrations), base + 2);  // idempotent
     {
         auto db = otc::db::openSqlite(path);
-        EXPECT_EQ(db->query("select count(*) from tsysparameter where l_param_no = 99001").rows.at(0).at(0).toInt(), 1);
-        EXPECT_EQ(db->query("select count(*) from user_tab_cols where table_name = 'TCHECK' and column_name = 'VC_REMARK'")
-                      .rows.at(0).at(0).toInt(),
+        EXPECT_EQ(
+            db->query("select count(*) from tsysparameter where l_param_no = 99001").rows.at(0).at(0).toInt(),
+            1);
+        EXPECT_EQ(db->query("select count(*) from user_tab_cols where table_name = 'TCHECK' and column_name "
+                            "= 'VC_REMARK'")
+                      .rows.at(0)
+                      .at(0)
+                      .toInt(),
                   1);
     }
 
     // A failing migration leaves nothing of itself behind and keeps the version.
     writeFile(migrations + "/" + n3 + "_broken.sql",
-              "INSERT INTO tsysparameter (l_param_no, vc_value) VALUES (99002, 'y'); INSERT INTO nosuch VALUES (1);");
+              "INSERT INTO tsysparameter (l_param_no, vc_value) VALUES (99002, 'y'); INSERT INTO nosuch "
+              "VALUES (1);");
     try {
         otc::schema::upgradeDatabase(path, migrations);
         FAIL() << "a broken migration must raise";
@@ -374,7 +418,8 @@ TEST(UpgradeDatabase, AppliesNewerMigrationsOnceEachInItsOwnTransaction) {
     }
     EXPECT_EQ(otc::schema::storedSchemaVersion(path), base + 2);
     auto db = otc::db::openSqlite(path);
-    EXPECT_EQ(db->query("select count(*) from tsysparameter where l_param_no = 99002").rows.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(
+        db->query("select count(*) from tsysparameter where l_param_no = 99002").rows.at(0).at(0).toInt(), 0);
 }
 
 TEST(UpgradeDatabase, RefusesFilesThatAreNotOurs) {

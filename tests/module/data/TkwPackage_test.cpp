@@ -7,16 +7,13 @@
 namespace {
 
 // Fields of a packet as "name=value" items, in order.
-QStringList fieldsOf(const TkwPackage& p)
-{
+QStringList fieldsOf(const TkwPackage& p) {
     QStringList out;
-    for (int i = 0; i < p.Count(); ++i)
-        out << p.NameAt(i) + "=" + p.ValueAt(i);
+    for (int i = 0; i < p.Count(); ++i) out << p.NameAt(i) + "=" + p.ValueAt(i);
     return out;
 }
 
-TEST(TkwPackage, SettingANameTwiceKeepsOneFieldAtTheFirstPosition)
-{
+TEST(TkwPackage, SettingANameTwiceKeepsOneFieldAtTheFirstPosition) {
     TkwPackage p;
     p.SetValue("a", "1");
     p.SetValue("b", "2");
@@ -25,8 +22,7 @@ TEST(TkwPackage, SettingANameTwiceKeepsOneFieldAtTheFirstPosition)
     EXPECT_EQ(p.ToText(), "<a>3</a><b>2</b>");
 }
 
-TEST(TkwPackage, TextFormHasNoSeparatorAndNoEscaping)
-{
+TEST(TkwPackage, TextFormHasNoSeparatorAndNoEscaping) {
     TkwPackage p;
     EXPECT_EQ(p.ToText(), "");
     p.SetValue("c_oper_type", "2");
@@ -45,8 +41,7 @@ struct ReadCase {
     QStringList fields;
 };
 
-TEST(TkwPackage, FromTextCases)
-{
+TEST(TkwPackage, FromTextCases) {
     const std::vector<ReadCase> cases = {
         {"", {}},
         {"<a>1</a><b></b>", {"a=1", "b="}},
@@ -76,8 +71,7 @@ TEST(TkwPackage, FromTextCases)
     }
 }
 
-TEST(TkwPackage, FromTextKeepsFieldsAlreadyPresent)
-{
+TEST(TkwPackage, FromTextKeepsFieldsAlreadyPresent) {
     TkwPackage p;
     p.SetValue("x", "0");
     p.SetValue("a", "old");
@@ -85,8 +79,7 @@ TEST(TkwPackage, FromTextKeepsFieldsAlreadyPresent)
     EXPECT_EQ(fieldsOf(p), (QStringList{"x=0", "a=new", "b=2"}));
 }
 
-TEST(TkwPackage, EmptyReplyGivesNoErrMsgAndLeavesTheVariable)
-{
+TEST(TkwPackage, EmptyReplyGivesNoErrMsgAndLeavesTheVariable) {
     TkwPackage p;
     p.FromText("");
     QString msg = "unchanged";
@@ -97,15 +90,15 @@ TEST(TkwPackage, EmptyReplyGivesNoErrMsgAndLeavesTheVariable)
     EXPECT_EQ(code, 7);
 }
 
-TEST(TkwPackage, SetFloatRoundsToTheGivenDecimals)
-{
+TEST(TkwPackage, SetFloatRoundsToTheGivenDecimals) {
     const struct {
         int decimals;
         double value;
         const char* text;
     } cases[] = {
-        {4, 0.5, "0.5000"},  {4, 12, "12.0000"}, {4, 1.23456, "1.2346"},  {4, -2.5, "-2.5000"},
-        {4, -0.00001, "0.0000"}, {2, 1234567.891, "1234567.89"}, {0, 2.6, "3"},
+        {4, 0.5, "0.5000"},   {4, 12, "12.0000"},      {4, 1.23456, "1.2346"},
+        {4, -2.5, "-2.5000"}, {4, -0.00001, "0.0000"}, {2, 1234567.891, "1234567.89"},
+        {0, 2.6, "3"},
     };
     for (const auto& c : cases) {
         TkwPackage p;
@@ -114,8 +107,7 @@ TEST(TkwPackage, SetFloatRoundsToTheGivenDecimals)
     }
 }
 
-TEST(TkwPackage, NumbersConvertTheWholeValue)
-{
+TEST(TkwPackage, NumbersConvertTheWholeValue) {
     TkwPackage p("<i>12</i><n>-3</n><f>12.5</f><t>abc</t><e></e><big>99999999999</big><inf>inf</inf>");
     int i = 0;
     EXPECT_TRUE(p.GetInteger("i", i));
@@ -123,8 +115,7 @@ TEST(TkwPackage, NumbersConvertTheWholeValue)
     EXPECT_TRUE(p.GetInteger("n", i));
     EXPECT_EQ(i, -3);
     i = 42;
-    for (const char* name : {"f", "t", "e", "big", "missing"})
-        EXPECT_FALSE(p.GetInteger(name, i)) << name;
+    for (const char* name : {"f", "t", "e", "big", "missing"}) EXPECT_FALSE(p.GetInteger(name, i)) << name;
     EXPECT_EQ(i, 42);
     qint64 big = 0;
     EXPECT_TRUE(p.GetInteger("big", big));
@@ -134,13 +125,11 @@ TEST(TkwPackage, NumbersConvertTheWholeValue)
     EXPECT_TRUE(p.GetFloat("f", d));
     EXPECT_DOUBLE_EQ(d, 12.5);
     d = 1.5;
-    for (const char* name : {"t", "e", "inf", "missing"})
-        EXPECT_FALSE(p.GetFloat(name, d)) << name;
+    for (const char* name : {"t", "e", "inf", "missing"}) EXPECT_FALSE(p.GetFloat(name, d)) << name;
     EXPECT_DOUBLE_EQ(d, 1.5);
 }
 
-TEST(TkwPackage, HugeValueRoundTrips)
-{
+TEST(TkwPackage, HugeValueRoundTrips) {
     const QString huge(4 * 1024 * 1024, QLatin1Char('x'));
     TkwPackage p;
     p.SetValue("a", "1");

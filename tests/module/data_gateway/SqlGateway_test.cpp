@@ -1,21 +1,21 @@
 // The SQL gateway against a small table of its own.
-#include "common/TestEnv.h"
-
-#include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
 
 #include <QDir>
 #include <QFile>
 
+#include "common/TestEnv.h"
+#include "host/db/TKWQuery.h"
+
 namespace {
 
 class SqlGatewayTest : public otc::test::SchemaOnlyTestEnv {
-protected:
+  protected:
     QString fixture() const override {
         return "create table tgw (l_no number(10) primary key, vc_name varchar2(20), vc_memo varchar2(20));"
-                       "insert into tgw values (1, 'a', 'b');"
-                       "insert into tgw values (2, 'c', null);"
-                       "insert into tgw values (3, 'e', 'f');";
+               "insert into tgw values (1, 'a', 'b');"
+               "insert into tgw values (2, 'c', null);"
+               "insert into tgw values (3, 'e', 'f');";
     }
 
     int count(const QString& where = "1 = 1") {
@@ -36,7 +36,8 @@ protected:
 };
 
 TEST_F(SqlGatewayTest, FailingSecondStatementUndoesTheFirst) {
-    const QString batch = "update tgw set vc_name = 'x' where l_no = 1;\ninsert into tgw values (2, 'dup', null);";
+    const QString batch =
+        "update tgw set vc_name = 'x' where l_no = 1;\ninsert into tgw values (2, 'dup', null);";
     EXPECT_FALSE(ExecuteSql(batch));
     EXPECT_EQ(count("vc_name = 'x'"), 0);
     EXPECT_EQ(count(), 3);
@@ -61,7 +62,8 @@ TEST_F(SqlGatewayTest, AcceptedBatchCommitsWholeAndIsTimed) {
     EXPECT_EQ(count(), 2);
     const QString log = logText();
     EXPECT_FALSE(log.contains("ExecuteSql执行出错"));
-    EXPECT_TRUE(log.contains(QRegularExpression("ExecuteSql执行SQL\\[update tgw[^]]*l_no = 3;\\] 总耗时\\[\\d+\\]\n")))
+    EXPECT_TRUE(log.contains(
+        QRegularExpression("ExecuteSql执行SQL\\[update tgw[^]]*l_no = 3;\\] 总耗时\\[\\d+\\]\n")))
         << log.toStdString();
 }
 
@@ -100,26 +102,31 @@ TEST(SqlGateway, FindRowCases) {
         int field;
         int expected;
     } cases[] = {
-        {lines, "2", 0, 1},     {lines, "c", 1, 2},         {lines, "z", 2, 2},
-        {lines, "q", 1, -1},    {lines, "1", 5, -1},        {{}, "0", 0, -1},
-        {{"|a", "0|b"}, "0", 0, 1},  // a real match wins
+        {lines, "2", 0, 1},         {lines, "c", 1, 2}, {lines, "z", 2, 2},         {lines, "q", 1, -1},
+        {lines, "1", 5, -1},        {{}, "0", 0, -1},   {{"|a", "0|b"}, "0", 0, 1},  // a real match wins
         {{"|a", "1|b"}, "0", 0, 0},  // first line without field 0 counts for key "0"
         {{"|a"}, "0", 1, -1},        // only on field 0
-        {{"1|a"}, "0", 0, -1},
-        {{"|a"}, "", 0, 0},
+        {{"1|a"}, "0", 0, -1},      {{"|a"}, "", 0, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindRow(c.lines, c.key, c.field, "|"), c.expected) << c.lines.join(";").toStdString() << " key " << c.key;
+        EXPECT_EQ(FindRow(c.lines, c.key, c.field, "|"), c.expected)
+            << c.lines.join(";").toStdString() << " key " << c.key;
 }
 
 TEST_F(SqlGatewayTest, SingleReadTakesTheLastRowAndGoesOnAfterAFailure) {
-    EXPECT_EQ(ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw order by l_no", "vc_name", "读取失败").toString(), "e");
-    EXPECT_FALSE(ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw where l_no < 0", "vc_name", "读取失败").isValid());
+    EXPECT_EQ(
+        ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw order by l_no", "vc_name", "读取失败")
+            .toString(),
+        "e");
+    EXPECT_FALSE(
+        ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw where l_no < 0", "vc_name", "读取失败")
+            .isValid());
     EXPECT_EQ(logLines().filter("TfrmTest_Read_sql:select vc_name from tgw order by l_no").size(), 1);
 
     prompter().expect(otc::host::PromptKind::Information, "读取失败");
     bool failed = false;
-    const QVariant v = ReadSingleValue("TfrmTest_Read_sql:", "select x from no_such_table", "x", "读取失败", &failed);
+    const QVariant v =
+        ReadSingleValue("TfrmTest_Read_sql:", "select x from no_such_table", "x", "读取失败", &failed);
     EXPECT_TRUE(failed);
     EXPECT_FALSE(v.isValid());
     EXPECT_EQ(v.toString(), "");
@@ -130,11 +137,13 @@ TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
     query.setSql("select l_no, vc_name from tgw order by l_no");
     query.Open();
     query.setCurrentRow(1);  // l_no 2
-    ASSERT_TRUE(ReopenList(query, "select l_no, vc_name from tgw order by l_no desc", "TfrmTest_List_sql:", "l_no"));
+    ASSERT_TRUE(
+        ReopenList(query, "select l_no, vc_name from tgw order by l_no desc", "TfrmTest_List_sql:", "l_no"));
     EXPECT_EQ(query.FieldByName("l_no").asInteger(), 2);
     EXPECT_EQ(query.currentRow(), 1);
     EXPECT_FALSE(query.ControlsDisabled());
-    EXPECT_EQ(logLines().filter("TfrmTest_List_sql:select l_no, vc_name from tgw order by l_no desc").size(), 1);
+    EXPECT_EQ(logLines().filter("TfrmTest_List_sql:select l_no, vc_name from tgw order by l_no desc").size(),
+              1);
 
     QString error;
     EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no", &error));

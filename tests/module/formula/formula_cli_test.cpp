@@ -1,9 +1,9 @@
 // otcctl formula: what support staff type.
 #include <gtest/gtest.h>
 
-#include "common/TestEnv.h"
-
 #include <QProcess>
+
+#include "common/TestEnv.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ TEST(FormulaCommand, CheckTranslateTrial) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.isEmpty());
 
-    r = otcctl({"formula", "trial", QString::fromUtf8("{名义本金}*Sumday[0.8,∞)"), QString::fromUtf8("名义本金=3"),
-                QString::fromUtf8("Sumday[0.8,∞)=0.5")});
+    r = otcctl({"formula", "trial", QString::fromUtf8("{名义本金}*Sumday[0.8,∞)"),
+                QString::fromUtf8("名义本金=3"), QString::fromUtf8("Sumday[0.8,∞)=0.5")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString::fromUtf8("试算过程:3*0.5\n试算结果:1.5"));
 
@@ -61,17 +61,23 @@ class FormulaCommandDb : public otc::test::TestEnv {};
 
 TEST_F(FormulaCommandDb, TranslateLooksUpValidParameters) {
     db()->execute("update totcoptionparam set c_status = '2' where vc_param_name = '期权费率';");
-    const auto custom = db()->query("select l_param_no, vc_formula_oralce from totcoptionparam where c_param_type = '2' "
-                                    "and c_status = '1' order by l_param_no");
+    const auto custom = db()->query(
+        "select l_param_no, vc_formula_oralce from totcoptionparam where c_param_type = '2' "
+        "and c_status = '1' order by l_param_no");
     ASSERT_FALSE(custom.rows.empty());
     const QString name = db()->query("select vc_param_name from totcoptionparam where l_param_no = " +
-                                     custom.rows[0][0].toString()).rows[0][0].toString();
+                                     custom.rows[0][0].toString())
+                             .rows[0][0]
+                             .toString();
     const QString form = custom.rows[0][1].toString();
     const CliRun r = otcctl({"--db", env().dbPath(), "formula", "translate",
-                          QString::fromUtf8("{名义本金}*{期权费率}+{") + name + "}"});
+                             QString::fromUtf8("{名义本金}*{期权费率}+{") + name + "}"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    const QString base = db()->query(QString::fromUtf8("select l_param_no from totcoptionparam where vc_param_name = '名义本金'"))
-                             .rows[0][0].toString();
+    const QString base =
+        db()->query(
+                QString::fromUtf8("select l_param_no from totcoptionparam where vc_param_name = '名义本金'"))
+            .rows[0][0]
+            .toString();
     EXPECT_EQ(r.out, "@" + base + "@*@@+(" + form + ")");
 }
 

@@ -59,9 +59,11 @@ TEST(FormulaCheck, RulesInOrderWithTheirMatches) {
 }
 
 TEST(FormulaCheck, Messages) {
-    EXPECT_EQ(checkFormula("(1").message, QString::fromUtf8("当前公式不符合规则【\"(\",\")\"】需成对引用,请仔细检查!"));
+    EXPECT_EQ(checkFormula("(1").message,
+              QString::fromUtf8("当前公式不符合规则【\"(\",\")\"】需成对引用,请仔细检查!"));
     EXPECT_EQ(checkFormula("{A}*-1").message, QString::fromUtf8("当前公式不符合规则,存在【*-】,请仔细检查!"));
-    EXPECT_EQ(checkFormula("1+").message, QString::fromUtf8("当前公式不符合规则,不能以【+】结尾,请仔细检查!"));
+    EXPECT_EQ(checkFormula("1+").message,
+              QString::fromUtf8("当前公式不符合规则,不能以【+】结尾,请仔细检查!"));
     EXPECT_TRUE(checkFormula("1+2").message.isEmpty());
 }
 
@@ -111,14 +113,16 @@ const TranslateCase kTranslateCases[] = {
     // Names holding "max" and "min" keep their markers.
     {"max({maxRate},{最小min值})", "greatest(@20@,@21@)"},
     // An if inside a condition.
-    {"if(if({参与率}>1,1,0)=1,2,3)", "(case when (case when @11@>1 then 1 else 0 end )=1 then 2 else 3 end )"},
+    {"if(if({参与率}>1,1,0)=1,2,3)",
+     "(case when (case when @11@>1 then 1 else 0 end )=1 then 2 else 3 end )"},
     // OR inside AND's branches, and an AND inside an OR's condition list.
     {"if(AND({参与率}>0,{名义本金}>0),if(OR({参与率}>1,{名义本金}>1),1,2),3)",
      "(case when @11@>0 and @1@>0 then (case when @11@>1 or @1@>1 then 1 else 2 end) else 3 end)"},
     {"if(OR(if(AND(1>0,2>1),1,0)=1,3>4),5,6)",
      "(case when (case when 1>0 and 2>1 then 1 else 0 end)=1 or 3>4 then 5 else 6 end)"},
     // min/max inside an if.
-    {"if(max({参与率},1)>1,min({名义本金},2),0)", "(case when greatest(@11@,1)>1 then least(@1@,2) else 0 end )"},
+    {"if(max({参与率},1)>1,min({名义本金},2),0)",
+     "(case when greatest(@11@,1)>1 then least(@1@,2) else 0 end )"},
     {"1+if(1>0,2,3)*if(2>1,4,5)", "1+(case when 1>0 then 2 else 3 end )*(case when 2>1 then 4 else 5 end )"},
     // Interval terms nest like parentheses inside argument lists.
     {"if(Sumday[{期初收盘价},∞)>1,1,0)", "(case when Sumday[@2@,∞)>1 then 1 else 0 end )"},
@@ -144,16 +148,16 @@ TEST(FormulaTranslate, ExamplesAndEdgeCases) {
 TEST(FormulaTranslate, ConditionsThatCannotBeSplitFail) {
     const ParameterTable params = exampleParameters();
     const char* const failing[] = {
-        "if(1>0,2)",           // no else-value
-        "if(1>0,2,3,4)",       // an argument that would be dropped
+        "if(1>0,2)",      // no else-value
+        "if(1>0,2,3,4)",  // an argument that would be dropped
         "if(1>0)",
-        "if(OR(1>0,2>1),3)",   // OR without else-value
+        "if(OR(1>0,2>1),3)",       // OR without else-value
         "if(AND(1>0,2>1),3,4,5)",  // a list form with an argument that would be dropped
-        "if(AND(1>0)+1,2,3)",  // the list is not followed by the then-value
-        "if(1>0,2,3",          // no closing parenthesis
+        "if(AND(1>0)+1,2,3)",      // the list is not followed by the then-value
+        "if(1>0,2,3",              // no closing parenthesis
         "if(OR(1>0,2>1)",
         "1+if(2>1,max(1,2))",
-        "ifif(1,2,3)",         // the translated case reads as a new "if(" without arguments
+        "ifif(1,2,3)",  // the translated case reads as a new "if(" without arguments
     };
     for (const char* f : failing) {
         SCOPED_TRACE(f);

@@ -32,8 +32,8 @@ TEST(TrialNumberFormat, GeneralFormat) {
 }
 
 TEST(TrialItems, FirstOccurrenceOrderOnePerKey) {
-    const QList<TrialItem> items =
-        scanTrialItems(QString::fromUtf8("{名义本金}*{参与率}+{名义本金}*Sumday(0.8,∞)-Sumday[0.8,∞)/{名义本金}"));
+    const QList<TrialItem> items = scanTrialItems(
+        QString::fromUtf8("{名义本金}*{参与率}+{名义本金}*Sumday(0.8,∞)-Sumday[0.8,∞)/{名义本金}"));
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0].key, QString::fromUtf8("名义本金"));
     EXPECT_EQ(items[0].text, QString::fromUtf8("{名义本金}"));
@@ -109,7 +109,7 @@ const ReduceCase kReduceCases[] = {
     {"if(OR(1>2,2>3),1,if(AND(1>0,2>1),5,6))+1", "6"},
     {"if(AND(1>0,2>1),if(OR(1>2,3>2),10,20),30)*2", "20"},
     {"if(OR(1>2,AND(1>0,2>1)),1,2)", "1"},
-    {"if(OR(1>2),5,6)", "6"},   // a single condition
+    {"if(OR(1>2),5,6)", "6"},  // a single condition
     {"if(AND(1>0),5,6)", "5"},
     // The branch not chosen is not computed.
     {"if(0>0,1/0,4)", "4"},
@@ -151,9 +151,9 @@ TEST(TrialReduce, Values) {
 }
 
 TEST(TrialReduce, ErrorsStopTheCalculation) {
-    const char* const failing[] = {"1/0", "2*(3/(1-1))", "max(1)", "max(1,2,3)", "min(,2)", "if(1>0,max(4),2)",
-                                   "max(1>0,2)", "1E300*1E300", "if(1>0,2)+(1/0)", "max(1,abc)",
-                                   "2*min(∞,1)+1"};
+    const char* const failing[] = {
+        "1/0",        "2*(3/(1-1))", "max(1)",          "max(1,2,3)", "min(,2)",     "if(1>0,max(4),2)",
+        "max(1>0,2)", "1E300*1E300", "if(1>0,2)+(1/0)", "max(1,abc)", "2*min(∞,1)+1"};
     for (const char* f : failing) {
         SCOPED_TRACE(f);
         const ReduceResult r = reduceFormula(QString::fromUtf8(f));

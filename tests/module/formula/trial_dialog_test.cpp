@@ -1,14 +1,14 @@
 // The trial dialog, driven through its buttons and fields.
 #include <gtest/gtest.h>
 
-#include "common/TestEnv.h"
-#include "module/formula/TfrmOtcoptionTrial.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include "common/TestEnv.h"
+#include "module/formula/TfrmOtcoptionTrial.h"
 
 using otc::formula::TfrmOtcoptionTrial;
 using otc::host::PromptKind;
@@ -16,7 +16,7 @@ using otc::host::PromptKind;
 namespace {
 
 class TrialDialog : public otc::test::TestEnv {
-protected:
+  protected:
     otc::test::TestEnvOptions options() const override {
         otc::test::TestEnvOptions o;
         o.demo = false;

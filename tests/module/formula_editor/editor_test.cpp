@@ -1,12 +1,6 @@
 // The formula and parameter editor, driven through its tree, buttons and keys.
 #include <gtest/gtest.h>
 
-#include "common/TestEnv.h"
-#include "module/formula/FormulaEditorRules.h"
-#include "module/formula/OperatorButtonLayout.h"
-#include "module/formula/TfrmOtcoptionPapamset.h"
-#include "module/formula/TfrmOtcoptionTrial.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
@@ -18,6 +12,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include "common/TestEnv.h"
+#include "module/formula/FormulaEditorRules.h"
+#include "module/formula/OperatorButtonLayout.h"
+#include "module/formula/TfrmOtcoptionPapamset.h"
+#include "module/formula/TfrmOtcoptionTrial.h"
 
 using otc::formula::TfrmOtcoptionPapamset;
 using otc::host::PromptKind;
@@ -44,10 +44,11 @@ TEST(FormulaEditorRules, CaretPlacementAfterInsert) {
         const char* text;
         int expected;  // from an insertion at position 10
     } cases[] = {
-        {"+", 11},           {" + ", 13},      {"max(,)", 14},  {"if(,,)", 13},     {"AND(,)", 14},
+        {"+", 11},          {" + ", 13},        {"max(,)", 14}, {"if(,,)", 13}, {"AND(,)", 14},
         {"Sumday(,∞)", 17}, {"Sumday[,∞)", 10}, {"<=", 10},     {"f()", 12},
     };
-    for (const auto& c : cases) EXPECT_EQ(otc::formula::caretAfterInsert(u8(c.text), 10), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(otc::formula::caretAfterInsert(u8(c.text), 10), c.expected) << c.text;
 }
 
 TEST(FormulaEditorRules, InsideReferenceAndWholeReferenceRanges) {
@@ -67,7 +68,7 @@ TEST(FormulaEditorRules, InsideReferenceAndWholeReferenceRanges) {
 }
 
 TEST(OperatorButtonLayout, WidthByGbkBytesAndFlowRule) {
-    EXPECT_EQ(otc::formula::operatorButtonWidth("Sumday"), 50);   // six bytes
+    EXPECT_EQ(otc::formula::operatorButtonWidth("Sumday"), 50);    // six bytes
     EXPECT_EQ(otc::formula::operatorButtonWidth("Sumday1"), 100);  // seven
     EXPECT_EQ(otc::formula::operatorButtonWidth(u8("最大值")), 50);
     EXPECT_EQ(otc::formula::operatorButtonWidth(u8("最大值1")), 100);
@@ -91,21 +92,29 @@ TEST(OperatorButtonLayout, WidthByGbkBytesAndFlowRule) {
 // ---- the dialog -------------------------------------------------------------------------
 
 class Editor : public otc::test::TestEnv {
-protected:
+  protected:
     otc::test::TestEnvOptions options() const override {
         otc::test::TestEnvOptions o;
         // A template (type 90) linking two base parameters and one custom parameter;
         // a deleted custom parameter keeping its number.
         o.fixtureSql = QStringLiteral(
-            "insert into totcoptionparam (l_param_no, vc_param_no, vc_param_name, c_param_type, c_value_type, "
-            "vc_value, vc_formula_oralce, vc_describe, c_status) values (40, 'OLD', '旧参数', '2', '3', '1', '1', "
+            "insert into totcoptionparam (l_param_no, vc_param_no, vc_param_name, c_param_type, "
+            "c_value_type, "
+            "vc_value, vc_formula_oralce, vc_describe, c_status) values (40, 'OLD', '旧参数', '2', '3', '1', "
+            "'1', "
             "'', '2');"
-            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (90, -1, 2);"
-            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (90, -1, 4);"
-            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (90, -1, 18);"
-            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
-            "vc_formula_oralce, vc_formula_excel) values (900, 'x', '{期末收盘价}-1', '3', '@4@-1', '{期末收盘价}-1');"
-            "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, c_cal_field_type, "
+            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (90, -1, "
+            "2);"
+            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (90, -1, "
+            "4);"
+            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (90, -1, "
+            "18);"
+            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, "
+            "c_cal_field_type, "
+            "vc_formula_oralce, vc_formula_excel) values (900, 'x', '{期末收盘价}-1', '3', '@4@-1', "
+            "'{期末收盘价}-1');"
+            "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
+            "c_cal_field_type, "
             "l_formula_no) values (90, -1, -1, '3', 900);");
         return o;
     }
@@ -147,7 +156,8 @@ protected:
 
     QVariantList paramRow(const QString& number) {
         const auto rows = db()->query(
-            "select vc_param_name, c_param_type, c_value_type, vc_value, vc_formula_oralce, vc_describe, c_status "
+            "select vc_param_name, c_param_type, c_value_type, vc_value, vc_formula_oralce, vc_describe, "
+            "c_status "
             "from totcoptionparam where vc_param_no = '" +
             number + "'");
         if (rows.rows.empty()) return {};
@@ -213,7 +223,8 @@ TEST_F(Editor, KeyboardAddsDigitsAndSignsOnlyAndRemovesReferencesWhole) {
     // tree nor the buttons insert anything.
     box->setPlainText(u8("{参与率}"));
     setCaret(box, 2);
-    for (int key : {int(Qt::Key_Backspace), int(Qt::Key_Delete), int(Qt::Key_1)}) QTest::keyClick(box, Qt::Key(key));
+    for (int key : {int(Qt::Key_Backspace), int(Qt::Key_Delete), int(Qt::Key_1)})
+        QTest::keyClick(box, Qt::Key(key));
     doubleClick(form->paramTree(), node(form->paramTree(), u8("名义本金")));
     QTest::mouseClick(operatorButton(*form, "+"), Qt::LeftButton);
     EXPECT_EQ(box->toPlainText(), u8("{参与率}"));
@@ -391,7 +402,8 @@ TEST_F(Editor, SaveRefusals) {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->focusWidget() == form->numberEdit(), c.focusNumber);
     }
-    const auto count = db()->query("select count(*) from totcoptionparam where vc_param_no in ('N1','N2','KZSY')");
+    const auto count =
+        db()->query("select count(*) from totcoptionparam where vc_param_no in ('N1','N2','KZSY')");
     EXPECT_EQ(count.rows.front()[0].toInt(), 1);  // only the demo's own
 }
 
@@ -414,7 +426,7 @@ TEST_F(Editor, ModifyLoadsTheRowAndUpdatesIt) {
         EXPECT_EQ(form->formulaBox()->toPlainText(), u8("({期末收盘价}-{期初收盘价})/{期初收盘价}"));
         EXPECT_EQ(form->focusWidget(), form->formulaBox());
         EXPECT_EQ(form->formulaBox()->textCursor().position(), form->formulaBox()->toPlainText().size());
-        form->numberEdit()->setText("zdf");  // its own number, in other letters
+        form->numberEdit()->setText("zdf");                      // its own number, in other letters
         QTest::keyClick(form->formulaBox(), Qt::Key_Backspace);  // the whole {期初收盘价}
         form->formulaBox()->moveCursor(QTextCursor::End);
         QTest::keyClicks(form->formulaBox(), "2");
@@ -422,8 +434,9 @@ TEST_F(Editor, ModifyLoadsTheRowAndUpdatesIt) {
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
     });
     ASSERT_TRUE(TfrmOtcoptionPapamset::ModifyCustomParameter(17));
-    const auto rows =
-        db()->query("select vc_param_no, vc_value, vc_formula_oralce, vc_describe from totcoptionparam where l_param_no = 17");
+    const auto rows = db()->query(
+        "select vc_param_no, vc_value, vc_formula_oralce, vc_describe from totcoptionparam where l_param_no "
+        "= 17");
     ASSERT_EQ(rows.rows.size(), 1u);
     EXPECT_EQ(rows.rows[0][0].toString(), "zdf");
     EXPECT_EQ(rows.rows[0][1].toString(), u8("({期末收盘价}-{期初收盘价})/2"));

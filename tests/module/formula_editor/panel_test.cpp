@@ -1,10 +1,6 @@
 // The template formula panel: rows, defaults, multi-segment mode, 编辑.
 #include <gtest/gtest.h>
 
-#include "common/TestEnv.h"
-#include "module/formula/TfrmOtcoptionFormula.h"
-#include "module/formula/TfrmOtcoptionPapamset.h"
-
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include "common/TestEnv.h"
+#include "module/formula/TfrmOtcoptionFormula.h"
+#include "module/formula/TfrmOtcoptionPapamset.h"
 
 using otc::formula::TfrmOtcoptionFormula;
 using otc::host::PromptKind;
@@ -24,27 +24,36 @@ const char* const kFeeExcel = "{名义本金}*{期权费率}";
 const char* const kReturnExcel = "{名义本金}*{年化系数}*{参与率}*{预期年化收益率}";
 
 class Panel : public otc::test::TestEnv {
-protected:
+  protected:
     otc::test::TestEnvOptions options() const override {
         otc::test::TestEnvOptions o;
         // 90: no formulas; 91: multi-segment property (7) and exercise watch (9)
         // without segment formulas; 92: a stored kind 5 formula, no property 7.
         o.fixtureSql = QStringLiteral(
-            "insert into totcoptionwarrantypecustom (l_warrant_type_no, vc_property_types, vc_stock_types) values "
+            "insert into totcoptionwarrantypecustom (l_warrant_type_no, vc_property_types, vc_stock_types) "
+            "values "
             "(90, '2', '(,)');"
-            "insert into totcoptionwarrantypecustom (l_warrant_type_no, vc_property_types, vc_stock_types) values "
+            "insert into totcoptionwarrantypecustom (l_warrant_type_no, vc_property_types, vc_stock_types) "
+            "values "
             "(91, '1,7,9', '(,)');"
-            "insert into totcoptionwarrantypecustom (l_warrant_type_no, vc_property_types, vc_stock_types) values "
+            "insert into totcoptionwarrantypecustom (l_warrant_type_no, vc_property_types, vc_stock_types) "
+            "values "
             "(92, '2', '(,)');"
-            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
+            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, "
+            "c_cal_field_type, "
             "vc_formula_oralce, vc_formula_excel) values (920, 'a', '{参与率}', '3', '@11@', '{参与率}');"
-            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
-            "vc_formula_oralce, vc_formula_excel) values (921, 'b', '{参与率}*2', '5', '@11@*2', '{参与率}*2');"
-            "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, c_cal_field_type, "
+            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, "
+            "c_cal_field_type, "
+            "vc_formula_oralce, vc_formula_excel) values (921, 'b', '{参与率}*2', '5', '@11@*2', "
+            "'{参与率}*2');"
+            "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
+            "c_cal_field_type, "
             "l_formula_no) values (92, -1, -1, '3', 920);"
-            "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, c_cal_field_type, "
+            "insert into totcoptionlinkformula (l_warrant_type_no, l_contract_no, l_serial_modify, "
+            "c_cal_field_type, "
             "l_formula_no) values (92, -1, -1, '5', 921);"
-            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (92, -1, 11);");
+            "insert into totcoptionlinkparam (l_warrant_type_no, l_contract_no, l_param_no) values (92, -1, "
+            "11);");
         return o;
     }
 

@@ -1,26 +1,24 @@
 // Base form behaviour driven through a small workspace with two embedded pages
 // and a pair of nested dialogs.
-#include "common/TestEnv.h"
-#include "TestForms.h"
-
-#include "host/core/HostFunctions.h"
-#include "module/frame/HostExport.h"
-#include "module/frame/Wording.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
-
 #include <stdexcept>
+
+#include "TestForms.h"
+#include "common/TestEnv.h"
+#include "host/core/HostFunctions.h"
+#include "module/frame/HostExport.h"
+#include "module/frame/Wording.h"
 
 using namespace otc::frame;
 
 namespace {
 
 class FormsTest : public otc::test::SchemaOnlyTestEnv {
-protected:
+  protected:
     void SetUp() override {
         SchemaOnlyTestEnv::SetUp();
         setTypeChangeTarget(quintptr(0));
@@ -43,11 +41,16 @@ struct WordingCase {
 
 TEST(Wording, SchemesReplaceInTheirOrder) {
     const WordingCase cases[] = {
-        {9, "@ZH@名称", "账号名称"},         {1, "@ZH@名称", "账户名称"},
-        {9, "@ZH@编号", "账户"},             {1, "@ZH@编号", "账户编号"},
-        {9, "资产单元名称", "账号名称"},     {1, "资产单元名称", "资产单元名称"},
-        {9, "资产单元编号:", "账户:"},       {9, "交易单元", "交易账户"},
-        {9, "@JJ@/@JG@/@ZH@", "产品/机构/账户"}, {1, "@JJ@/@JG@/@ZH@", "产品/机构/账户"},
+        {9, "@ZH@名称", "账号名称"},
+        {1, "@ZH@名称", "账户名称"},
+        {9, "@ZH@编号", "账户"},
+        {1, "@ZH@编号", "账户编号"},
+        {9, "资产单元名称", "账号名称"},
+        {1, "资产单元名称", "资产单元名称"},
+        {9, "资产单元编号:", "账户:"},
+        {9, "交易单元", "交易账户"},
+        {9, "@JJ@/@JG@/@ZH@", "产品/机构/账户"},
+        {1, "@JJ@/@JG@/@ZH@", "产品/机构/账户"},
         {1, "", ""},
     };
     for (const WordingCase& c : cases) {
@@ -142,7 +145,7 @@ TEST_F(FormsTest, HandleIsRestoredWhenShowingFails) {
 
 // A form on a monitor of a chosen size.
 class ZoomProbe : public TKWForm {
-public:
+  public:
     explicit ZoomProbe(QSize monitor) : monitor_(monitor) {
         resize(400, 300);
         control = new QWidget(this);
@@ -159,10 +162,10 @@ public:
     QWidget* panel;
     QWidget* filler;
 
-protected:
+  protected:
     QSize monitorSize() const override { return monitor_; }
 
-private:
+  private:
     QSize monitor_;
 };
 
@@ -322,7 +325,8 @@ TEST_F(FormsTest, HostExportLookUpTexts) {
         ADD_FAILURE() << "no error";
     } catch (const HostExportError& e) {
         EXPECT_TRUE(e.libraryMissing());
-        EXPECT_EQ(QString::fromStdString(e.what()), "装载DLL:libno_such_host_file.so时出错！Dll程序加载失败！");
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  "装载DLL:libno_such_host_file.so时出错！Dll程序加载失败！");
     }
     try {
         hostExport("libpubfunmodel.so", "NoSuchFunction");

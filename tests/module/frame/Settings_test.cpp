@@ -1,10 +1,10 @@
 // The settings table, colour texts and the list pages' filter boxes.
-#include "common/TestEnv.h"
-
-#include "host/core/HostFunctions.h"
 #include "module/frame/Settings.h"
 
 #include <QCheckBox>
+
+#include "common/TestEnv.h"
+#include "host/core/HostFunctions.h"
 
 using namespace otc::frame::settings;
 
@@ -18,9 +18,15 @@ TEST(SettingsColours, DecimalBgrTextsAndBack) {
         const char* text;
         QColor colour;
     } cases[] = {
-        {"16711680", QColor(0, 0, 255)}, {"255", QColor(255, 0, 0)},      {"32768", QColor(0, 128, 0)},
-        {"8421376", QColor(0, 128, 128)}, {"16711935", QColor(255, 0, 255)}, {" 0 ", QColor(0, 0, 0)},
-        {"", fallback},                  {"abc", fallback},               {"-2147483640", fallback},
+        {"16711680", QColor(0, 0, 255)},
+        {"255", QColor(255, 0, 0)},
+        {"32768", QColor(0, 128, 0)},
+        {"8421376", QColor(0, 128, 128)},
+        {"16711935", QColor(255, 0, 255)},
+        {" 0 ", QColor(0, 0, 0)},
+        {"", fallback},
+        {"abc", fallback},
+        {"-2147483640", fallback},
         {"16777216", fallback},
     };
     for (const auto& c : cases) EXPECT_EQ(colorFromText(c.text, fallback), c.colour) << c.text;
@@ -43,7 +49,8 @@ TEST(SettingsTable, KeysAndDefaults) {
     for (const char* key : {"chkListCanceled", "chkListModify", "chkListFinished", "chkRetNotReviewed"})
         EXPECT_EQ(defaultOf("OtcRegisterMgt_Direct", key), "0") << key;
     // Every entry is listed once.
-    for (const Preference& p : preferences()) EXPECT_EQ(findPreference(p.section, p.key), &p) << p.section << "/" << p.key;
+    for (const Preference& p : preferences())
+        EXPECT_EQ(findPreference(p.section, p.key), &p) << p.section << "/" << p.key;
 }
 
 TEST_F(SettingsTest, ColourPreferenceFallsBackToTheTableDefault) {

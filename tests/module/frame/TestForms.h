@@ -2,14 +2,6 @@
 // A small workspace with two embedded pages and two nested dialogs, built the
 // way the module's screens are.
 
-#include "host/controls/TDBGridEh.h"
-#include "host/controls/TPanel.h"
-#include "module/frame/EmbedPage.h"
-#include "module/frame/TBaseDialogFrm.h"
-#include "module/frame/TKWForm.h"
-#include "module/frame/TypeChange.h"
-#include "module/frame/Workspace.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,9 +10,17 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "host/controls/TDBGridEh.h"
+#include "host/controls/TPanel.h"
+#include "module/frame/EmbedPage.h"
+#include "module/frame/TBaseDialogFrm.h"
+#include "module/frame/TKWForm.h"
+#include "module/frame/TypeChange.h"
+#include "module/frame/Workspace.h"
+
 class TestPage : public otc::frame::TKWForm {
     Q_OBJECT
-public:
+  public:
     explicit TestPage(QWidget* owner) : TKWForm(owner) {
         auto* layout = new QVBoxLayout(this);
         tools = new otc::controls::TPanel(this, otc::controls::TPanel::alTop);
@@ -35,7 +35,8 @@ public:
         list->addItems({"@ZH@编号", "其他"});
         grid = new otc::controls::TDBGridEh(this);
         grid->addColumn("vc_name", "@JJ@代码", 60);
-        for (QWidget* w : std::initializer_list<QWidget*>{label, button, box, tick, list, grid}) layout->addWidget(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{label, button, box, tick, list, grid})
+            layout->addWidget(w);
     }
     int typeChanges = 0;
     otc::controls::TPanel* tools;
@@ -46,26 +47,26 @@ public:
     QListWidget* list;
     otc::controls::TDBGridEh* grid;
 
-protected:
+  protected:
     void typeChanged() override { ++typeChanges; }
 };
 
 class TestEntryPage : public TestPage {
     Q_OBJECT
-public:
+  public:
     using TestPage::TestPage;
 };
 
 class TestCheckPage : public TestPage {
     Q_OBJECT
-public:
+  public:
     using TestPage::TestPage;
 };
 
 // Two tabs: the entry page embedded at creation, the check page when its tab is first activated.
 class TestWorkspace : public otc::frame::TKWWorkspace {
     Q_OBJECT
-public:
+  public:
     TestWorkspace() {
         setWindowTitle("@JJ@场外期权");
         entrySheet = addTabSheet("tsEntry", "@ZH@录入");
@@ -80,7 +81,7 @@ public:
     int installs = 0;
     QStringList changes;
 
-protected:
+  protected:
     void tabChanged(QWidget* sheet) override {
         changes << sheet->objectName();
         if (sheet == entrySheet) {
@@ -100,20 +101,20 @@ protected:
 
 class TestDialogA : public otc::frame::TKWTopForm {
     Q_OBJECT
-public:
+  public:
     using TKWTopForm::TKWTopForm;
 };
 
 class TestDialogB : public otc::frame::TKWTopForm {
     Q_OBJECT
-public:
+  public:
     using TKWTopForm::TKWTopForm;
 };
 
 // A base dialog with one grid column 60 wide titled with two Chinese characters.
 class TestGridDialog : public otc::frame::TBaseDialogFrm {
     Q_OBJECT
-public:
+  public:
     TestGridDialog() {
         auto* layout = new QVBoxLayout(body());
         grid = new otc::controls::TDBGridEh(body());

@@ -1,20 +1,19 @@
 // The layout component (per-operator column layouts) and the layout menu that
 // list pages get on their tool panel.
-#include "common/TestEnv.h"
-
-#include "host/controls/TDBGridEh.h"
-#include "host/controls/TLayoutBtn.h"
-#include "host/controls/TPanel.h"
-#include "host/core/HostFunctions.h"
-#include "module/frame/LayoutMenu.h"
-#include "module/frame/TKWForm.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
+#include "common/TestEnv.h"
+#include "host/controls/TDBGridEh.h"
+#include "host/controls/TLayoutBtn.h"
+#include "host/controls/TPanel.h"
+#include "host/core/HostFunctions.h"
+#include "module/frame/LayoutMenu.h"
+#include "module/frame/TKWForm.h"
 
 using namespace otc::controls;
 using otc::host::PromptKind;
@@ -110,8 +109,8 @@ TEST_F(LayoutTest, SaveLoadAndResetPerOperator) {
 TEST(LayoutText, BadTextsChangeNothingAndUnknownColumnsAreSkipped) {
     TDBGridEh grid;
     addColumns(&grid);
-    const QString bad[] = {"", "garbage", "l_contract_no,abc,1", "l_contract_no,10,2", "l_contract_no,10",
-                           "unknown_field,10,1"};
+    const QString bad[] = {
+        "", "garbage", "l_contract_no,abc,1", "l_contract_no,10,2", "l_contract_no,10", "unknown_field,10,1"};
     for (const QString& text : bad) {
         EXPECT_FALSE(TLayoutBtn::applyLayoutText(&grid, text)) << text.toStdString();
         EXPECT_EQ(shapeOf(grid), kDesign) << text.toStdString();
@@ -119,7 +118,8 @@ TEST(LayoutText, BadTextsChangeNothingAndUnknownColumnsAreSkipped) {
     // A layout saved before a column was added: the new column keeps its place after the known ones.
     EXPECT_TRUE(TLayoutBtn::applyLayoutText(&grid, "EN_BALANCE,70,1;gone,5,1;l_contract_no,61,0"));
     EXPECT_EQ(shapeOf(grid), (Shape{{2, 0, 1}, {61, 120, 70}, {false, true, true}}));
-    EXPECT_EQ(TLayoutBtn::layoutText(&grid).toStdString(), "en_balance,70,1;l_contract_no,61,0;vc_fund_name,120,1");
+    EXPECT_EQ(TLayoutBtn::layoutText(&grid).toStdString(),
+              "en_balance,70,1;l_contract_no,61,0;vc_fund_name,120,1");
 }
 
 // A page as the list pages build it: a left panel, two top panels, grids, and an
@@ -146,8 +146,12 @@ struct Page {
         new TPanel(embedded, TPanel::alTop);
         new TDBGridEh(embedded);
     }
-    QList<QToolButton*> buttons(QWidget* w) const { return w->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly); }
-    QList<QMenu*> menus(QWidget* w) const { return w->findChildren<QMenu*>("PMLay", Qt::FindDirectChildrenOnly); }
+    QList<QToolButton*> buttons(QWidget* w) const {
+        return w->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    QList<QMenu*> menus(QWidget* w) const {
+        return w->findChildren<QMenu*>("PMLay", Qt::FindDirectChildrenOnly);
+    }
 };
 
 TEST_F(LayoutTest, InstallEquipsTheFirstTopPanelOnceWithTheLastGrid) {

@@ -1,8 +1,5 @@
 // The module log through the host's log library, and the load/unload lines.
-#include "module/log/HostPaths.h"
 #include "module/log/Log.h"
-
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +8,10 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <stdexcept>
+
+#include "QtPrinters.h"
+#include "module/log/HostPaths.h"
 
 using namespace otc::log;
 
@@ -40,7 +39,7 @@ QString errorOf(HostLogLink& link, const QString& text) {
 
 // The host library writes to $OTC_LOG_DIR; each test gets its own folder.
 class HostLogDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("OTC_LOG_DIR", dir.path().toUtf8());

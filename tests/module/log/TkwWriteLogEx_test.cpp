@@ -1,25 +1,23 @@
 // The file log writer, with its clock, tick and host executable injected.
-#include "module/log/LogFileOps.h"
 #include "module/log/TkwWriteLogEx.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <thread>
+
+#include "QtPrinters.h"
+#include "module/log/LogFileOps.h"
 
 using namespace otc::log;
 
@@ -48,7 +46,7 @@ QStringList textsOf(const QString& path) {
 }
 
 class WriterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         QDir().mkpath(root.path() + "/bin");
@@ -120,10 +118,8 @@ TEST_F(WriterTest, SelectFilterUsesTheLevelAtQueueing) {
         const char* text;
         bool written;
     } cases[] = {
-        {5, "select 1 from dual", true},
-        {4, "select 1 from dual", false},
-        {0, "select 1 from dual", false},
-        {0, "<vc_select_sql>select 1</vc_select_sql>", true},
+        {5, "select 1 from dual", true},  {4, "select 1 from dual", false},
+        {0, "select 1 from dual", false}, {0, "<vc_select_sql>select 1</vc_select_sql>", true},
         {4, "SELECT 1 FROM DUAL", true},  // only the lower-case word
         {4, "no query here", true},
     };
@@ -148,7 +144,8 @@ TEST(SessionMasking, OnlyATagAtTheVeryStart) {
         {"<a/><vc_session_id>abc</vc_session_id>", "<a/><vc_session_id>abc</vc_session_id>"},
         {"<vc_session_id></vc_session_id>x", "<vc_session_id></vc_session_id>x"},
         {"<vc_session_id>abc", "<vc_session_id>abc"},
-        {"<vc_session_id>a</vc_session_id>b</vc_session_id>", "<vc_session_id> </vc_session_id>b</vc_session_id>"},
+        {"<vc_session_id>a</vc_session_id>b</vc_session_id>",
+         "<vc_session_id> </vc_session_id>b</vc_session_id>"},
     };
     for (const auto& c : cases) EXPECT_EQ(maskSessionId(c.in), QString(c.out)) << c.in;
 }
@@ -242,7 +239,8 @@ TEST_F(WriterTest, LevelIsReReadAfterTenSeconds) {
     log->write("dropped", "", 5);
 
     tick += 1001;
-    for (int i = 0; i < 200 && log->logLevel() != 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && log->logLevel() != 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(log->logLevel(), 5);
     log->write("kept", "", 5);
     ASSERT_TRUE(log->flush(2000));

@@ -1,5 +1,15 @@
 // The parameter workspace and its two pages, driven through their buttons and lists.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "common/TestEnv.h"
 #include "host/controls/TPanel.h"
@@ -11,17 +21,6 @@
 #include "module/formula/params/TfrmOtcoptionBasepaset.h"
 #include "module/formula/params/TfrmOtcoptionCustompaset.h"
 #include "module/formula/params/TfrmOtcoptionPPMain.h"
-
-#include <QDir>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTest>
-#include <QTreeWidget>
-
-#include <sqlite3.h>
 
 using otc::formula::TfrmOtcoptionCustompaset;
 using otc::formula::TfrmOtcoptionPapamset;
@@ -35,16 +34,19 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 const char* const kEditor = "otc::formula::TfrmOtcoptionPapamset";
 
 class Params : public otc::test::TestEnv {
-protected:
+  protected:
     otc::test::TestEnvOptions options() const override {
         otc::test::TestEnvOptions o;
         // 看涨收益 is used by another custom parameter, 看跌收益 by a template formula.
         o.fixtureSql = QStringLiteral(
-            "insert into totcoptionparam (l_param_no, vc_param_no, vc_param_name, c_param_type, c_value_type, "
+            "insert into totcoptionparam (l_param_no, vc_param_no, vc_param_name, c_param_type, "
+            "c_value_type, "
             "vc_value, vc_formula_oralce, vc_describe, c_status) values (50, 'SY2', '双倍收益', '2', '3', "
             "'{看涨收益}*2', '(greatest(@4@-@2@,0))*2', '', '1');"
-            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
-            "vc_formula_oralce, vc_formula_excel) values (950, 'x', '{看跌收益}', '3', '(greatest(@2@-@4@,0))', "
+            "insert into totcoptionformula (l_formula_no, vc_formula_name, vc_formula_caption, "
+            "c_cal_field_type, "
+            "vc_formula_oralce, vc_formula_excel) values (950, 'x', '{看跌收益}', '3', "
+            "'(greatest(@2@-@4@,0))', "
             "'{看跌收益}');");
         return o;
     }
@@ -67,17 +69,20 @@ protected:
     }
 
     QString status(int paramNo) {
-        return db()->query(QStringLiteral("select c_status from totcoptionparam where l_param_no = %1").arg(paramNo))
+        return db()
+            ->query(QStringLiteral("select c_status from totcoptionparam where l_param_no = %1").arg(paramNo))
             .rows.front()[0]
             .toString();
     }
 };
 
 TEST(ParamTexts, CodeColumnsDisplayTexts) {
-    const char* const types[][2] = {{"1", "基础参数"}, {"2", "通用自定义参数"}, {"3", "合约自定义参数"}, {"4", "N/A"}, {"", "N/A"}};
+    const char* const types[][2] = {
+        {"1", "基础参数"}, {"2", "通用自定义参数"}, {"3", "合约自定义参数"}, {"4", "N/A"}, {"", "N/A"}};
     for (const auto& t : types) EXPECT_EQ(otc::formula::paramTypeText(t[0]), u8(t[1])) << t[0];
-    const char* const values[][2] = {{"1", "值"},     {"3", "公式"},          {"4", "SumdayLessEqual"},
-                                     {"6", "SumdayMoreThen"}, {"9", "观察日3"}, {"0", "N/A"}, {"10", "N/A"}};
+    const char* const values[][2] = {
+        {"1", "值"},  {"3", "公式"}, {"4", "SumdayLessEqual"}, {"6", "SumdayMoreThen"}, {"9", "观察日3"},
+        {"0", "N/A"}, {"10", "N/A"}};
     for (const auto& v : values) EXPECT_EQ(otc::formula::valueTypeText(v[0]), u8(v[1])) << v[0];
     // The name goes into the statements as text.
     EXPECT_EQ(otc::formula::formulaUseSql("a'b"),
@@ -117,7 +122,8 @@ TEST_F(Params, WorkspaceTabsPagesAndLayoutMenus) {
     tabs->setCurrentIndex(1);
     auto* custom = main.customPage();
     EXPECT_EQ(custom->query()->RecordCount(), 4);
-    EXPECT_EQ(custom->query()->displayText(0, custom->query()->fieldIndex("c_param_type")), u8("通用自定义参数"));
+    EXPECT_EQ(custom->query()->displayText(0, custom->query()->fieldIndex("c_param_type")),
+              u8("通用自定义参数"));
     EXPECT_FALSE(custom->cancelButton()->isVisible());
     EXPECT_TRUE(custom->addButton()->isVisible());
 
@@ -245,8 +251,10 @@ TEST_F(Params, AddThroughTheEditorShowsTheOracleFormInTheList) {
     EXPECT_EQ(trialResult, "2.5");
     const int row = rowOf(*page.query(), "X");
     ASSERT_GE(row, 0);
-    EXPECT_EQ(page.grid()->cellText(row, page.grid()->columnByField("vc_formula_oralce")), "greatest(@4@-@2@,0)");
-    EXPECT_EQ(page.grid()->cellText(row, page.grid()->columnByField("vc_value")), u8("max({期末收盘价}-{期初收盘价},0)"));
+    EXPECT_EQ(page.grid()->cellText(row, page.grid()->columnByField("vc_formula_oralce")),
+              "greatest(@4@-@2@,0)");
+    EXPECT_EQ(page.grid()->cellText(row, page.grid()->columnByField("vc_value")),
+              u8("max({期末收盘价}-{期初收盘价},0)"));
     EXPECT_EQ(page.grid()->currentRow(), 0);  // the row that was current before
 }
 

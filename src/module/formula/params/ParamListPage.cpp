@@ -1,19 +1,23 @@
 #include "module/formula/params/ParamListPage.h"
 
+#include <QVBoxLayout>
+
 #include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
 #include "module/formula/params/ParamLists.h"
 
-#include <QVBoxLayout>
-
 namespace otc::formula {
 
 namespace {
 
-QString paramTypeHook(const otc::db::TKWQuery&, int, const QVariant& value) { return paramTypeText(value.toString()); }
-QString valueTypeHook(const otc::db::TKWQuery&, int, const QVariant& value) { return valueTypeText(value.toString()); }
+QString paramTypeHook(const otc::db::TKWQuery&, int, const QVariant& value) {
+    return paramTypeText(value.toString());
+}
+QString valueTypeHook(const otc::db::TKWQuery&, int, const QVariant& value) {
+    return valueTypeText(value.toString());
+}
 
 }  // namespace
 
@@ -37,7 +41,8 @@ ParamListPage::ParamListPage(QWidget* parent) : TKWForm(parent) {
     grid_->setRowPainter([this](int, otc::controls::TRowStyle& style) {
         if (!style.selected) return;
         const QPalette& p = grid_->palette();
-        if (style.textColor == p.color(QPalette::Text) || style.textColor == p.color(QPalette::HighlightedText)) {
+        if (style.textColor == p.color(QPalette::Text) ||
+            style.textColor == p.color(QPalette::HighlightedText)) {
             style.background = p.color(QPalette::Highlight);
             style.textColor = Qt::white;
         }
@@ -45,7 +50,8 @@ ParamListPage::ParamListPage(QWidget* parent) : TKWForm(parent) {
     layout->addWidget(grid_, 1);
 }
 
-otc::controls::TColumnEh ParamListPage::column(const char* field, const char* title, int width, bool visible) {
+otc::controls::TColumnEh ParamListPage::column(const char* field, const char* title, int width,
+                                               bool visible) {
     otc::controls::TColumnEh c;
     c.fieldName = QString::fromLatin1(field);
     c.title = QString::fromUtf8(title);

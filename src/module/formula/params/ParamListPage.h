@@ -19,7 +19,7 @@ namespace otc::formula {
 class ParamListPage : public otc::frame::TKWForm {
     Q_OBJECT
 
-public:
+  public:
     explicit ParamListPage(QWidget* parent = nullptr);
 
     otc::controls::TDBGridEh* grid() const { return grid_; }
@@ -30,13 +30,14 @@ public:
     // that was current (by l_param_no). False when the query failed.
     bool LoadList();
 
-protected:
+  protected:
     virtual QString listSql() const = 0;
     virtual QString listTag() const = 0;
     void setColumns(const QList<otc::controls::TColumnEh>& columns);
-    static otc::controls::TColumnEh column(const char* field, const char* title, int width, bool visible = true);
+    static otc::controls::TColumnEh column(const char* field, const char* title, int width,
+                                           bool visible = true);
 
-private:
+  private:
     otc::controls::TPanel* pnlTool_ = nullptr;
     otc::controls::TDBGridEh* grid_ = nullptr;
     otc::db::TKWQuery* query_ = nullptr;

@@ -16,9 +16,11 @@ QString paramTypeText(const QString& code) {
 }
 
 QString valueTypeText(const QString& code) {
-    static const char* const texts[] = {"值",          "字段",    "公式",    "SumdayLessEqual", "SumdayBetween",
-                                        "SumdayMoreThen", "观察日1", "观察日2", "观察日3"};
-    if (code.size() == 1 && code[0] >= u'1' && code[0] <= u'9') return QString::fromUtf8(texts[code[0].unicode() - '1']);
+    static const char* const texts[] = {
+        "值",      "字段",    "公式",   "SumdayLessEqual", "SumdayBetween", "SumdayMoreThen",
+        "观察日1", "观察日2", "观察日3"};
+    if (code.size() == 1 && code[0] >= u'1' && code[0] <= u'9')
+        return QString::fromUtf8(texts[code[0].unicode() - '1']);
     return QStringLiteral("N/A");
 }
 
@@ -35,7 +37,9 @@ QString baseParamListSql() {
 
 QString customParamListSql() {
     return QStringLiteral(
-        "select l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_type,vc_value,vc_formula_oralce,vc_describe "
+        "select "
+        "l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_type,vc_value,vc_formula_oralce,vc_"
+        "describe "
         "from totcoptionparam t where c_param_type = '2' and t.c_status='1' order by l_param_no asc");
 }
 
@@ -58,14 +62,15 @@ bool anyRow(const QString& sql) {
 
 QString customParamUseSql(const QString& name) {
     const QString n = inLiteral(name);
-    return QStringLiteral("select 1 from totcoptionparam a where a.c_param_type='2' and a.c_status='1'  and "
-                          "a.VC_PARAM_NAME<>'") +
+    return QStringLiteral(
+               "select 1 from totcoptionparam a where a.c_param_type='2' and a.c_status='1'  and "
+               "a.VC_PARAM_NAME<>'") +
            n + QStringLiteral("' and A.VC_VALUE like '%%") + n + QStringLiteral("%%'");
 }
 
 QString formulaUseSql(const QString& name) {
-    return QStringLiteral("select 1 from totcoptionformula a where a.vc_formula_excel like '%%") + inLiteral(name) +
-           QStringLiteral("%%'");
+    return QStringLiteral("select 1 from totcoptionformula a where a.vc_formula_excel like '%%") +
+           inLiteral(name) + QStringLiteral("%%'");
 }
 
 ParamUse checkParamInUse(const QString& name) {
@@ -73,7 +78,8 @@ ParamUse checkParamInUse(const QString& name) {
     try {
         sql = customParamUseSql(name);
         if (anyRow(sql)) {
-            AppMsgWarn(QStringLiteral("参数【") + name + QStringLiteral("】在自定义参数中已经被使用，无法修改！"));
+            AppMsgWarn(QStringLiteral("参数【") + name +
+                       QStringLiteral("】在自定义参数中已经被使用，无法修改！"));
             return ParamUse::InCustomParameter;
         }
         sql = formulaUseSql(name);

@@ -1,9 +1,9 @@
 #include "module/formula/params/TfrmOtcoptionBasepaset.h"
 
+#include <QLabel>
+
 #include "host/controls/TPanel.h"
 #include "module/formula/params/ParamLists.h"
-
-#include <QLabel>
 
 namespace otc::formula {
 

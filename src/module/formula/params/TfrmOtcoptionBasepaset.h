@@ -9,10 +9,10 @@ namespace otc::formula {
 class TfrmOtcoptionBasepaset : public ParamListPage {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionBasepaset(QWidget* parent = nullptr);
 
-protected:
+  protected:
     QString listSql() const override;
     QString listTag() const override;
 };

@@ -1,14 +1,14 @@
 #include "module/formula/params/TfrmOtcoptionCustompaset.h"
 
+#include <QPushButton>
+#include <QShowEvent>
+
 #include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/formula/params/ParamLists.h"
-
-#include <QPushButton>
-#include <QShowEvent>
 
 namespace otc::formula {
 
@@ -46,7 +46,9 @@ TfrmOtcoptionCustompaset::TfrmOtcoptionCustompaset(QWidget* parent) : ParamListP
 
 QString TfrmOtcoptionCustompaset::listSql() const { return customParamListSql(); }
 
-QString TfrmOtcoptionCustompaset::listTag() const { return QStringLiteral("[场外期权_自定义参数维护]查询SQL语句:"); }
+QString TfrmOtcoptionCustompaset::listTag() const {
+    return QStringLiteral("[场外期权_自定义参数维护]查询SQL语句:");
+}
 
 void TfrmOtcoptionCustompaset::showEvent(QShowEvent* event) {
     ParamListPage::showEvent(event);
@@ -66,7 +68,8 @@ void TfrmOtcoptionCustompaset::modifyParameter() {
     if (!hasRows()) return;
     const QString name = query()->FieldByName(QStringLiteral("vc_param_name")).asString();
     if (checkParamInUse(name) != ParamUse::Free) return;
-    TfrmOtcoptionPapamset::ModifyCustomParameter(query()->FieldByName(QStringLiteral("l_param_no")).asInteger(), this);
+    TfrmOtcoptionPapamset::ModifyCustomParameter(
+        query()->FieldByName(QStringLiteral("l_param_no")).asInteger(), this);
     LoadList();
 }
 

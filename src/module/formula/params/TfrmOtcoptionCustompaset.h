@@ -13,7 +13,7 @@ namespace otc::formula {
 class TfrmOtcoptionCustompaset : public ParamListPage {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionCustompaset(QWidget* parent = nullptr);
 
     void addParameter();     // 新增
@@ -25,12 +25,12 @@ public:
     QPushButton* modifyButton() const { return btnModify_; }
     QPushButton* cancelButton() const { return btnCancel_; }
 
-protected:
+  protected:
     QString listSql() const override;
     QString listTag() const override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     bool hasRows() const;
 
     QPushButton* btnAdd_ = nullptr;

@@ -1,11 +1,11 @@
 #include "module/formula/params/TfrmOtcoptionPPMain.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 #include "module/formula/params/TfrmOtcoptionBasepaset.h"
 #include "module/formula/params/TfrmOtcoptionCustompaset.h"
 #include "module/frame/EmbedPage.h"
-
-#include <QTabBar>
-#include <QTabWidget>
 
 namespace otc::formula {
 
@@ -19,7 +19,8 @@ TfrmOtcoptionPPMain::TfrmOtcoptionPPMain(QWidget* parent) : TKWWorkspace(parent)
     pageControl()->setDocumentMode(true);
     pageControl()->tabBar()->setDrawBase(false);
     pageControl()->tabBar()->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { border: 1px solid transparent; border-radius: 3px; padding: 5px 14px; margin: 3px 2px; }"
+        "QTabBar::tab { border: 1px solid transparent; border-radius: 3px; padding: 5px 14px; margin: 3px "
+        "2px; }"
         "QTabBar::tab:hover { border-color: palette(mid); }"
         "QTabBar::tab:selected { background: palette(midlight); border-color: palette(dark); }"));
     otc::frame::EmbedPage(frmBasepaset_, tsBase_);

@@ -12,7 +12,7 @@ class TfrmOtcoptionCustompaset;
 class TfrmOtcoptionPPMain : public otc::frame::TKWWorkspace {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmOtcoptionPPMain(QWidget* parent = nullptr);
 
     TfrmOtcoptionBasepaset* basePage() const { return frmBasepaset_; }
@@ -20,10 +20,10 @@ public:
     QWidget* baseSheet() const { return tsBase_; }
     QWidget* customSheet() const { return tsCustom_; }
 
-protected:
+  protected:
     void installLayoutMenus() override;
 
-private:
+  private:
     QWidget* tsBase_ = nullptr;
     QWidget* tsCustom_ = nullptr;
     TfrmOtcoptionBasepaset* frmBasepaset_ = nullptr;
