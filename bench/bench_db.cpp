@@ -82,18 +82,18 @@ void BM_ContractListQueryComponent(benchmark::State& state) {
     auto& d = database();
     TKWQuery q;
     q.setConnection(d.db);
-    q.SetSQL(kContractList);
+    q.setSql(kContractList);
     for (auto _ : state) {
-        q.Close();
-        q.Open();
+        q.close();
+        q.open();
         // Read every cell, as a full fetch does.
         qint64 touched = 0;
-        const TKWField number = q.FieldByName(QStringLiteral("l_contract_no"));
-        for (q.First(); !q.Eof(); q.Next()) touched += number.asInteger();
+        const QueryField number = q.fieldByName(QStringLiteral("l_contract_no"));
+        for (q.first(); !q.eof(); q.next()) touched += number.asInteger();
         benchmark::DoNotOptimize(touched);
-        if (q.RecordCount() != kRows) state.SkipWithError("wrong row count");
+        if (q.recordCount() != kRows) state.SkipWithError("wrong row count");
     }
-    state.counters["rows"] = q.RecordCount();
+    state.counters["rows"] = q.recordCount();
 }
 
 void BM_ContractListRawSqlite(benchmark::State& state) {

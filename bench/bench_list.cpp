@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "common/ContractListStatement.h"
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
 #include "host/schema/Schema.h"
@@ -132,7 +132,7 @@ std::map<std::string, double> meanMs;
 void BM_ListPageOpen(benchmark::State& state) {
     otc::db::TKWQuery query;
     query.setConnection(fixture().db);
-    otc::controls::TDBGridEh grid;
+    otc::controls::DataGrid grid;
     grid.setMultiSelect(true);
     for (const auto& c : kColumns) grid.addColumn(QString::fromUtf8(c[1]), QString::fromUtf8(c[0]), 90);
     grid.setDataSource(&query);

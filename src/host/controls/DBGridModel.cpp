@@ -1,11 +1,11 @@
 #include "host/controls/DBGridModel.h"
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/db/TKWQuery.h"
 
 namespace otc::controls {
 
-DBGridModel::DBGridModel(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
+DBGridModel::DBGridModel(DataGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
 void DBGridModel::setQuery(otc::db::TKWQuery* query) {
     beginResetModel();
@@ -15,8 +15,8 @@ void DBGridModel::setQuery(otc::db::TKWQuery* query) {
 }
 
 int DBGridModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !query_ || !query_->Active()) return 0;
-    return query_->RecordCount();
+    if (parent.isValid() || !query_ || !query_->isActive()) return 0;
+    return query_->recordCount();
 }
 
 int DBGridModel::columnCount(const QModelIndex& parent) const {
@@ -99,12 +99,12 @@ int DBGridModel::findRow(const QStringList& fields, const QStringList& values) c
     return -1;
 }
 
-int DBGridModel::queryCurrentRow() const { return query_ && query_->Active() ? query_->currentRow() : -1; }
+int DBGridModel::queryCurrentRow() const { return query_ && query_->isActive() ? query_->currentRow() : -1; }
 
 void DBGridModel::setQueryCurrentRow(int row) {
-    if (query_ && query_->Active()) query_->setCurrentRow(row);
+    if (query_ && query_->isActive()) query_->setCurrentRow(row);
 }
 
-bool DBGridModel::queryControlsDisabled() const { return query_ && query_->ControlsDisabled(); }
+bool DBGridModel::queryControlsDisabled() const { return query_ && query_->controlsDisabled(); }
 
 }  // namespace otc::controls

@@ -12,12 +12,12 @@ class TKWQuery;
 
 namespace otc::controls {
 
-class TDBGridEh;
+class DataGrid;
 
 class DBGridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit DBGridModel(TDBGridEh* grid);
+    explicit DBGridModel(DataGrid* grid);
 
     void setQuery(otc::db::TKWQuery* query);
     otc::db::TKWQuery* query() const { return query_; }
@@ -48,7 +48,7 @@ class DBGridModel : public QAbstractTableModel {
   private:
     int fieldOf(int column) const;
 
-    TDBGridEh* grid_;
+    DataGrid* grid_;
     QPointer<otc::db::TKWQuery> query_;
     mutable QVector<int> fieldIndex_;  // per grid column; -2 = not resolved yet
     mutable qint64 cellReads_ = 0;

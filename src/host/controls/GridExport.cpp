@@ -7,11 +7,11 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 
 namespace otc::controls {
 
-bool TDBGridEh::exportXlsx(const QString& path) const {
+bool DataGrid::exportXlsx(const QString& path) const {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows are streamed to disk, so large lists stay small in memory
@@ -23,7 +23,7 @@ bool TDBGridEh::exportXlsx(const QString& path) const {
     bool ok = sheet != nullptr;
     const QList<int> columns = visibleColumns();
     for (int c = 0; ok && c < columns.size(); ++c) {
-        const TColumnEh& col = column(columns[c]);
+        const GridColumn& col = column(columns[c]);
         // Excel's width unit is about seven pixels of the default font.
         worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                              std::max(4.0, col.width / 7.0), nullptr);
@@ -54,7 +54,7 @@ QString csvField(const QString& text) {
 }
 }  // namespace
 
-bool TDBGridEh::exportCsv(const QString& path) const {
+bool DataGrid::exportCsv(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QTextStream out(&file);

@@ -3,12 +3,12 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 
 namespace otc::controls {
 
 // ---- title bar ----------------------------------------------------------------------
-GridHeader::GridHeader(TDBGridEh* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
+GridHeader::GridHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {
     setSectionsClickable(true);
     setSectionsMovable(true);
     setHighlightSections(false);
@@ -34,7 +34,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 }
 
 // ---- footer ---------------------------------------------------------------------------
-GridFooter::GridFooter(TDBGridEh* grid) : QWidget(grid), grid_(grid) {
+GridFooter::GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 }
@@ -55,7 +55,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         if (cell.right() < 0 || cell.left() > width()) continue;
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());
-        const TColumnEh& column = grid_->column(logical);
+        const GridColumn& column = grid_->column(logical);
         if (column.footerText.isEmpty()) continue;
         painter.setPen(palette().color(QPalette::ButtonText));
         // One line, vertically centred, clipped to its cell.
@@ -65,12 +65,12 @@ void GridFooter::paintEvent(QPaintEvent*) {
 }
 
 // ---- row painting ------------------------------------------------------------------------
-GridDelegate::GridDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     const bool selected = option->state & QStyle::State_Selected;
-    const TRowStyle style = grid_->rowStyle(index.row(), selected);
+    const RowStyle style = grid_->rowStyle(index.row(), selected);
     option->font = style.font;
     option->fontMetrics = QFontMetrics(style.font);
     if (selected) {

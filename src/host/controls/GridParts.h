@@ -8,43 +8,43 @@
 
 namespace otc::controls {
 
-class TDBGridEh;
+class DataGrid;
 
 class GridHeader : public QHeaderView {
     Q_OBJECT
   public:
-    explicit GridHeader(TDBGridEh* grid);
+    explicit GridHeader(DataGrid* grid);
 
   protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
   private:
-    TDBGridEh* grid_;
+    DataGrid* grid_;
 };
 
 class GridFooter : public QWidget {
     Q_OBJECT
   public:
-    explicit GridFooter(TDBGridEh* grid);
+    explicit GridFooter(DataGrid* grid);
     int rowHeight() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    TDBGridEh* grid_;
+    DataGrid* grid_;
 };
 
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
-    explicit GridDelegate(TDBGridEh* grid);
+    explicit GridDelegate(DataGrid* grid);
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
   private:
-    TDBGridEh* grid_;
+    DataGrid* grid_;
 };
 
 }  // namespace otc::controls

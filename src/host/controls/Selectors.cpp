@@ -42,34 +42,34 @@ QStringList numbersOf(const QString& list) {
 
 }  // namespace
 
-TSelectorCombox::TSelectorCombox(QWidget* parent) : Tkwcheckcombo(parent) { setMultiSelect(false); }
+SelectorCombo::SelectorCombo(QWidget* parent) : Tkwcheckcombo(parent) { setMultiSelect(false); }
 
-void TSelectorCombox::refresh() {
+void SelectorCombo::refresh() {
     const QString keep = text();
     loaded_ = true;
     setItems(loadItems());
     Tkwcheckcombo::setText(keep);
 }
 
-void TSelectorCombox::ensureLoaded() {
+void SelectorCombo::ensureLoaded() {
     if (!loaded_) refresh();
 }
 
-void TSelectorCombox::invalidate() {
+void SelectorCombo::invalidate() {
     if (loaded_) refresh();
 }
 
-void TSelectorCombox::setText(const QString& values) {
+void SelectorCombo::setText(const QString& values) {
     ensureLoaded();
     Tkwcheckcombo::setText(values);
 }
 
-void TSelectorCombox::showPopup() {
+void SelectorCombo::showPopup() {
     ensureLoaded();
     Tkwcheckcombo::showPopup();
 }
 
-void TSelectorCombox::showEvent(QShowEvent* event) {
+void SelectorCombo::showEvent(QShowEvent* event) {
     ensureLoaded();
     Tkwcheckcombo::showEvent(event);
 }
@@ -174,12 +174,12 @@ QStringList TDICTIONARYCOMBOX::loadItems() const {
 }
 
 // ---- operator ------------------------------------------------------------------------------
-void TOPERATORCOMBOX::setOrgFilter(const QString& orgId) {
+void OperatorSelector::setOrgFilter(const QString& orgId) {
     org_ = orgId;
     invalidate();
 }
 
-QStringList TOPERATORCOMBOX::loadItems() const {
+QStringList OperatorSelector::loadItems() const {
     QString sql = QStringLiteral(
         "select l_operator_no, vc_operator_name from toperator where nvl(c_status, '1') = '1'");
     QVariantMap params;

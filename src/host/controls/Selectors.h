@@ -9,11 +9,11 @@
 
 namespace otc::controls {
 
-class TSelectorCombox : public Tkwcheckcombo {
+class SelectorCombo : public Tkwcheckcombo {
     Q_OBJECT
 
   public:
-    explicit TSelectorCombox(QWidget* parent = nullptr);
+    explicit SelectorCombo(QWidget* parent = nullptr);
 
     // Reads the items again, keeping the selection where the items still exist.
     void refresh();
@@ -39,10 +39,10 @@ class TSelectorCombox : public Tkwcheckcombo {
 };
 
 // Funds "l_fund_id|code name"; optionally only funds with a combination in a market.
-class TFUNDCOMBOX : public TSelectorCombox {
+class TFUNDCOMBOX : public SelectorCombo {
     Q_OBJECT
   public:
-    explicit TFUNDCOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
+    explicit TFUNDCOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     void setMarketFilter(const QString& marketNo);
     QString marketFilter() const { return market_; }
 
@@ -55,10 +55,10 @@ class TFUNDCOMBOX : public TSelectorCombox {
 
 // Combinations "l_combi_id|no name|fund", filtered by fund numbers (a comma
 // list; "-1" gives none), market and expiry against the business date.
-class TCOMBICOMBOX : public TSelectorCombox {
+class TCOMBICOMBOX : public SelectorCombo {
     Q_OBJECT
   public:
-    explicit TCOMBICOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
+    explicit TCOMBICOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     void setFundFilter(const QString& fundIds);
     QString fundFilter() const { return funds_; }
     void setMarketFilter(const QString& marketNo);
@@ -74,20 +74,20 @@ class TCOMBICOMBOX : public TSelectorCombox {
 };
 
 // Counterparties "l_rival_id|name".
-class TTradeRivalCombox : public TSelectorCombox {
+class TTradeRivalCombox : public SelectorCombo {
     Q_OBJECT
   public:
-    explicit TTradeRivalCombox(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
+    explicit TTradeRivalCombox(QWidget* parent = nullptr) : SelectorCombo(parent) {}
 
   protected:
     QStringList loadItems() const override;
 };
 
 // Securities of all markets "code|name|market"; shows code and name.
-class TSTOCKCODECOMBOX : public TSelectorCombox {
+class TSTOCKCODECOMBOX : public SelectorCombo {
     Q_OBJECT
   public:
-    explicit TSTOCKCODECOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
+    explicit TSTOCKCODECOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     QString selectedCode() const { return selectedValue(); }
     QString selectedName() const;
 
@@ -97,11 +97,11 @@ class TSTOCKCODECOMBOX : public TSelectorCombox {
 };
 
 // Items "code|name" of one host dictionary, optionally only some codes.
-class TDICTIONARYCOMBOX : public TSelectorCombox {
+class TDICTIONARYCOMBOX : public SelectorCombo {
     Q_OBJECT
     Q_PROPERTY(QString dictionaryNo READ dictionaryNo WRITE setDictionaryNo)
   public:
-    explicit TDICTIONARYCOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
+    explicit TDICTIONARYCOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     QString dictionaryNo() const { return dictionaryNo_; }
     void setDictionaryNo(const QString& no);
     void setCodeFilter(const QStringList& codes);
@@ -115,10 +115,10 @@ class TDICTIONARYCOMBOX : public TSelectorCombox {
 };
 
 // Operators "l_operator_no|name", optionally of one organisation.
-class TOPERATORCOMBOX : public TSelectorCombox {
+class OperatorSelector : public SelectorCombo {
     Q_OBJECT
   public:
-    explicit TOPERATORCOMBOX(QWidget* parent = nullptr) : TSelectorCombox(parent) {}
+    explicit OperatorSelector(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     void setOrgFilter(const QString& orgId);
 
   protected:

@@ -4,13 +4,13 @@
 #include <QCursor>
 #include <QHash>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 
 namespace otc::controls {
 
 namespace {
-QString columnId(const TDBGridEh* grid, int column) {
+QString columnId(const DataGrid* grid, int column) {
     const QString field = grid->column(column).fieldName;
     return field.isEmpty() ? QStringLiteral("#") + QString::number(column) : field.toLower();
 }
@@ -28,17 +28,17 @@ TLayoutBtn::TLayoutBtn(QWidget* parent) : QWidget(parent), menu_(new QMenu(this)
     connect(reset, &QAction::triggered, this, [this] { resetLayout(); });
 }
 
-TLayoutBtn::Entry* TLayoutBtn::entryOf(const TDBGridEh* grid) {
+TLayoutBtn::Entry* TLayoutBtn::entryOf(const DataGrid* grid) {
     for (Entry& e : entries_)
         if (e.grid && e.grid == grid) return &e;
     return nullptr;
 }
 
-const TLayoutBtn::Entry* TLayoutBtn::entryOf(const TDBGridEh* grid) const {
+const TLayoutBtn::Entry* TLayoutBtn::entryOf(const DataGrid* grid) const {
     return const_cast<TLayoutBtn*>(this)->entryOf(grid);
 }
 
-void TLayoutBtn::registerGrid(TDBGridEh* grid, const QString& layoutName, const QString& mainLayoutName) {
+void TLayoutBtn::registerGrid(DataGrid* grid, const QString& layoutName, const QString& mainLayoutName) {
     if (!grid) return;
     Entry* entry = entryOf(grid);
     if (!entry) {
@@ -50,14 +50,14 @@ void TLayoutBtn::registerGrid(TDBGridEh* grid, const QString& layoutName, const 
     if (!active_) active_ = grid;
 }
 
-bool TLayoutBtn::isRegistered(const TDBGridEh* grid) const { return entryOf(grid) != nullptr; }
+bool TLayoutBtn::isRegistered(const DataGrid* grid) const { return entryOf(grid) != nullptr; }
 
-QString TLayoutBtn::layoutName(const TDBGridEh* grid) const {
+QString TLayoutBtn::layoutName(const DataGrid* grid) const {
     const Entry* e = entryOf(grid);
     return e ? e->name : QString();
 }
 
-QString TLayoutBtn::mainLayoutName(const TDBGridEh* grid) const {
+QString TLayoutBtn::mainLayoutName(const DataGrid* grid) const {
     const Entry* e = entryOf(grid);
     return e ? e->mainName : QString();
 }
@@ -73,7 +73,7 @@ void TLayoutBtn::loadDefaultLayouts() {
     }
 }
 
-void TLayoutBtn::setActiveGrid(TDBGridEh* grid) {
+void TLayoutBtn::setActiveGrid(DataGrid* grid) {
     if (isRegistered(grid)) active_ = grid;
 }
 
@@ -108,7 +108,7 @@ void TLayoutBtn::resetLayout() {
     if (!e->mainName.isEmpty()) kwSetOpConfig(section(), e->mainName, QString());
 }
 
-QString TLayoutBtn::layoutText(const TDBGridEh* grid) {
+QString TLayoutBtn::layoutText(const DataGrid* grid) {
     if (!grid) return {};
     QStringList entries;
     for (int c : grid->visualOrder())
@@ -117,7 +117,7 @@ QString TLayoutBtn::layoutText(const TDBGridEh* grid) {
     return entries.join(QLatin1Char(';'));
 }
 
-bool TLayoutBtn::applyLayoutText(TDBGridEh* grid, const QString& text) {
+bool TLayoutBtn::applyLayoutText(DataGrid* grid, const QString& text) {
     if (!grid || text.trimmed().isEmpty()) return false;
     QHash<QString, int> byId;
     for (int c = 0; c < grid->columnCount(); ++c) byId.insert(columnId(grid, c), c);

@@ -13,7 +13,7 @@
 
 namespace otc::controls {
 
-class TDBGridEh;
+class DataGrid;
 
 class TLayoutBtn : public QWidget {
     Q_OBJECT
@@ -27,14 +27,14 @@ class TLayoutBtn : public QWidget {
 
     explicit TLayoutBtn(QWidget* parent = nullptr);
 
-    void registerGrid(TDBGridEh* grid, const QString& layoutName, const QString& mainLayoutName);
-    bool isRegistered(const TDBGridEh* grid) const;
-    QString layoutName(const TDBGridEh* grid) const;
-    QString mainLayoutName(const TDBGridEh* grid) const;
+    void registerGrid(DataGrid* grid, const QString& layoutName, const QString& mainLayoutName);
+    bool isRegistered(const DataGrid* grid) const;
+    QString layoutName(const DataGrid* grid) const;
+    QString mainLayoutName(const DataGrid* grid) const;
     // Every registered grid opens with the layout its main-layout entry names.
     void loadDefaultLayouts();
-    void setActiveGrid(TDBGridEh* grid);
-    TDBGridEh* activeGrid() const { return active_; }
+    void setActiveGrid(DataGrid* grid);
+    DataGrid* activeGrid() const { return active_; }
 
     // The component's own menu: 加载布局, 保存布局, 缺省布局 (acting on the active grid).
     QMenu* menu() const { return menu_; }
@@ -46,22 +46,22 @@ class TLayoutBtn : public QWidget {
     void resetLayout();  // the registered layout, and the grid opens with it from now on
 
     // "field,width,visible;..." in the order shown; columns without a field are "#index".
-    static QString layoutText(const TDBGridEh* grid);
+    static QString layoutText(const DataGrid* grid);
     // Applies a layout text; false and nothing changed when the text is not a layout.
-    static bool applyLayoutText(TDBGridEh* grid, const QString& text);
+    static bool applyLayoutText(DataGrid* grid, const QString& text);
 
   private:
     struct Entry {
-        QPointer<TDBGridEh> grid;
+        QPointer<DataGrid> grid;
         QString name;
         QString mainName;
         QString designLayout;
     };
-    Entry* entryOf(const TDBGridEh* grid);
-    const Entry* entryOf(const TDBGridEh* grid) const;
+    Entry* entryOf(const DataGrid* grid);
+    const Entry* entryOf(const DataGrid* grid) const;
 
     QList<Entry> entries_;
-    QPointer<TDBGridEh> active_;
+    QPointer<DataGrid> active_;
     QMenu* menu_;
 };
 

@@ -331,8 +331,8 @@ std::map<QString, QString> dictionaryOrEmpty(int number) {
 
 }  // namespace
 
-TDictionaryItem DictionaryA(int dictionaryNo, const QString& itemCode) {
-    TDictionaryItem item;
+DictionaryItem DictionaryA(int dictionaryNo, const QString& itemCode) {
+    DictionaryItem item;
     item.dictionaryNo = dictionaryNo;
     item.code = itemCode;
     const auto items = dictionaryOrEmpty(dictionaryNo);
@@ -358,8 +358,8 @@ QString kwGetDictName(const QString& dictionaryNo, const QString& code) {
     return ok ? DictionaryA(number, code).name : QString();
 }
 
-TCombiRecord CombiA(int combiId) {
-    TCombiRecord r;
+CombiRecord CombiA(int combiId) {
+    CombiRecord r;
     r.combiId = combiId;
     try {
         const auto rs = otc::db::defaultConnection()->query(
@@ -381,8 +381,8 @@ TCombiRecord CombiA(int combiId) {
     return r;
 }
 
-TOperatorRecord OperatorA(int operatorNo) {
-    TOperatorRecord r;
+OperatorRecord OperatorA(int operatorNo) {
+    OperatorRecord r;
     r.operatorNo = operatorNo;
     try {
         const auto rs = otc::db::defaultConnection()->query(
@@ -401,7 +401,7 @@ TOperatorRecord OperatorA(int operatorNo) {
 
 void WriteOperateLog(int kind, const QString& category, const QString& detail, const QString& flag, int, int,
                      int) {
-    TComputerInfo info;
+    ComputerInfo info;
     kwGetComputerInfo(info);
     try {
         otc::db::defaultConnection()->execute(
@@ -440,6 +440,6 @@ QString CheckUseZyt(const QString& combiProperty) {
                                                                          : QStringLiteral("0");
 }
 
-QString CheckUseZyt(const TCombiRecord& combi) {
+QString CheckUseZyt(const CombiRecord& combi) {
     return combi.found ? CheckUseZyt(combi.property) : QStringLiteral("0");
 }

@@ -38,12 +38,12 @@ int kwGetTime();                   // now HHMMSS
 QDateTime kwGetSysDateTime();
 
 // ---- workstation -----------------------------------------------------------
-struct TComputerInfo {
+struct ComputerInfo {
     QString mac;
     QString volSerialNo;
     QString ipAddress;
 };
-void kwGetComputerInfo(TComputerInfo& info);
+void kwGetComputerInfo(ComputerInfo& info);
 QString kwGetTerminalInfo();
 
 // ---- system parameters, preferences, dictionaries ---------------------------
@@ -54,19 +54,19 @@ QString kwGetOpConfig(const QString& section, const QString& key, const QString&
 void kwSetOpConfig(const QString& section, const QString& key, const QString& value, int flag = 0);
 void FreeOpConfigure();
 
-struct TDictionaryItem {
+struct DictionaryItem {
     int dictionaryNo = 0;
     QString code;
     QString name;
     bool found = false;
 };
 // Dictionaries are read once per connection and kept (otc::host::clearHostCaches() drops them).
-TDictionaryItem DictionaryA(int dictionaryNo, const QString& itemCode);
+DictionaryItem DictionaryA(int dictionaryNo, const QString& itemCode);
 // Items "code|name" of a dictionary, in code order.
 void kwGetDictList(const QString& dictionaryNo, QStringList& items);
 QString kwGetDictName(const QString& dictionaryNo, const QString& code);
 
-struct TCombiRecord {
+struct CombiRecord {
     int combiId = 0;
     QString combiNo;
     QString combiName;
@@ -74,15 +74,15 @@ struct TCombiRecord {
     QString property;
     bool found = false;
 };
-TCombiRecord CombiA(int combiId);
+CombiRecord CombiA(int combiId);
 
-struct TOperatorRecord {
+struct OperatorRecord {
     int operatorNo = 0;
     QString name;
     int orgId = 0;
     bool found = false;
 };
-TOperatorRecord OperatorA(int operatorNo);
+OperatorRecord OperatorA(int operatorNo);
 
 // kind, category, detail, then the host's fixed "1", 0, 0, 1.
 void WriteOperateLog(int kind, const QString& category, const QString& detail, const QString& flag = "1",
@@ -119,4 +119,4 @@ int _Zyt_CallServiceF(const QString& service, const QString& request, QString& r
                       const QString& route);
 QString CheckUseZyt(const QString& combiProperty);
 // The route of a combination record (CombiA); an unknown combination takes the default route "0".
-QString CheckUseZyt(const TCombiRecord& combi);
+QString CheckUseZyt(const CombiRecord& combi);

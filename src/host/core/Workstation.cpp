@@ -14,10 +14,10 @@
 namespace {
 
 std::mutex g_mutex;
-std::optional<TComputerInfo> g_info;
+std::optional<ComputerInfo> g_info;
 
 // The first interface that is up and not the loopback, preferring one with an IPv4 address.
-void readNetwork(TComputerInfo& info) {
+void readNetwork(ComputerInfo& info) {
     const auto interfaces = QNetworkInterface::allInterfaces();
     const QNetworkInterface* fallback = nullptr;
     for (const auto& nic : interfaces) {
@@ -60,10 +60,10 @@ QString rootVolumeSerial() {
     return {};
 }
 
-TComputerInfo computerInfo() {
+ComputerInfo computerInfo() {
     std::lock_guard lock(g_mutex);
     if (!g_info) {
-        TComputerInfo info;
+        ComputerInfo info;
         readNetwork(info);
         info.volSerialNo = rootVolumeSerial();
         g_info = info;
@@ -80,10 +80,10 @@ void clearWorkstationCache() {
 }
 }  // namespace otc::host
 
-void kwGetComputerInfo(TComputerInfo& info) { info = computerInfo(); }
+void kwGetComputerInfo(ComputerInfo& info) { info = computerInfo(); }
 
 QString kwGetTerminalInfo() {
-    const TComputerInfo info = computerInfo();
+    const ComputerInfo info = computerInfo();
     // Stable "key=value;" form; values never hold ';' or '='.
     auto clean = [](QString v) {
         return v.replace(QLatin1Char(';'), QLatin1Char(',')).replace(QLatin1Char('='), QLatin1Char(':'));

@@ -4,21 +4,21 @@ namespace otc::db {
 
 // ---- fields ---------------------------------------------------------------------------
 
-int TKWField::row() const { return row_ == -2 ? (query_ ? query_->currentRow() : -1) : row_; }
+int QueryField::row() const { return row_ == -2 ? (query_ ? query_->currentRow() : -1) : row_; }
 
-QString TKWField::fieldName() const { return isValid() ? query_->fieldNames().value(column_) : QString(); }
+QString QueryField::fieldName() const { return isValid() ? query_->fieldNames().value(column_) : QString(); }
 
-QVariant TKWField::value() const {
+QVariant QueryField::value() const {
     const int r = row();
     return isValid() && r >= 0 ? query_->value(r, column_) : QVariant();
 }
 
-QString TKWField::asString() const {
+QString QueryField::asString() const {
     const int r = row();
     return isValid() && r >= 0 ? query_->text(r, column_) : QString();
 }
 
-qint64 TKWField::asInteger() const {
+qint64 QueryField::asInteger() const {
     const int r = row();
     if (!isValid() || r < 0) return 0;
     const QVariant v = query_->value(r, column_);
@@ -34,7 +34,7 @@ qint64 TKWField::asInteger() const {
     return v.toLongLong();
 }
 
-double TKWField::asFloat() const {
+double QueryField::asFloat() const {
     const int r = row();
     if (!isValid() || r < 0) return 0;
     const QVariant v = query_->value(r, column_);
@@ -49,12 +49,12 @@ double TKWField::asFloat() const {
     return v.toDouble();
 }
 
-bool TKWField::isNull() const {
+bool QueryField::isNull() const {
     const int r = row();
     return !isValid() || r < 0 || query_->isNull(r, column_);
 }
 
-QString TKWField::displayText() const {
+QString QueryField::displayText() const {
     const int r = row();
     return isValid() && r >= 0 ? query_->displayText(r, column_) : QString();
 }
@@ -70,12 +70,12 @@ TKWQuery::~TKWQuery() = default;
 
 void TKWQuery::setDatabaseName(const QString& name) {
     if (name == databaseName_) return;
-    Close();
+    close();
     databaseName_ = name;
 }
 
 void TKWQuery::setConnection(std::shared_ptr<Connection> connection) {
-    Close();
+    close();
     connection_ = std::move(connection);
 }
 
@@ -85,20 +85,20 @@ std::shared_ptr<Connection> TKWQuery::connection() const {
 
 void TKWQuery::setSql(const QString& sql) {
     if (sql == sql_) return;
-    Close();
+    close();
     sql_ = sql;
 }
 
-void TKWQuery::AddSQL(const QString& line) {
+void TKWQuery::addSql(const QString& line) {
     setSql(sql_.isEmpty() ? line : sql_ + QLatin1Char('\n') + line);
 }
 
-QVariant& TKWQuery::ParamByName(const QString& name) {
+QVariant& TKWQuery::paramByName(const QString& name) {
     QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
     return params_[key.toLower()];
 }
 
-void TKWQuery::Open() {
+void TKWQuery::open() {
     if (active_) return;
     if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("No SQL statement available"));
     const auto db = connection();
@@ -131,7 +131,7 @@ void TKWQuery::Open() {
     notifyCurrent();
 }
 
-void TKWQuery::Close() {
+void TKWQuery::close() {
     if (!active_) return;
     emit aboutToClose();
     active_ = false;
@@ -145,14 +145,14 @@ void TKWQuery::Close() {
 
 void TKWQuery::setActive(bool active) {
     if (active)
-        Open();
+        open();
     else
-        Close();
+        close();
 }
 
-int TKWQuery::ExecSQL() {
+int TKWQuery::execSql() {
     if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("No SQL statement available"));
-    Close();
+    close();
     rowsAffected_ = connection()->execute(sql_, params_);
     return rowsAffected_;
 }
@@ -182,18 +182,18 @@ void TKWQuery::setCurrentRow(int row) {
     moveTo(row, false, false);
 }
 
-void TKWQuery::First() {
+void TKWQuery::first() {
     if (store_.rowCount() == 0) return;
     moveTo(0, false, true);
 }
 
-void TKWQuery::Last() {
+void TKWQuery::last() {
     const int n = store_.rowCount();
     if (n == 0) return;
     moveTo(n - 1, true, false);
 }
 
-void TKWQuery::Next() {
+void TKWQuery::next() {
     const int n = store_.rowCount();
     if (n == 0) return;
     if (current_ + 1 >= n)
@@ -202,7 +202,7 @@ void TKWQuery::Next() {
         moveTo(current_ + 1, false, false);
 }
 
-void TKWQuery::Prior() {
+void TKWQuery::prior() {
     if (store_.rowCount() == 0) return;
     if (current_ <= 0)
         moveTo(current_, false, true);
@@ -210,7 +210,7 @@ void TKWQuery::Prior() {
         moveTo(current_ - 1, false, false);
 }
 
-void TKWQuery::MoveBy(int distance) {
+void TKWQuery::moveBy(int distance) {
     const int n = store_.rowCount();
     if (n == 0 || distance == 0) return;
     const long long target = (long long)current_ + distance;
@@ -228,21 +228,21 @@ int TKWQuery::fieldIndex(const QString& name) const {
     return fieldIndex_.value(name.trimmed().toLower(), -1);
 }
 
-TKWField TKWQuery::FindField(const QString& name) const {
+QueryField TKWQuery::findField(const QString& name) const {
     const int column = fieldIndex(name);
-    return column >= 0 ? TKWField(this, column) : TKWField();
+    return column >= 0 ? QueryField(this, column) : QueryField();
 }
 
-TKWField TKWQuery::FieldByName(const QString& name) const {
+QueryField TKWQuery::fieldByName(const QString& name) const {
     const int column = fieldIndex(name);
     if (column < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(name));
-    return TKWField(this, column);
+    return QueryField(this, column);
 }
 
-TKWField TKWQuery::Fields(int index) const {
+QueryField TKWQuery::fieldAt(int index) const {
     if (index < 0 || index >= store_.columnCount())
         throw DbError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return TKWField(this, index);
+    return QueryField(this, index);
 }
 
 static bool validCell(const RowStore& s, int row, int column) {
@@ -293,11 +293,11 @@ bool TKWQuery::hasDisplayHook(int column) const {
 
 // ---- notifications -----------------------------------------------------------------------------
 
-void TKWQuery::DisableControls() {
+void TKWQuery::disableControls() {
     if (disableCount_++ == 0) emit controlsStateChanged(true);
 }
 
-void TKWQuery::EnableControls() {
+void TKWQuery::enableControls() {
     if (disableCount_ == 0) return;
     if (--disableCount_ > 0) return;
     emit controlsStateChanged(false);
@@ -346,7 +346,7 @@ QVariantList TKWQuery::locateKey(const QString& keyFields) const {
     return out;
 }
 
-bool TKWQuery::Locate(const QString& keyFields, const QVariantList& values) {
+bool TKWQuery::locate(const QString& keyFields, const QVariantList& values) {
     const QStringList keys = keyList(keyFields);
     if (!active_ || keys.isEmpty() || keys.size() != values.size()) return false;
     std::vector<int> columns;
@@ -372,7 +372,7 @@ QVariantList GetLocateKey(const TKWQuery& query, const QString& keyFields) {
 }
 
 bool Locate(TKWQuery& query, const QString& keyFields, const QVariantList& values) {
-    return query.Locate(keyFields, values);
+    return query.locate(keyFields, values);
 }
 
 }  // namespace otc::db

@@ -22,10 +22,10 @@ class TKWQuery;
 
 // A field of the current row (or of a given row). Cheap to copy; reads the
 // query's stored cells when asked.
-class TKWField {
+class QueryField {
   public:
-    TKWField() = default;
-    TKWField(const TKWQuery* query, int column, int row = -2) : query_(query), column_(column), row_(row) {}
+    QueryField() = default;
+    QueryField(const TKWQuery* query, int column, int row = -2) : query_(query), column_(column), row_(row) {}
 
     bool isValid() const { return query_ && column_ >= 0; }
     int index() const { return column_; }
@@ -37,15 +37,6 @@ class TKWField {
     bool isNull() const;
     // The text shown for the value: the field's display hook when set, else the plain text.
     QString displayText() const;
-
-    // Delphi spellings used by the screens.
-    QString AsString() const { return asString(); }
-    qint64 AsInteger() const { return asInteger(); }
-    double AsFloat() const { return asFloat(); }
-    QVariant Value() const { return value(); }
-    bool IsNull() const { return isNull(); }
-    QString DisplayText() const { return displayText(); }
-    QString FieldName() const { return fieldName(); }
 
   private:
     int row() const;
@@ -66,7 +57,6 @@ class TKWQuery : public QObject {
     // The database (kwGetDbName's name); empty means the default connection.
     QString databaseName() const { return databaseName_; }
     void setDatabaseName(const QString& name);
-    void SetDatabaseName(const QString& name) { setDatabaseName(name); }
     // A connection given directly wins over the database name (tools, tests).
     void setConnection(std::shared_ptr<Connection> connection);
     std::shared_ptr<Connection> connection() const;
@@ -74,52 +64,48 @@ class TKWQuery : public QObject {
     // The statement text. Changing it closes an open query.
     QString sql() const { return sql_; }
     void setSql(const QString& sql);
-    void SetSQL(const QString& sql) { setSql(sql); }
-    void ClearSQL() { setSql(QString()); }
-    void AddSQL(const QString& line);
+    void clearSql() { setSql(QString()); }
+    void addSql(const QString& line);
 
-    // Named parameters (":name"), bound at Open/ExecSQL; names case-insensitive, without the colon.
-    QVariant& ParamByName(const QString& name);
-    void setParam(const QString& name, const QVariant& value) { ParamByName(name) = value; }
+    // Named parameters (":name"), bound at open/execSql; names case-insensitive, without the colon.
+    QVariant& paramByName(const QString& name);
+    void setParam(const QString& name, const QVariant& value) { paramByName(name) = value; }
     const QVariantMap& params() const { return params_; }
     void clearParams() { params_.clear(); }
 
     // Runs the query and holds its rows; raises DbError with the database's message
     // (the query stays closed). Opening an open query does nothing.
-    void Open();
-    void Close();
-    bool Active() const { return active_; }
+    void open();
+    void close();
     bool isActive() const { return active_; }
     void setActive(bool active);
     // Runs a statement or block that returns no rows; returns the rows changed.
-    int ExecSQL();
-    int RowsAffected() const { return rowsAffected_; }
+    int execSql();
+    int rowsAffected() const { return rowsAffected_; }
 
-    // Rows and the current row (0-based; -1 when closed or empty). RecNo is 1-based as in Delphi.
-    int RecordCount() const { return store_.rowCount(); }
+    // Rows and the current row (0-based; -1 when closed or empty). recNo is 1-based.
     int recordCount() const { return store_.rowCount(); }
     int currentRow() const { return current_; }
     void setCurrentRow(int row);
-    int RecNo() const { return current_ + 1; }
-    void SetRecNo(int recNo) { setCurrentRow(recNo - 1); }
-    void First();
-    void Next();
-    void Prior();
-    void Last();
-    void MoveBy(int distance);
-    bool Eof() const { return eof_; }
-    bool Bof() const { return bof_; }
-    bool IsEmpty() const { return store_.rowCount() == 0; }
+    int recNo() const { return current_ + 1; }
+    void setRecNo(int recNo) { setCurrentRow(recNo - 1); }
+    void first();
+    void next();
+    void prior();
+    void last();
+    void moveBy(int distance);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return store_.rowCount() == 0; }
 
     // Fields.
-    int FieldCount() const { return store_.columnCount(); }
     int fieldCount() const { return store_.columnCount(); }
     QStringList fieldNames() const { return store_.names(); }
-    int fieldIndex(const QString& name) const;        // -1 when absent
-    TKWField FindField(const QString& name) const;    // invalid field when absent
-    TKWField FieldByName(const QString& name) const;  // raises DbError when absent
-    TKWField Fields(int index) const;
-    TKWField field(int row, int column) const { return TKWField(this, column, row); }
+    int fieldIndex(const QString& name) const;          // -1 when absent
+    QueryField findField(const QString& name) const;    // invalid field when absent
+    QueryField fieldByName(const QString& name) const;  // raises DbError when absent
+    QueryField fieldAt(int index) const;
+    QueryField field(int row, int column) const { return QueryField(this, column, row); }
 
     // Cells by row and column, for grids (O(1), no database access).
     QVariant value(int row, int column) const;
@@ -133,14 +119,14 @@ class TKWQuery : public QObject {
     bool hasDisplayHook(int column) const;
 
     // Stops the current-row and data notifications (a grid stops following) until
-    // the matching EnableControls; nested calls count.
-    void DisableControls();
-    void EnableControls();
-    bool ControlsDisabled() const { return disableCount_ > 0; }
+    // the matching enableControls; nested calls count.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
 
     // Moves to the first row whose key fields ("f1;f2") hold the values; false
     // (and no move) when none does.
-    bool Locate(const QString& keyFields, const QVariantList& values);
+    bool locate(const QString& keyFields, const QVariantList& values);
     QVariantList locateKey(const QString& keyFields) const;
 
   signals:

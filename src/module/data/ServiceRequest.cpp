@@ -10,12 +10,12 @@ namespace otc::data {
 ServiceRequest::ServiceRequest(QString serviceName, QString route, int flag)
     : m_service(std::move(serviceName)), m_route(std::move(route)), m_flag(flag) {}
 
-void ServiceRequest::addTerminalFields(const TComputerInfo& info) {
+void ServiceRequest::addTerminalFields(const ComputerInfo& info) {
     m_packet.SetValue(QStringLiteral("l_operator_no"), kwGetOperatorNo());
     addWorkstationFields(info);
 }
 
-void ServiceRequest::addWorkstationFields(const TComputerInfo& info) {
+void ServiceRequest::addWorkstationFields(const ComputerInfo& info) {
     m_packet.SetValue(QStringLiteral("vc_ip_address"), info.ipAddress);
     m_packet.SetValue(QStringLiteral("vc_mac"), info.mac);
     m_packet.SetValue(QStringLiteral("vc_volserial_no"), info.volSerialNo);

@@ -34,9 +34,9 @@ class ServiceRequest {
 
     // l_operator_no (read now), the workstation's IP, MAC and volume serial from
     // info, and the host's extended terminal information (read now), in this order.
-    void addTerminalFields(const TComputerInfo& info);
+    void addTerminalFields(const ComputerInfo& info);
     // The same without l_operator_no, for requests that carry it earlier.
-    void addWorkstationFields(const TComputerInfo& info);
+    void addWorkstationFields(const ComputerInfo& info);
 
     // Writes, traces, calls, traces the reply (unless deferred), then clears the
     // packet and reads the reply into it. Returns the result code.

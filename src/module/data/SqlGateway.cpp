@@ -16,7 +16,7 @@ bool ExecuteSql(const QString& batch) {
         otc::db::TKWQuery query;
         query.setSql(QStringLiteral("begin\n") + batch +
                      QStringLiteral("\ncommit;exception when others then rollback; raise;end;"));
-        query.ExecSQL();
+        query.execSql();
     } catch (const otc::db::DbError& e) {
         ok = false;
         otc::log::Trace(0, QStringLiteral("[场外期权]ExecuteSql执行出错:") + e.message() +
@@ -39,9 +39,9 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
     otc::log::Trace(5, tag + sql);
     try {
         query.setSql(sql);
-        query.Open();
-        const otc::db::TKWField field = query.FieldByName(fieldName);
-        for (query.First(); !query.Eof(); query.Next()) value = field.value();
+        query.open();
+        const otc::db::QueryField field = query.fieldByName(fieldName);
+        for (query.first(); !query.eof(); query.next()) value = field.value();
     } catch (const std::exception& e) {
         const QString message = otc::db::errorMessage(e);
         AppMsgBox(failureMessage);
@@ -49,24 +49,24 @@ QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& 
         if (failed) *failed = true;
         value = QVariant();
     }
-    query.Close();
+    query.close();
     return value;
 }
 
 bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields,
                 QString* error) {
     const QVariantList key =
-        query.isActive() && !query.IsEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
+        query.isActive() && !query.isEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
     const bool wasActive = query.isActive();
     const QString previousSql = query.sql();
-    query.DisableControls();
+    query.disableControls();
     bool ok = true;
     QString message;
     try {
-        query.Close();
+        query.close();
         query.setSql(sql);
         otc::log::Trace(5, tag + sql);
-        query.Open();
+        query.open();
         if (!key.isEmpty()) otc::db::Locate(query, keyFields, key);
     } catch (const otc::db::DbError& e) {
         ok = false;
@@ -79,17 +79,17 @@ bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag
         // A failed read keeps what the screen showed: the previous statement is
         // read again and the user stays on the same row.
         try {
-            query.Close();
+            query.close();
             query.setSql(previousSql);
             if (wasActive) {
-                query.Open();
+                query.open();
                 if (!key.isEmpty()) otc::db::Locate(query, keyFields, key);
             }
         } catch (const std::exception&) {
             // The list stays closed; the first error is the one reported.
         }
     }
-    query.EnableControls();
+    query.enableControls();
     if (!ok) {
         if (error)
             *error = message;
@@ -102,21 +102,21 @@ bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag
 int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, int fieldCount) {
     otc::db::TKWQuery query(kwGetDbName());
     try {
-        if (query.isActive()) query.Close();
-        query.ClearSQL();
+        if (query.isActive()) query.close();
+        query.clearSql();
         query.setSql(sql);
-        query.Open();
+        query.open();
     } catch (const otc::db::DbError& e) {
         const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + e.message() +
                              QStringLiteral("\r\n") + QStringLiteral("出错SQL: ") + sql;
         otc::log::Trace(0, text + QStringLiteral("\r\n"));
         throw otc::db::DbError(text);
     }
-    const int fields = fieldCount > 0 ? qMin(fieldCount, query.FieldCount()) : query.FieldCount();
+    const int fields = fieldCount > 0 ? qMin(fieldCount, query.fieldCount()) : query.fieldCount();
     QStringList out;
-    out.reserve(query.RecordCount());
+    out.reserve(query.recordCount());
     QStringList cells;
-    for (int row = 0; row < query.RecordCount(); ++row) {
+    for (int row = 0; row < query.recordCount(); ++row) {
         cells.clear();
         for (int c = 0; c < fields; ++c) cells << query.displayText(row, c);
         out << cells.join(separator);

@@ -12,8 +12,8 @@ bool readRows(const QString& sql, const std::function<void(const otc::db::TKWQue
     try {
         otc::db::TKWQuery query(kwGetDbName());
         query.setSql(sql);
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next()) each(query);
+        query.open();
+        for (query.first(); !query.eof(); query.next()) each(query);
     } catch (const std::exception& e) {
         if (failureMessage.isEmpty())
             AppMsgWarn(otc::db::errorMessage(e));

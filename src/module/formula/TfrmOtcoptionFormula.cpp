@@ -320,10 +320,10 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
     const bool read = readRows(
         sql,
         [&loaded](const otc::db::TKWQuery& q) {
-            loaded.append({q.FieldByName(QStringLiteral("vc_formula_name")).asString(),
-                           q.FieldByName(QStringLiteral("vc_formula_excel")).asString(),
-                           q.FieldByName(QStringLiteral("c_cal_field_type")).asString(),
-                           q.FieldByName(QStringLiteral("vc_formula_oralce")).asString()});
+            loaded.append({q.fieldByName(QStringLiteral("vc_formula_name")).asString(),
+                           q.fieldByName(QStringLiteral("vc_formula_excel")).asString(),
+                           q.fieldByName(QStringLiteral("c_cal_field_type")).asString(),
+                           q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
         },
         QStringLiteral("获取期权公式失败"));
     if (!read) return false;
@@ -355,9 +355,9 @@ void TfrmOtcoptionFormula::fillDefaults() {
     const bool read = readRows(
         sql,
         [&numbers](const otc::db::TKWQuery& q) {
-            const QString name = q.FieldByName(QStringLiteral("vc_param_name")).asString();
+            const QString name = q.fieldByName(QStringLiteral("vc_param_name")).asString();
             if (!numbers.contains(name))
-                numbers.insert(name, q.FieldByName(QStringLiteral("l_param_no")).asString());
+                numbers.insert(name, q.fieldByName(QStringLiteral("l_param_no")).asString());
         },
         QStringLiteral("获取期权类型序号失败"));
     if (!read) return;
@@ -390,8 +390,8 @@ void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
     const bool read = readRows(
         sql,
         [&multi, &watch](const otc::db::TKWQuery& q) {
-            multi = q.FieldByName(QStringLiteral("mult_profit_ratio")).asString().toDouble() > 0;
-            watch = q.FieldByName(QStringLiteral("exercise_watch")).asString().toDouble() > 0;
+            multi = q.fieldByName(QStringLiteral("mult_profit_ratio")).asString().toDouble() > 0;
+            watch = q.fieldByName(QStringLiteral("exercise_watch")).asString().toDouble() > 0;
         },
         QStringLiteral("获取期权类型属性失败"));
     if (!read) return;

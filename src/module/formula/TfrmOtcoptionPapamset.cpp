@@ -179,7 +179,7 @@ void TfrmOtcoptionPapamset::prepareModify(qint64 paramNo) {
     readRows(sql, [&fields](const otc::db::TKWQuery& query) {
         if (!fields.isEmpty()) return;
         for (const char* name : {"vc_param_no", "vc_param_name", "vc_value", "vc_describe"})
-            fields << query.FieldByName(QString::fromLatin1(name)).asString();
+            fields << query.fieldByName(QString::fromLatin1(name)).asString();
     });
     if (fields.size() == 4) {
         loadedNumber_ = fields[0];
@@ -208,7 +208,7 @@ void TfrmOtcoptionPapamset::prepareTemplate(qint64 typeNo, const QString& excel,
                             sqlLiteral(QString::number(kind));
         bool first = true;
         readRows(sql, [&text, &first](const otc::db::TKWQuery& query) {
-            if (first) text = query.FieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
+            if (first) text = query.fieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
             first = false;
         });
     }
@@ -249,11 +249,11 @@ void TfrmOtcoptionPapamset::LoadBasePapam() {
     otc::log::Trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
     const bool read = readRows(sql, [&params](const otc::db::TKWQuery& q) {
-        params.append({q.FieldByName(QStringLiteral("l_param_no")).asInteger(),
-                       q.FieldByName(QStringLiteral("vc_param_name")).asString(),
-                       q.FieldByName(QStringLiteral("c_param_type")).asString(),
-                       q.FieldByName(QStringLiteral("vc_value")).asString(),
-                       q.FieldByName(QStringLiteral("vc_formula_oralce")).asString()});
+        params.append({q.fieldByName(QStringLiteral("l_param_no")).asInteger(),
+                       q.fieldByName(QStringLiteral("vc_param_name")).asString(),
+                       q.fieldByName(QStringLiteral("c_param_type")).asString(),
+                       q.fieldByName(QStringLiteral("vc_value")).asString(),
+                       q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
     });
     if (!read) return;
     params_ = params;
@@ -285,10 +285,10 @@ void TfrmOtcoptionPapamset::createOperatorButtons() {
     const QString sql = QStringLiteral("select * from totcoptionformulaoperator order by l_serial_no");
     QList<Operator> read;
     if (readRows(sql, [&read](const otc::db::TKWQuery& q) {
-            read.append({q.FieldByName(QStringLiteral("l_serial_no")).asInteger(),
-                         q.FieldByName(QStringLiteral("vc_oper_caption")).asString(),
-                         q.FieldByName(QStringLiteral("vc_operator")).asString(),
-                         q.FieldByName(QStringLiteral("vc_describe")).asString()});
+            read.append({q.fieldByName(QStringLiteral("l_serial_no")).asInteger(),
+                         q.fieldByName(QStringLiteral("vc_oper_caption")).asString(),
+                         q.fieldByName(QStringLiteral("vc_operator")).asString(),
+                         q.fieldByName(QStringLiteral("vc_describe")).asString()});
         }))
         operators_ = read;
 

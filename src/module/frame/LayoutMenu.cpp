@@ -6,14 +6,14 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/controls/TLayoutBtn.h"
 #include "host/controls/TPanel.h"
 #include "module/frame/TKWForm.h"
 
 namespace otc::frame {
 
-using otc::controls::TDBGridEh;
+using otc::controls::DataGrid;
 using otc::controls::TLayoutBtn;
 using otc::controls::TPanel;
 
@@ -93,8 +93,8 @@ void InstallLayoutMenu(const QString& layoutName, QWidget* page) {
     for (QMenu* menu : panel->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         if (menu->objectName() == QLatin1String(kMenuName)) return;  // equipped already
 
-    TDBGridEh* grid = nullptr;
-    for (TDBGridEh* g : ownedBy<TDBGridEh>(page))
+    DataGrid* grid = nullptr;
+    for (DataGrid* g : ownedBy<DataGrid>(page))
         if (!grid || g->creationSerial() > grid->creationSerial()) grid = g;
 
     auto* layout = new TLayoutBtn(panel);

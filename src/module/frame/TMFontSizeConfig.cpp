@@ -4,7 +4,7 @@
 #include <QStringEncoder>
 #include <QTableView>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 
 namespace otc::frame {
@@ -51,7 +51,7 @@ void TMFontSizeConfig::apply(int size, int rowHeight) {
         font.setFamily(QStringLiteral("宋体"));
         font.setPointSize(size);
         grid->setFont(font);
-        auto* eh = qobject_cast<otc::controls::TDBGridEh*>(grid);
+        auto* eh = qobject_cast<otc::controls::DataGrid*>(grid);
         if (eh) {
             eh->setTitleFont(font);
             eh->setFooterFont(font);

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 
 namespace otc::frame {
 
@@ -169,7 +169,7 @@ void TZoomForm::rescale() {
             if (auto* grid = qobject_cast<QTableView*>(w)) {
                 // Rows follow the grid's font.
                 const int height = QFontMetrics(grid->font()).height() + 4;
-                if (auto* eh = qobject_cast<otc::controls::TDBGridEh*>(grid))
+                if (auto* eh = qobject_cast<otc::controls::DataGrid*>(grid))
                     eh->setRowHeight(height);
                 else
                     grid->verticalHeader()->setDefaultSectionSize(height);

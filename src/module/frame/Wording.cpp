@@ -14,7 +14,7 @@
 #include <QTabBar>
 #include <atomic>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 #include "module/frame/HostExport.h"
 #include "module/frame/TZoomForm.h"
@@ -149,7 +149,7 @@ void applyWordingToObject(QObject* object, const Wording& w) {
             translateText(
                 w, [&] { return item->text(); }, [&](const QString& t) { item->setText(t); });
         }
-    } else if (auto* grid = qobject_cast<otc::controls::TDBGridEh*>(object)) {
+    } else if (auto* grid = qobject_cast<otc::controls::DataGrid*>(object)) {
         for (int c = 0; c < grid->columnCount(); ++c)
             translateText(
                 w, [&] { return grid->column(c).title; },

@@ -14,9 +14,9 @@ struct Quiet {
 };
 }  // namespace
 
-TKWWorkspace::TKWWorkspace(QWidget* parent) : TKWForm(parent) {}
+Workspace::Workspace(QWidget* parent) : TKWForm(parent) {}
 
-QWidget* TKWWorkspace::addTabSheet(const QString& objectName, const QString& caption) {
+QWidget* Workspace::addTabSheet(const QString& objectName, const QString& caption) {
     Quiet quiet(quiet_);
     if (!pageControl_) {
         pageControl_ = new QTabWidget(this);
@@ -37,7 +37,7 @@ QWidget* TKWWorkspace::addTabSheet(const QString& objectName, const QString& cap
     return sheet;
 }
 
-void TKWWorkspace::destroyTabSheet(QWidget* sheet) {
+void Workspace::destroyTabSheet(QWidget* sheet) {
     if (!pageControl_ || !sheet) return;
     Quiet quiet(quiet_);
     const int index = pageControl_->indexOf(sheet);
@@ -45,17 +45,15 @@ void TKWWorkspace::destroyTabSheet(QWidget* sheet) {
     delete sheet;
 }
 
-void TKWWorkspace::setActiveTabSheet(QWidget* sheet) {
+void Workspace::setActiveTabSheet(QWidget* sheet) {
     if (!pageControl_) return;
     Quiet quiet(quiet_);
     pageControl_->setCurrentWidget(sheet);
 }
 
-QWidget* TKWWorkspace::activeTabSheet() const {
-    return pageControl_ ? pageControl_->currentWidget() : nullptr;
-}
+QWidget* Workspace::activeTabSheet() const { return pageControl_ ? pageControl_->currentWidget() : nullptr; }
 
-void TKWWorkspace::showEvent(QShowEvent* event) {
+void Workspace::showEvent(QShowEvent* event) {
     TKWForm::showEvent(event);
     if (!event->spontaneous()) installLayoutMenus();
 }

@@ -10,11 +10,11 @@ class QTabWidget;
 
 namespace otc::frame {
 
-class TKWWorkspace : public TKWForm {
+class Workspace : public TKWForm {
     Q_OBJECT
 
   public:
-    explicit TKWWorkspace(QWidget* parent = nullptr);
+    explicit Workspace(QWidget* parent = nullptr);
 
     // The page control ("pcMain"), created with the first tab sheet.
     QTabWidget* pageControl() const { return pageControl_; }

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
@@ -161,11 +161,11 @@ void TfrmOtcoptionTypeMain::buildUi() {
     rightLayout->addWidget(toolbar);
 
     query_ = new otc::db::TKWQuery(kwGetDbName(), this);
-    grid_ = new otc::controls::TDBGridEh(right);
+    grid_ = new otc::controls::DataGrid(right);
     grid_->setObjectName(QStringLiteral("dbgOptionType"));
-    QList<otc::controls::TColumnEh> columns;
+    QList<otc::controls::GridColumn> columns;
     auto column = [](const QString& field, const QString& title, int width, bool centred, bool visible) {
-        otc::controls::TColumnEh c;
+        otc::controls::GridColumn c;
         c.fieldName = field;
         c.title = title;
         c.width = width;
@@ -184,7 +184,7 @@ void TfrmOtcoptionTypeMain::buildUi() {
     query_->setDisplayHook(QStringLiteral("c_status"), statusText);
     grid_->setColumns(columns);
     grid_->setDataSource(query_);
-    grid_->setRowPainter([this](int, otc::controls::TRowStyle& style) {
+    grid_->setRowPainter([this](int, otc::controls::RowStyle& style) {
         if (!style.selected) return;
         style.background = grid_->palette().color(QPalette::Highlight);
         style.textColor = Qt::white;
@@ -255,13 +255,13 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
-        q.Open();
+        q.open();
         QList<TypeNodeData> rows;
-        for (q.First(); !q.Eof(); q.Next())
-            rows << TypeNodeData{q.FieldByName(QStringLiteral("l_warrant_type_parent_no")).asInteger(),
-                                 q.FieldByName(QStringLiteral("l_warrant_type_no")).asInteger(),
-                                 q.FieldByName(QStringLiteral("vc_warrant_code")).asString(),
-                                 q.FieldByName(QStringLiteral("vc_warrant_name")).asString()};
+        for (q.first(); !q.eof(); q.next())
+            rows << TypeNodeData{q.fieldByName(QStringLiteral("l_warrant_type_parent_no")).asInteger(),
+                                 q.fieldByName(QStringLiteral("l_warrant_type_no")).asInteger(),
+                                 q.fieldByName(QStringLiteral("vc_warrant_code")).asString(),
+                                 q.fieldByName(QStringLiteral("vc_warrant_name")).asString()};
         for (const TypeNodeData& top : rows) {
             if (top.parentNo != -1) continue;
             QTreeWidgetItem* topItem = addNode(root, top, 0);
@@ -339,7 +339,7 @@ void TfrmOtcoptionTypeMain::reopenList(const QString& sql, const QString& tag) {
     grid_->clearRowSelection();
     grid_->setUpdatesEnabled(false);
     ReopenList(*query_, sql, tag, QStringLiteral("vc_warrant_code"));
-    if (query_->isActive() && !query_->IsEmpty()) grid_->selectCurrentRow();
+    if (query_->isActive() && !query_->isEmpty()) grid_->selectCurrentRow();
     grid_->setUpdatesEnabled(true);
 }
 
@@ -458,11 +458,11 @@ void TfrmOtcoptionTypeMain::query() {
     const QString sql = typeQuerySql(parentCodes, digits, templateCodes, &count);
     otc::log::Trace(5, QStringLiteral(",sNodeList.Count = ") + QString::number(count));
     reopenList(sql, QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
-    if (!query_->isActive() || query_->IsEmpty()) return;
-    query_->First();
+    if (!query_->isActive() || query_->isEmpty()) return;
+    query_->first();
     grid_->clearRowSelection();
     grid_->selectCurrentRow();
-    const QString code = query_->FieldByName(QStringLiteral("vc_warrant_code")).asString();
+    const QString code = query_->fieldByName(QStringLiteral("vc_warrant_code")).asString();
     for (QTreeWidgetItem* item : nodesInOrder())
         if (nodeData(item)->code == code) {
             tvType_->setCurrentItem(item);

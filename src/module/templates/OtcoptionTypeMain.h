@@ -21,7 +21,7 @@ namespace otc::db {
 class TKWQuery;
 }
 namespace otc::controls {
-class TDBGridEh;
+class DataGrid;
 }
 
 namespace otc::templates {
@@ -61,7 +61,7 @@ class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     void query();
 
     QTreeWidget* tree() const { return tvType_; }
-    otc::controls::TDBGridEh* grid() const { return grid_; }
+    otc::controls::DataGrid* grid() const { return grid_; }
     otc::db::TKWQuery* list() const { return query_; }
     QPushButton* button(const QString& caption) const;
     // The record of a node (nullptr for none).
@@ -85,7 +85,7 @@ class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     void reopenList(const QString& sql, const QString& tag);
 
     QTreeWidget* tvType_ = nullptr;
-    otc::controls::TDBGridEh* grid_ = nullptr;
+    otc::controls::DataGrid* grid_ = nullptr;
     otc::db::TKWQuery* query_ = nullptr;
     QList<QPushButton*> buttons_;
     QIcon images_[2];

@@ -32,12 +32,12 @@ QList<ParamNodeData> readParams(const QString& sql) {
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            out << ParamNodeData{q.FieldByName(QStringLiteral("l_param_no")).asString(),
-                                 q.FieldByName(QStringLiteral("vc_param_name")).asString(),
-                                 q.FieldByName(QStringLiteral("c_param_type")).asString(),
-                                 q.FieldByName(QStringLiteral("vc_value")).asString()};
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out << ParamNodeData{q.fieldByName(QStringLiteral("l_param_no")).asString(),
+                                 q.fieldByName(QStringLiteral("vc_param_name")).asString(),
+                                 q.fieldByName(QStringLiteral("c_param_type")).asString(),
+                                 q.fieldByName(QStringLiteral("vc_value")).asString()};
     } catch (const std::exception& e) {
         const QString message = otc::db::errorMessage(e);
         otc::log::Trace(0, QStringLiteral("加载参数失败") + message + QStringLiteral(" The Sql is:") + sql);

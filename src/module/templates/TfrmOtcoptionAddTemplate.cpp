@@ -282,12 +282,12 @@ void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            const int kind = q.FieldByName(QStringLiteral("c_cal_field_type")).asString().toInt();
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const int kind = q.fieldByName(QStringLiteral("c_cal_field_type")).asString().toInt();
             if (kind < 1 || kind > 6) continue;
-            frmFormula_->setFormula(kind, q.FieldByName(QStringLiteral("vc_formula_caption")).asString(),
-                                    q.FieldByName(QStringLiteral("vc_formula_oralce")).asString());
+            frmFormula_->setFormula(kind, q.fieldByName(QStringLiteral("vc_formula_caption")).asString(),
+                                    q.fieldByName(QStringLiteral("vc_formula_oralce")).asString());
         }
     } catch (const std::exception& e) {
         reportRead(QStringLiteral("获取期权类型默认公式失败"), otc::db::errorMessage(e), sql);
@@ -380,10 +380,10 @@ bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            linked.insert(q.FieldByName(QStringLiteral("c_cal_field_type")).asString().toInt(),
-                          q.FieldByName(QStringLiteral("l_formula_no")).asInteger());
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            linked.insert(q.fieldByName(QStringLiteral("c_cal_field_type")).asString().toInt(),
+                          q.fieldByName(QStringLiteral("l_formula_no")).asInteger());
     } catch (const std::exception& e) {
         reportRead(QStringLiteral("获取原期权的公式列表失败"), otc::db::errorMessage(e), sql);
         return false;

@@ -131,10 +131,10 @@ void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const 
     try {
         otc::db::TKWQuery q(kwGetDbName());
         q.setSql(sql);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            list->addItem(q.FieldByName(QStringLiteral("vc_warrant_code")).asString() + u'|' +
-                          q.FieldByName(QStringLiteral("vc_warrant_name")).asString());
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            list->addItem(q.fieldByName(QStringLiteral("vc_warrant_code")).asString() + u'|' +
+                          q.fieldByName(QStringLiteral("vc_warrant_name")).asString());
     } catch (const std::exception& e) {
         const QString message = otc::db::errorMessage(e);
         list->clearItems();

@@ -266,7 +266,7 @@ TEST_F(SelectorTest, CounterpartySecurityDictionaryOperator) {
     dict.refresh();
     EXPECT_EQ(dict.items(), (QStringList{"1|股票", "4|指数"}));
 
-    TOPERATORCOMBOX ops;
+    OperatorSelector ops;
     ops.setOrgFilter("2");
     ops.refresh();
     EXPECT_EQ(ops.items(), (QStringList{"8|乙员"}));

@@ -14,9 +14,9 @@
 
 #include "common/TestEnv.h"
 #include "host/controls/DBGridModel.h"
+#include "host/controls/DataGrid.h"
 #include "host/controls/GridParts.h"
-#include "host/controls/TDBGridEh.h"
-#include "host/controls/TPrintDBGridEh.h"
+#include "host/controls/GridPrinter.h"
 #include "host/db/TKWQuery.h"
 
 using namespace otc::controls;
@@ -42,7 +42,7 @@ class GridTest : public otc::test::SchemaOnlyTestEnv {
     void SetUp() override {
         TestEnv::SetUp();
         query.setConnection(db());
-        grid = new TDBGridEh(&window);
+        grid = new DataGrid(&window);
         grid->setColumns(
             {column("id", "序号", 60), column("name", "名称", 120), column("amount", "金额", 90)});
         grid->setDataSource(&query);
@@ -50,8 +50,8 @@ class GridTest : public otc::test::SchemaOnlyTestEnv {
         grid->setGeometry(0, 0, 500, 400);
     }
 
-    static TColumnEh column(const QString& field, const QString& title, int width) {
-        TColumnEh c;
+    static GridColumn column(const QString& field, const QString& title, int width) {
+        GridColumn c;
         c.fieldName = field;
         c.title = title;
         c.width = width;
@@ -59,16 +59,16 @@ class GridTest : public otc::test::SchemaOnlyTestEnv {
     }
 
     void open(const QString& where = QString(), const QString& order = "order by id") {
-        query.Close();
+        query.close();
         query.setSql("select id, name, amount from tgridrow " + where + " " + order);
-        query.Open();
+        query.open();
     }
 
     QPoint rowPoint(int row) const { return grid->visualRect(grid->model()->index(row, 0)).center(); }
 
     otc::db::TKWQuery query;
     QWidget window;
-    TDBGridEh* grid = nullptr;
+    DataGrid* grid = nullptr;
 };
 
 TEST_F(GridTest, HundredThousandRowsScrollAndRepaintFromMemory) {
@@ -173,7 +173,7 @@ TEST_F(GridTest, SelectedRowsComeInSelectionOrder) {
     QStringList names;
     for (int row : grid->selectedRows()) {
         query.setCurrentRow(row);
-        names << query.FieldByName("name").asString();
+        names << query.fieldByName("name").asString();
     }
     EXPECT_EQ(names, (QStringList{"合约5", "合约9", "合约1"}));
     EXPECT_EQ(grid->currentRow(), 1);
@@ -216,7 +216,7 @@ TEST_F(GridTest, CurrentRowIsKeptAcrossAReopen) {
     grid->setCurrentRow(4242);
     EXPECT_EQ(query.currentRow(), 4242);
     open("where id < 5000", "order by id desc");  // same row, other place
-    EXPECT_EQ(query.FieldByName("id").asInteger(), 4242);
+    EXPECT_EQ(query.fieldByName("id").asInteger(), 4242);
     EXPECT_EQ(grid->currentRow(), 5000 - 1 - 4242);
 
     open("where id < 100", "order by id desc");  // the row is gone: the first row
@@ -229,10 +229,10 @@ TEST_F(GridTest, CurrentRowIsKeptAcrossAReopen) {
 
     // A page that locates after opening is not overruled.
     grid->setKeepRowKeyFields("id");
-    query.DisableControls();
+    query.disableControls();
     open("where id < 100");
-    ASSERT_TRUE(query.Locate("id", {77}));
-    query.EnableControls();
+    ASSERT_TRUE(query.locate("id", {77}));
+    query.enableControls();
     EXPECT_EQ(grid->currentRow(), 77);
 }
 
@@ -240,7 +240,7 @@ TEST_F(GridTest, TitleClicksAndSortMarkersPerColumn) {
     open("where id < 10");
     grid->setColumnTitleButton(2, false);
     window.show();
-    QSignalSpy clicks(grid, &TDBGridEh::titleClick);
+    QSignalSpy clicks(grid, &DataGrid::titleClick);
     QHeaderView* header = grid->horizontalHeader();
     auto clickTitle = [&](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
@@ -258,7 +258,7 @@ TEST_F(GridTest, TitleClicksAndSortMarkersPerColumn) {
     EXPECT_EQ(grid->sortMarker(0), SortMarker::Descending);  // one column's marker leaves the others
     EXPECT_EQ(grid->sortMarker(1), SortMarker::Ascending);
     EXPECT_EQ(grid->sortMarker(2), SortMarker::None);
-    EXPECT_EQ(query.RecordCount(), 10);  // the grid never sorts by itself
+    EXPECT_EQ(query.recordCount(), 10);  // the grid never sorts by itself
     EXPECT_EQ(grid->cellText(0, 0), "0");
     header->grab();
 }
@@ -266,7 +266,7 @@ TEST_F(GridTest, TitleClicksAndSortMarkersPerColumn) {
 TEST_F(GridTest, RowPainterColoursRowsSelectedOrNot) {
     open("where id < 20");
     grid->setMultiSelect(true);
-    grid->setRowPainter([](int row, TRowStyle& style) {
+    grid->setRowPainter([](int row, RowStyle& style) {
         if (row % 2 == 0) return;
         style.textColor = Qt::white;
         style.background = style.selected ? QColor(0, 128, 0) : QColor(255, 0, 0);
@@ -287,7 +287,7 @@ TEST_F(GridTest, PrintsToPdfOnSeveralPortraitPages) {
     open("where id < 300");
     grid->setFooterRowCount(1);
     grid->setFooterText(0, "合计");
-    TPrintDBGridEh printer(grid);
+    GridPrinter printer(grid);
     printer.setTitle("合约录入信息");
     EXPECT_EQ(printer.orientation(), QPageLayout::Portrait);
     const QString path = env().dir() + "/list.pdf";

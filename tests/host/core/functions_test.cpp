@@ -182,7 +182,7 @@ TEST_F(HostFunctions, DebugOutputGoesToTheLogFolder) {
 }
 
 TEST_F(HostFunctions, WorkstationAndTerminalInformation) {
-    TComputerInfo info;
+    ComputerInfo info;
     kwGetComputerInfo(info);
     const QString terminal = kwGetTerminalInfo();
     EXPECT_TRUE(terminal.startsWith("hostname="));

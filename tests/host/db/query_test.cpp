@@ -15,72 +15,72 @@ class QueryTest : public ::testing::Test {
   protected:
     QueryTest() {
         q.setConnection(fx.db);
-        q.SetSQL(
+        q.setSql(
             "select l_contract_no, l_serial_modify, vc_contract_name, en_balance, vc_summary from "
             "totcoptionregister "
             "where l_contract_no >= :sFrom order by l_contract_no");
-        q.ParamByName(":SFROM") = 1000;
+        q.paramByName(":SFROM") = 1000;
     }
     otc::db::testing::Fixture fx;
     TKWQuery q;
 };
 
 TEST_F(QueryTest, NavigatesRowsAndReadsFieldsByName) {
-    q.Open();
-    ASSERT_TRUE(q.Active());
-    EXPECT_EQ(q.RecordCount(), 3);
-    EXPECT_TRUE(q.Bof());
+    q.open();
+    ASSERT_TRUE(q.isActive());
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_TRUE(q.bof());
     QStringList names;
-    for (q.First(); !q.Eof(); q.Next()) names << q.FieldByName("VC_CONTRACT_NAME").asString();
+    for (q.first(); !q.eof(); q.next()) names << q.fieldByName("VC_CONTRACT_NAME").asString();
     EXPECT_EQ(names, QStringList({"合约一", "合约二", "合约三"}));
-    EXPECT_EQ(q.RecNo(), 3);  // Next past the last row stays on it with Eof set
-    q.Prior();
-    EXPECT_EQ(q.FieldByName("l_contract_no").asInteger(), 1002);
-    EXPECT_TRUE(q.FieldByName("en_balance").isNull());
-    EXPECT_EQ(q.FieldByName("en_balance").asFloat(), 0.0);
-    q.First();
-    EXPECT_DOUBLE_EQ(q.FieldByName("en_balance").asFloat(), 1000000.0);
-    EXPECT_EQ(q.FieldByName("en_balance").asString(), "1000000");
-    EXPECT_THROW(q.FieldByName("nosuch"), DbError);
-    EXPECT_FALSE(q.FindField("nosuch").isValid());
+    EXPECT_EQ(q.recNo(), 3);  // Next past the last row stays on it with Eof set
+    q.prior();
+    EXPECT_EQ(q.fieldByName("l_contract_no").asInteger(), 1002);
+    EXPECT_TRUE(q.fieldByName("en_balance").isNull());
+    EXPECT_EQ(q.fieldByName("en_balance").asFloat(), 0.0);
+    q.first();
+    EXPECT_DOUBLE_EQ(q.fieldByName("en_balance").asFloat(), 1000000.0);
+    EXPECT_EQ(q.fieldByName("en_balance").asString(), "1000000");
+    EXPECT_THROW(q.fieldByName("nosuch"), DbError);
+    EXPECT_FALSE(q.findField("nosuch").isValid());
 
-    q.ParamByName("sfrom") = 1003;
-    q.Close();
-    q.Open();
-    EXPECT_EQ(q.RecordCount(), 1);
-    q.ParamByName("sfrom") = 5000;
-    q.Close();
-    q.Open();
-    EXPECT_TRUE(q.IsEmpty());
-    EXPECT_TRUE(q.Eof() && q.Bof());
-    EXPECT_TRUE(q.FieldByName("vc_contract_name").isNull());
+    q.paramByName("sfrom") = 1003;
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    q.paramByName("sfrom") = 5000;
+    q.close();
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.eof() && q.bof());
+    EXPECT_TRUE(q.fieldByName("vc_contract_name").isNull());
 }
 
 TEST_F(QueryTest, ErrorsLeaveTheQueryClosedWithTheDatabaseMessage) {
-    q.SetSQL("select nosuchcolumn from totcoptionregister");
+    q.setSql("select nosuchcolumn from totcoptionregister");
     try {
-        q.Open();
+        q.open();
         FAIL() << "no error";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains("nosuchcolumn")) << e.message().toStdString();
     }
-    EXPECT_FALSE(q.Active());
-    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(q.recordCount(), 0);
 }
 
 TEST_F(QueryTest, DisplayHooksAndLocate) {
     q.setDisplayHook("vc_summary", [](const TKWQuery& query, int row, const QVariant& v) {
         return v.isNull() ? QStringLiteral("无(%1)").arg(query.value(row, 0).toString()) : v.toString();
     });
-    q.Open();
+    q.open();
     EXPECT_EQ(q.displayText(1, 4), "无(1002)");
     EXPECT_EQ(q.displayText(1, 2), "合约二");
     const QVariantList key = GetLocateKey(q, "l_contract_no;L_SERIAL_MODIFY");
-    q.Last();
+    q.last();
     ASSERT_TRUE(Locate(q, "l_contract_no;L_SERIAL_MODIFY", key));
-    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.recNo(), 1);
     EXPECT_FALSE(Locate(q, "l_contract_no;L_SERIAL_MODIFY", {1002, 9}));
-    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.recNo(), 1);
 }
 
 TEST_F(QueryTest, NotificationsPauseWhileControlsAreDisabled) {
@@ -88,32 +88,32 @@ TEST_F(QueryTest, NotificationsPauseWhileControlsAreDisabled) {
     QSignalSpy closing(&q, &TKWQuery::aboutToClose);
     QSignalSpy current(&q, &TKWQuery::currentRowChanged);
     QSignalSpy state(&q, &TKWQuery::controlsStateChanged);
-    q.Open();
+    q.open();
     EXPECT_EQ(opened.count(), 1);
     current.clear();
-    q.DisableControls();
-    q.Close();
-    q.Open();
-    q.Last();
+    q.disableControls();
+    q.close();
+    q.open();
+    q.last();
     EXPECT_EQ(current.count(), 0);
     EXPECT_EQ(closing.count(), 1);
-    q.EnableControls();
+    q.enableControls();
     ASSERT_EQ(current.count(), 1);
     EXPECT_EQ(current.takeFirst().at(0).toInt(), 2);
     EXPECT_EQ(state.count(), 2);
-    q.Prior();
+    q.prior();
     EXPECT_EQ(current.count(), 1);
 }
 
 TEST_F(QueryTest, ExecSqlRunsTheGatewayBlock) {
     TKWQuery exec;
     exec.setConnection(fx.db);
-    exec.SetSQL(
+    exec.setSql(
         "begin\nupdate totcoptionregister set vc_summary = 'x' where l_contract_no = 1001;\n"
         "commit;exception when others then rollback; raise;end;");
-    exec.ExecSQL();
-    q.Open();
-    EXPECT_EQ(q.FieldByName("vc_summary").asString(), "x");
+    exec.execSql();
+    q.open();
+    EXPECT_EQ(q.fieldByName("vc_summary").asString(), "x");
 }
 
 }  // namespace

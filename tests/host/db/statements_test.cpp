@@ -279,17 +279,17 @@ TEST_F(StatementsTest, QueryConditionsWithConcatenation) {
 TEST_F(StatementsTest, QueryComponentOpensTheContractList) {
     TKWQuery q;
     q.setConnection(fx.db);
-    q.SetSQL(kContractList);
-    q.Open();
-    ASSERT_EQ(q.RecordCount(), 3);
+    q.setSql(kContractList);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 3);
     q.setDisplayHook("c_status", [](const TKWQuery&, int, const QVariant& v) {
         return v.toString() == "1" ? "有效" : "其他";
     });
-    EXPECT_EQ(q.FieldByName("C_STATUS").displayText(), "有效");
+    EXPECT_EQ(q.fieldByName("C_STATUS").displayText(), "有效");
     ASSERT_TRUE(Locate(q, "l_contract_no;L_SERIAL_MODIFY", {QVariant("1003"), QVariant(2)}));
-    EXPECT_EQ(q.RecNo(), 3);
-    EXPECT_EQ(q.FieldByName("vc_contract_name").asString(), "合约三");
-    EXPECT_TRUE(q.FieldByName("vc_warrant_name").isNull());
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_EQ(q.fieldByName("vc_contract_name").asString(), "合约三");
+    EXPECT_TRUE(q.fieldByName("vc_warrant_name").isNull());
     EXPECT_EQ(GetLocateKey(q, "l_contract_no;L_SERIAL_MODIFY"),
               QVariantList({qlonglong(1003), qlonglong(2)}));
 }

@@ -116,7 +116,7 @@ TEST_F(CallServiceTest, TraceFunctionGetsModuleNameAndServiceOnEveryCall) {
 
 TEST_F(CallServiceTest, RequestHelperAppendsTerminalFieldsAndReadsTheReply) {
     install(true, nullptr);
-    TComputerInfo info;
+    ComputerInfo info;
     info.ipAddress = "10.1.1.1";
     info.mac = "AA-BB";
     info.volSerialNo = "VOL9";

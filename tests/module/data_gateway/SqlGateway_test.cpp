@@ -135,29 +135,29 @@ TEST_F(SqlGatewayTest, SingleReadTakesTheLastRowAndGoesOnAfterAFailure) {
 TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
     otc::db::TKWQuery query;
     query.setSql("select l_no, vc_name from tgw order by l_no");
-    query.Open();
+    query.open();
     query.setCurrentRow(1);  // l_no 2
     ASSERT_TRUE(
         ReopenList(query, "select l_no, vc_name from tgw order by l_no desc", "TfrmTest_List_sql:", "l_no"));
-    EXPECT_EQ(query.FieldByName("l_no").asInteger(), 2);
+    EXPECT_EQ(query.fieldByName("l_no").asInteger(), 2);
     EXPECT_EQ(query.currentRow(), 1);
-    EXPECT_FALSE(query.ControlsDisabled());
+    EXPECT_FALSE(query.controlsDisabled());
     EXPECT_EQ(logLines().filter("TfrmTest_List_sql:select l_no, vc_name from tgw order by l_no desc").size(),
               1);
 
     QString error;
     EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no", &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(query.ControlsDisabled());
+    EXPECT_FALSE(query.controlsDisabled());
     // The failed read keeps the list as it was, on the same row.
     EXPECT_TRUE(query.isActive());
     EXPECT_EQ(query.sql(), "select l_no, vc_name from tgw order by l_no desc");
-    EXPECT_EQ(query.FieldByName("l_no").asInteger(), 2);
+    EXPECT_EQ(query.fieldByName("l_no").asInteger(), 2);
 
     // Without a place for the message the host's stop box shows it.
     prompter().expectContaining(otc::host::PromptKind::Stop, "no_such_table");
     EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no"));
-    EXPECT_FALSE(query.ControlsDisabled());
+    EXPECT_FALSE(query.controlsDisabled());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/controls/TPanel.h"
 #include "module/frame/EmbedPage.h"
 #include "module/frame/TBaseDialogFrm.h"
@@ -33,7 +33,7 @@ class TestPage : public otc::frame::TKWForm {
         tick = new QCheckBox("资产单元编号", this);
         list = new QListWidget(this);
         list->addItems({"@ZH@编号", "其他"});
-        grid = new otc::controls::TDBGridEh(this);
+        grid = new otc::controls::DataGrid(this);
         grid->addColumn("vc_name", "@JJ@代码", 60);
         for (QWidget* w : std::initializer_list<QWidget*>{label, button, box, tick, list, grid})
             layout->addWidget(w);
@@ -45,7 +45,7 @@ class TestPage : public otc::frame::TKWForm {
     QGroupBox* box;
     QCheckBox* tick;
     QListWidget* list;
-    otc::controls::TDBGridEh* grid;
+    otc::controls::DataGrid* grid;
 
   protected:
     void typeChanged() override { ++typeChanges; }
@@ -64,7 +64,7 @@ class TestCheckPage : public TestPage {
 };
 
 // Two tabs: the entry page embedded at creation, the check page when its tab is first activated.
-class TestWorkspace : public otc::frame::TKWWorkspace {
+class TestWorkspace : public otc::frame::Workspace {
     Q_OBJECT
   public:
     TestWorkspace() {
@@ -117,10 +117,10 @@ class TestGridDialog : public otc::frame::TBaseDialogFrm {
   public:
     TestGridDialog() {
         auto* layout = new QVBoxLayout(body());
-        grid = new otc::controls::TDBGridEh(body());
+        grid = new otc::controls::DataGrid(body());
         grid->addColumn("vc_code", "代码", 60);
         grid->addColumn("vc_no", "No", 50);
         layout->addWidget(grid);
     }
-    otc::controls::TDBGridEh* grid;
+    otc::controls::DataGrid* grid;
 };

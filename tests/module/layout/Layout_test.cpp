@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "common/TestEnv.h"
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/controls/TLayoutBtn.h"
 #include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
@@ -20,7 +20,7 @@ using otc::host::PromptKind;
 
 namespace {
 
-void addColumns(TDBGridEh* grid) {
+void addColumns(DataGrid* grid) {
     grid->addColumn("l_contract_no", "合约序号", 60);
     grid->addColumn("vc_fund_name", "基金名称", 120);
     grid->addColumn("en_balance", "名义本金", 90);
@@ -43,7 +43,7 @@ void PrintTo(const Shape& s, std::ostream* os) {
     list(s.visible);
 }
 
-Shape shapeOf(const TDBGridEh& grid) {
+Shape shapeOf(const DataGrid& grid) {
     Shape s{grid.visualOrder(), {}, {}};
     for (int c = 0; c < grid.columnCount(); ++c) {
         s.widths << grid.columnWidth(c);
@@ -55,7 +55,7 @@ Shape shapeOf(const TDBGridEh& grid) {
 const Shape kDesign{{0, 1, 2}, {60, 120, 90}, {true, true, true}};
 const Shape kChanged{{2, 0, 1}, {150, 120, 90}, {true, false, true}};
 
-void change(TDBGridEh& grid) {
+void change(DataGrid& grid) {
     grid.setColumnWidth(0, 150);
     grid.setColumnVisible(1, false);
     grid.setVisualOrder({2, 0, 1});
@@ -65,7 +65,7 @@ class LayoutTest : public otc::test::SchemaOnlyTestEnv {};
 
 // A list page's grid registered with its layout component, as when the page opens.
 struct OpenedList {
-    TDBGridEh grid;
+    DataGrid grid;
     TLayoutBtn layout;
     OpenedList() {
         addColumns(&grid);
@@ -107,7 +107,7 @@ TEST_F(LayoutTest, SaveLoadAndResetPerOperator) {
 }
 
 TEST(LayoutText, BadTextsChangeNothingAndUnknownColumnsAreSkipped) {
-    TDBGridEh grid;
+    DataGrid grid;
     addColumns(&grid);
     const QString bad[] = {
         "", "garbage", "l_contract_no,abc,1", "l_contract_no,10,2", "l_contract_no,10", "unknown_field,10,1"};
@@ -129,8 +129,8 @@ struct Page {
     TPanel* left;
     TPanel* tools;
     TPanel* secondTop;
-    TDBGridEh* first;
-    TDBGridEh* last;
+    DataGrid* first;
+    DataGrid* last;
     Page() {
         page.resize(800, 600);
         left = new TPanel(&page, TPanel::alLeft);
@@ -138,13 +138,13 @@ struct Page {
         tools = new TPanel(&page, TPanel::alTop);
         tools->resize(650, 45);
         secondTop = new TPanel(&page, TPanel::alTop);
-        first = new TDBGridEh(&page);
-        last = new TDBGridEh(left);  // created last, although it comes first among the children
+        first = new DataGrid(&page);
+        last = new DataGrid(left);  // created last, although it comes first among the children
         addColumns(last);
         page.children();
         auto* embedded = new otc::frame::TKWForm(&page);
         new TPanel(embedded, TPanel::alTop);
-        new TDBGridEh(embedded);
+        new DataGrid(embedded);
     }
     QList<QToolButton*> buttons(QWidget* w) const {
         return w->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
@@ -212,7 +212,7 @@ TEST_F(LayoutTest, InstallEquipsTheFirstTopPanelOnceWithTheLastGrid) {
 TEST_F(LayoutTest, PageWithoutTopPanelGetsNothing) {
     QWidget page;
     auto* bottom = new TPanel(&page, TPanel::alBottom);
-    new TDBGridEh(&page);
+    new DataGrid(&page);
     otc::frame::InstallLayoutMenu("OtcoptionReport", &page);
     EXPECT_TRUE(page.findChildren<QToolButton*>().isEmpty());
     EXPECT_TRUE(page.findChildren<TLayoutBtn*>().isEmpty());

@@ -53,7 +53,7 @@ class Params : public otc::test::TestEnv {
 
     static int rowOf(const otc::db::TKWQuery& query, const QString& name) {
         const int column = query.fieldIndex("vc_param_name");
-        for (int r = 0; r < query.RecordCount(); ++r)
+        for (int r = 0; r < query.recordCount(); ++r)
             if (query.text(r, column) == name) return r;
         return -1;
     }
@@ -65,7 +65,7 @@ class Params : public otc::test::TestEnv {
     }
 
     static QString currentName(TfrmOtcoptionCustompaset* page) {
-        return page->query()->FieldByName("vc_param_name").asString();
+        return page->query()->fieldByName("vc_param_name").asString();
     }
 
     QString status(int paramNo) {
@@ -111,7 +111,7 @@ TEST_F(Params, WorkspaceTabsPagesAndLayoutMenus) {
 
     // The base page lists the valid base parameters and offers no editing.
     auto* base = main.basePage();
-    EXPECT_EQ(base->query()->RecordCount(), 16);
+    EXPECT_EQ(base->query()->recordCount(), 16);
     EXPECT_EQ(base->grid()->cellText(0, base->grid()->columnByField("vc_param_name")), u8("名义本金"));
     EXPECT_EQ(base->query()->displayText(0, base->query()->fieldIndex("c_param_type")), u8("基础参数"));
     EXPECT_EQ(base->query()->displayText(8, base->query()->fieldIndex("c_value_type")), u8("公式"));
@@ -121,7 +121,7 @@ TEST_F(Params, WorkspaceTabsPagesAndLayoutMenus) {
     // The custom page loads when it is shown.
     tabs->setCurrentIndex(1);
     auto* custom = main.customPage();
-    EXPECT_EQ(custom->query()->RecordCount(), 4);
+    EXPECT_EQ(custom->query()->recordCount(), 4);
     EXPECT_EQ(custom->query()->displayText(0, custom->query()->fieldIndex("c_param_type")),
               u8("通用自定义参数"));
     EXPECT_FALSE(custom->cancelButton()->isVisible());
@@ -169,7 +169,7 @@ TEST_F(Params, DeleteAsksAndKeepsTheRowAsDeleted) {
     QTest::mouseClick(page.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(status(17), "2");
     EXPECT_EQ(rowOf(*page.query(), u8("涨跌幅")), -1);
-    EXPECT_EQ(page.query()->RecordCount(), 3);
+    EXPECT_EQ(page.query()->recordCount(), 3);
 
     // Gone from the editor's tree as well.
     modals().on(kEditor, [](QDialog* d) {
@@ -201,7 +201,7 @@ TEST_F(Params, EmptyListOffersNothing) {
     db()->execute("update totcoptionparam set c_status = '2' where c_param_type = '2'");
     TfrmOtcoptionCustompaset page;
     page.show();
-    EXPECT_EQ(page.query()->RecordCount(), 0);
+    EXPECT_EQ(page.query()->recordCount(), 0);
     QTest::mouseClick(page.modifyButton(), Qt::LeftButton);
     QTest::mouseClick(page.deleteButton(), Qt::LeftButton);
     EXPECT_TRUE(modals().shown().isEmpty());
@@ -285,7 +285,7 @@ TEST_F(Params, ModifyByDoubleClickReturnsToTheSameRowAndCancelStillReloads) {
         QTest::mouseClick(static_cast<TfrmOtcoptionPapamset*>(d)->cancelButton(), Qt::LeftButton);
     });
     QTest::mouseClick(page.modifyButton(), Qt::LeftButton);
-    EXPECT_EQ(page.query()->FieldByName("vc_describe").asString(), "elsewhere");
+    EXPECT_EQ(page.query()->fieldByName("vc_describe").asString(), "elsewhere");
     EXPECT_EQ(currentName(&page), u8("涨跌幅2"));
 }
 

@@ -220,7 +220,7 @@ TEST_F(AddTemplate, CopyTakesEverythingOfTheSource) {
         0);
     EXPECT_EQ(probe.received, 1);
     // The list still shows the clicked template only.
-    EXPECT_EQ(form.list()->RecordCount(), 1);
+    EXPECT_EQ(form.list()->recordCount(), 1);
 }
 
 TEST_F(AddTemplate, ModifyKeepsCodeAndNameAndChecksNoUniqueness) {

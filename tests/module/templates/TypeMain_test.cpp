@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "TemplatesFixture.h"
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/db/TKWQuery.h"
 #include "module/templates/OtcoptionTypeMain.h"
 #include "module/templates/TfrmOtcoptionAddTemplate.h"
@@ -22,7 +22,7 @@ class TypeMain : public TemplatesTest {};
 
 QStringList listCodes(const TfrmOtcoptionTypeMain& form) {
     QStringList out;
-    for (int r = 0; r < form.list()->RecordCount(); ++r)
+    for (int r = 0; r < form.list()->recordCount(); ++r)
         out << form.list()->text(r, form.list()->fieldIndex(QStringLiteral("vc_warrant_code")));
     return out;
 }
@@ -58,7 +58,7 @@ TEST_F(TypeMain, TreeAndListOfEveryTemplateAtStart) {
     EXPECT_EQ(listCodes(form), QStringList({"VAN-CALL", "VAN-PUT", "EXO-SHARK", "EXO-SNOW", "A01", "A02"}));
 
     // Display texts of the properties (EXO-SNOW: 1,2,7,8,9) and the status; hidden columns.
-    otc::controls::TDBGridEh* grid = form.grid();
+    otc::controls::DataGrid* grid = form.grid();
     const QStringList fields{"watch_date",        "exercise_price", "report_price",   "multiple",
                              "mult_profit_ratio", "early_end",      "exercise_watch", "c_status"};
     QStringList shown;

@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "TemplatesFixture.h"
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
@@ -37,7 +37,7 @@ QStringList values(const Tkwcheckcombo* list) {
 
 QStringList listCodes(const TfrmOtcoptionTypeMain& form) {
     QStringList out;
-    for (int r = 0; r < form.list()->RecordCount(); ++r)
+    for (int r = 0; r < form.list()->recordCount(); ++r)
         out << form.list()->text(r, form.list()->fieldIndex(QStringLiteral("vc_warrant_code")));
     return out;
 }

@@ -129,8 +129,8 @@ TEST_F(UserRoad, TypeTemplateCopyFilterDelete) {
     // The listed codes, sorted (the list query gives no order).
     auto listed = [&] {
         QStringList codes;
-        for (form.list()->First(); !form.list()->Eof(); form.list()->Next())
-            codes << form.list()->FieldByName(QStringLiteral("vc_warrant_code")).asString();
+        for (form.list()->first(); !form.list()->eof(); form.list()->next())
+            codes << form.list()->fieldByName(QStringLiteral("vc_warrant_code")).asString();
         codes.sort();
         return codes;
     };

@@ -35,10 +35,10 @@ ParamListPage::ParamListPage(QWidget* parent) : TKWForm(parent) {
     query_->setDisplayHook(QStringLiteral("c_param_type"), paramTypeHook);
     query_->setDisplayHook(QStringLiteral("c_value_type"), valueTypeHook);
 
-    grid_ = new otc::controls::TDBGridEh(this);
+    grid_ = new otc::controls::DataGrid(this);
     grid_->setObjectName(QStringLiteral("dbgParam"));
     grid_->setDataSource(query_);
-    grid_->setRowPainter([this](int, otc::controls::TRowStyle& style) {
+    grid_->setRowPainter([this](int, otc::controls::RowStyle& style) {
         if (!style.selected) return;
         const QPalette& p = grid_->palette();
         if (style.textColor == p.color(QPalette::Text) ||
@@ -50,9 +50,9 @@ ParamListPage::ParamListPage(QWidget* parent) : TKWForm(parent) {
     layout->addWidget(grid_, 1);
 }
 
-otc::controls::TColumnEh ParamListPage::column(const char* field, const char* title, int width,
-                                               bool visible) {
-    otc::controls::TColumnEh c;
+otc::controls::GridColumn ParamListPage::column(const char* field, const char* title, int width,
+                                                bool visible) {
+    otc::controls::GridColumn c;
     c.fieldName = QString::fromLatin1(field);
     c.title = QString::fromUtf8(title);
     c.width = width;
@@ -60,7 +60,9 @@ otc::controls::TColumnEh ParamListPage::column(const char* field, const char* ti
     return c;
 }
 
-void ParamListPage::setColumns(const QList<otc::controls::TColumnEh>& columns) { grid_->setColumns(columns); }
+void ParamListPage::setColumns(const QList<otc::controls::GridColumn>& columns) {
+    grid_->setColumns(columns);
+}
 
 bool ParamListPage::LoadList() {
     grid_->clearRowSelection();

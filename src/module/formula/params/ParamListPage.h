@@ -4,7 +4,7 @@
 // texts of the code columns, selected rows painted in the highlight colour, and
 // the load that returns to the same row.
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "module/frame/TKWForm.h"
 
 namespace otc::db {
@@ -22,7 +22,7 @@ class ParamListPage : public otc::frame::TKWForm {
   public:
     explicit ParamListPage(QWidget* parent = nullptr);
 
-    otc::controls::TDBGridEh* grid() const { return grid_; }
+    otc::controls::DataGrid* grid() const { return grid_; }
     otc::db::TKWQuery* query() const { return query_; }
     otc::controls::TPanel* toolPanel() const { return pnlTool_; }
 
@@ -33,13 +33,13 @@ class ParamListPage : public otc::frame::TKWForm {
   protected:
     virtual QString listSql() const = 0;
     virtual QString listTag() const = 0;
-    void setColumns(const QList<otc::controls::TColumnEh>& columns);
-    static otc::controls::TColumnEh column(const char* field, const char* title, int width,
-                                           bool visible = true);
+    void setColumns(const QList<otc::controls::GridColumn>& columns);
+    static otc::controls::GridColumn column(const char* field, const char* title, int width,
+                                            bool visible = true);
 
   private:
     otc::controls::TPanel* pnlTool_ = nullptr;
-    otc::controls::TDBGridEh* grid_ = nullptr;
+    otc::controls::DataGrid* grid_ = nullptr;
     otc::db::TKWQuery* query_ = nullptr;
 };
 

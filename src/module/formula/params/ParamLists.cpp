@@ -54,8 +54,8 @@ QString inLiteral(const QString& name) {
 bool anyRow(const QString& sql) {
     otc::db::TKWQuery query(kwGetDbName());
     query.setSql(sql);
-    query.Open();
-    return !query.IsEmpty();
+    query.open();
+    return !query.isEmpty();
 }
 
 }  // namespace

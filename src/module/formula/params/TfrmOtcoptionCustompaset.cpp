@@ -56,7 +56,7 @@ void TfrmOtcoptionCustompaset::showEvent(QShowEvent* event) {
 }
 
 bool TfrmOtcoptionCustompaset::hasRows() const {
-    return query()->isActive() && !query()->IsEmpty() && query()->currentRow() >= 0;
+    return query()->isActive() && !query()->isEmpty() && query()->currentRow() >= 0;
 }
 
 void TfrmOtcoptionCustompaset::addParameter() {
@@ -66,19 +66,19 @@ void TfrmOtcoptionCustompaset::addParameter() {
 
 void TfrmOtcoptionCustompaset::modifyParameter() {
     if (!hasRows()) return;
-    const QString name = query()->FieldByName(QStringLiteral("vc_param_name")).asString();
+    const QString name = query()->fieldByName(QStringLiteral("vc_param_name")).asString();
     if (checkParamInUse(name) != ParamUse::Free) return;
     TfrmOtcoptionPapamset::ModifyCustomParameter(
-        query()->FieldByName(QStringLiteral("l_param_no")).asInteger(), this);
+        query()->fieldByName(QStringLiteral("l_param_no")).asInteger(), this);
     LoadList();
 }
 
 void TfrmOtcoptionCustompaset::deleteParameter() {
     if (!hasRows()) return;
-    const QString name = query()->FieldByName(QStringLiteral("vc_param_name")).asString();
+    const QString name = query()->fieldByName(QStringLiteral("vc_param_name")).asString();
     if (checkParamInUse(name) != ParamUse::Free) return;
     if (AppMsgYesNo(QStringLiteral("确认删除参数[") + name + QStringLiteral("]吗？")) != 1) return;
-    const qint64 number = query()->FieldByName(QStringLiteral("l_param_no")).asInteger();
+    const qint64 number = query()->fieldByName(QStringLiteral("l_param_no")).asInteger();
     if (!ExecuteSql(QStringLiteral("update  totcoptionparam set c_status = '2' where l_param_no = ") +
                     QString::number(number) + u';')) {
         AppMsgWarn(QStringLiteral("sql执行出错"));

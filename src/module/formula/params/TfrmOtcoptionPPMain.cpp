@@ -9,7 +9,7 @@
 
 namespace otc::formula {
 
-TfrmOtcoptionPPMain::TfrmOtcoptionPPMain(QWidget* parent) : TKWWorkspace(parent) {
+TfrmOtcoptionPPMain::TfrmOtcoptionPPMain(QWidget* parent) : Workspace(parent) {
     setObjectName(QStringLiteral("frmOtcoptionPPMain"));
     setWindowTitle(QStringLiteral("场外期权参数设置"));
     resize(1000, 640);

@@ -9,7 +9,7 @@ namespace otc::formula {
 class TfrmOtcoptionBasepaset;
 class TfrmOtcoptionCustompaset;
 
-class TfrmOtcoptionPPMain : public otc::frame::TKWWorkspace {
+class TfrmOtcoptionPPMain : public otc::frame::Workspace {
     Q_OBJECT
 
   public:

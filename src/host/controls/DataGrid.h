@@ -26,7 +26,7 @@ class GridHeader;
 
 enum class SortMarker { None, Descending, Ascending };
 
-struct TColumnEh {
+struct GridColumn {
     QString fieldName;
     QString title;
     int width = 80;
@@ -39,14 +39,14 @@ struct TColumnEh {
 };
 
 // What one row is painted with; the hook receives the defaults and changes them.
-struct TRowStyle {
+struct RowStyle {
     bool selected = false;
     QFont font;
     QColor textColor;
     QColor background;
 };
 
-class TDBGridEh : public QTableView {
+class DataGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(bool multiSelect READ multiSelect WRITE setMultiSelect)
     Q_PROPERTY(int rowHeight READ rowHeight WRITE setRowHeight)
@@ -55,10 +55,10 @@ class TDBGridEh : public QTableView {
     Q_PROPERTY(QString keepRowKeyFields READ keepRowKeyFields WRITE setKeepRowKeyFields)
 
   public:
-    using RowPainter = std::function<void(int row, TRowStyle& style)>;
+    using RowPainter = std::function<void(int row, RowStyle& style)>;
 
-    explicit TDBGridEh(QWidget* parent = nullptr);
-    ~TDBGridEh() override;
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     // Order in which grids were created, process-wide (pages register their last grid).
     quint64 creationSerial() const { return serial_; }
@@ -73,10 +73,10 @@ class TDBGridEh : public QTableView {
     // Columns ------------------------------------------------------------------------
     int addColumn(const QString& fieldName, const QString& title, int width = 80,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool visible = true);
-    void setColumns(const QList<TColumnEh>& columns);
+    void setColumns(const QList<GridColumn>& columns);
     void clearColumns() { setColumns({}); }
     int columnCount() const;
-    const TColumnEh& column(int index) const;
+    const GridColumn& column(int index) const;
     int columnByField(const QString& fieldName) const;  // case-insensitive, -1 when absent
     void setColumnTitle(int column, const QString& title);
     void setColumnVisible(int column, bool visible);
@@ -107,7 +107,7 @@ class TDBGridEh : public QTableView {
 
     // Painting --------------------------------------------------------------------------
     void setRowPainter(RowPainter painter);
-    TRowStyle rowStyle(int row, bool selected) const;
+    RowStyle rowStyle(int row, bool selected) const;
     int rowHeight() const;
     void setRowHeight(int height);
     void setTitleFont(const QFont& font);
@@ -169,7 +169,7 @@ class TDBGridEh : public QTableView {
     DBGridModel* model_;
     GridHeader* header_;
     GridFooter* footer_;
-    QList<TColumnEh> columns_;
+    QList<GridColumn> columns_;
     RowPainter rowPainter_;
     bool multiSelect_ = false;
     int footerRows_ = 0;

@@ -13,14 +13,14 @@ class QWidget;
 
 namespace otc::controls {
 
-class TDBGridEh;
+class DataGrid;
 
-class TPrintDBGridEh {
+class GridPrinter {
   public:
-    explicit TPrintDBGridEh(TDBGridEh* grid = nullptr) : grid_(grid) {}
+    explicit GridPrinter(DataGrid* grid = nullptr) : grid_(grid) {}
 
-    void setDBGrid(TDBGridEh* grid) { grid_ = grid; }
-    TDBGridEh* dbGrid() const { return grid_; }
+    void setDBGrid(DataGrid* grid) { grid_ = grid; }
+    DataGrid* dbGrid() const { return grid_; }
     void setOrientation(QPageLayout::Orientation orientation) { orientation_ = orientation; }
     QPageLayout::Orientation orientation() const { return orientation_; }
     // The title lines over the list (the pages set the first).
@@ -37,7 +37,7 @@ class TPrintDBGridEh {
     int render(QPagedPaintDevice* device) const;
 
   private:
-    QPointer<TDBGridEh> grid_;
+    QPointer<DataGrid> grid_;
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
     QStringList title_;
 };

@@ -1,4 +1,4 @@
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 
 #include <QFileInfo>
 #include <QScrollBar>
@@ -17,7 +17,7 @@ namespace {
 std::atomic<quint64> nextGridSerial{1};
 }
 
-TDBGridEh::TDBGridEh(QWidget* parent)
+DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent),
       model_(new DBGridModel(this)),
       header_(new GridHeader(this)),
@@ -49,37 +49,37 @@ TDBGridEh::TDBGridEh(QWidget* parent)
         footer_->update();
     });
     connect(header_, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TDBGridEh::onSelectionChanged);
-    connect(model_, &QAbstractItemModel::modelReset, this, &TDBGridEh::resetSelectionOrder);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::onSelectionChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::resetSelectionOrder);
 }
 
-TDBGridEh::~TDBGridEh() = default;
+DataGrid::~DataGrid() = default;
 
 // ---- data -------------------------------------------------------------------------------
-void TDBGridEh::setDataSource(otc::db::TKWQuery* query) {
+void DataGrid::setDataSource(otc::db::TKWQuery* query) {
     if (otc::db::TKWQuery* old = model_->query()) old->disconnect(this);
     model_->setQuery(query);
     if (query) {
-        connect(query, &otc::db::TKWQuery::aboutToClose, this, &TDBGridEh::onQueryClosing);
-        connect(query, &otc::db::TKWQuery::opened, this, &TDBGridEh::onQueryOpened);
+        connect(query, &otc::db::TKWQuery::aboutToClose, this, &DataGrid::onQueryClosing);
+        connect(query, &otc::db::TKWQuery::opened, this, &DataGrid::onQueryOpened);
         connect(query, &otc::db::TKWQuery::closed, this, [this] { model_->rowsReset(); });
-        connect(query, &otc::db::TKWQuery::currentRowChanged, this, &TDBGridEh::onQueryCurrentRowChanged);
-        connect(query, &otc::db::TKWQuery::controlsStateChanged, this, &TDBGridEh::onControlsChanged);
+        connect(query, &otc::db::TKWQuery::currentRowChanged, this, &DataGrid::onQueryCurrentRowChanged);
+        connect(query, &otc::db::TKWQuery::controlsStateChanged, this, &DataGrid::onControlsChanged);
     }
     onQueryOpened();
 }
 
-otc::db::TKWQuery* TDBGridEh::dataSource() const { return model_->query(); }
+otc::db::TKWQuery* DataGrid::dataSource() const { return model_->query(); }
 
-int TDBGridEh::rowCount() const { return model_->rowCount(); }
+int DataGrid::rowCount() const { return model_->rowCount(); }
 
-QString TDBGridEh::cellText(int row, int column) const { return model_->cellText(row, column); }
+QString DataGrid::cellText(int row, int column) const { return model_->cellText(row, column); }
 
 // ---- columns ---------------------------------------------------------------------------------
-int TDBGridEh::addColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment,
-                         bool visible) {
-    QList<TColumnEh> all = columns_;
-    TColumnEh column;
+int DataGrid::addColumn(const QString& fieldName, const QString& title, int width, Qt::Alignment alignment,
+                        bool visible) {
+    QList<GridColumn> all = columns_;
+    GridColumn column;
     column.fieldName = fieldName;
     column.title = title;
     column.width = width;
@@ -94,13 +94,13 @@ int TDBGridEh::addColumn(const QString& fieldName, const QString& title, int wid
     return static_cast<int>(all.size()) - 1;
 }
 
-void TDBGridEh::setColumns(const QList<TColumnEh>& columns) {
+void DataGrid::setColumns(const QList<GridColumn>& columns) {
     columns_ = columns;
     model_->columnsChanged();
     applyColumns();
 }
 
-void TDBGridEh::applyColumns() {
+void DataGrid::applyColumns() {
     const QSignalBlocker block(header_);
     for (int i = 0; i < columns_.size(); ++i) {
         header_->resizeSection(i, columns_[i].width);
@@ -110,59 +110,59 @@ void TDBGridEh::applyColumns() {
     footer_->update();
 }
 
-int TDBGridEh::columnCount() const { return static_cast<int>(columns_.size()); }
+int DataGrid::columnCount() const { return static_cast<int>(columns_.size()); }
 
-const TColumnEh& TDBGridEh::column(int index) const {
-    static const TColumnEh none;
+const GridColumn& DataGrid::column(int index) const {
+    static const GridColumn none;
     return index >= 0 && index < columns_.size() ? columns_[index] : none;
 }
 
-int TDBGridEh::columnByField(const QString& fieldName) const {
+int DataGrid::columnByField(const QString& fieldName) const {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 
-void TDBGridEh::setColumnTitle(int column, const QString& title) {
+void DataGrid::setColumnTitle(int column, const QString& title) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].title = title;
     model_->titlesChanged();
 }
 
-void TDBGridEh::setColumnVisible(int column, bool visible) {
+void DataGrid::setColumnVisible(int column, bool visible) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].visible = visible;
     header_->setSectionHidden(column, !visible);
     footer_->update();
 }
 
-bool TDBGridEh::isColumnVisible(int column) const { return this->column(column).visible; }
+bool DataGrid::isColumnVisible(int column) const { return this->column(column).visible; }
 
-void TDBGridEh::setColumnWidth(int column, int width) {
+void DataGrid::setColumnWidth(int column, int width) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].width = width;
     header_->resizeSection(column, width);
 }
 
-int TDBGridEh::columnWidth(int column) const { return this->column(column).width; }
+int DataGrid::columnWidth(int column) const { return this->column(column).width; }
 
-void TDBGridEh::setColumnAlignment(int column, Qt::Alignment alignment) {
+void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].alignment = alignment;
     viewport()->update();
 }
 
-void TDBGridEh::setColumnTitleButton(int column, bool on) {
+void DataGrid::setColumnTitleButton(int column, bool on) {
     if (column >= 0 && column < columns_.size()) columns_[column].titleButton = on;
 }
 
-QList<int> TDBGridEh::visualOrder() const {
+QList<int> DataGrid::visualOrder() const {
     QList<int> order;
     for (int visual = 0; visual < header_->count(); ++visual) order << header_->logicalIndex(visual);
     return order;
 }
 
-void TDBGridEh::setVisualOrder(const QList<int>& logicalColumns) {
+void DataGrid::setVisualOrder(const QList<int>& logicalColumns) {
     int target = 0;
     for (int logical : logicalColumns) {
         if (logical < 0 || logical >= header_->count()) continue;
@@ -173,48 +173,48 @@ void TDBGridEh::setVisualOrder(const QList<int>& logicalColumns) {
     footer_->update();
 }
 
-QList<int> TDBGridEh::visibleColumns() const {
+QList<int> DataGrid::visibleColumns() const {
     QList<int> out;
     for (int logical : visualOrder())
         if (column(logical).visible) out << logical;
     return out;
 }
 
-SortMarker TDBGridEh::sortMarker(int column) const { return this->column(column).sortMarker; }
+SortMarker DataGrid::sortMarker(int column) const { return this->column(column).sortMarker; }
 
-void TDBGridEh::setSortMarker(int column, SortMarker marker) {
+void DataGrid::setSortMarker(int column, SortMarker marker) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].sortMarker = marker;
     header_->viewport()->update();
 }
 
-void TDBGridEh::clearSortMarkers() {
-    for (TColumnEh& c : columns_) c.sortMarker = SortMarker::None;
+void DataGrid::clearSortMarkers() {
+    for (GridColumn& c : columns_) c.sortMarker = SortMarker::None;
     header_->viewport()->update();
 }
 
 // ---- footer ---------------------------------------------------------------------------------------
-void TDBGridEh::setFooterRowCount(int rows) {
+void DataGrid::setFooterRowCount(int rows) {
     footerRows_ = std::clamp(rows, 0, 1);
     footer_->setVisible(footerRows_ > 0);
     updateGeometries();
 }
 
-void TDBGridEh::setFooterText(int column, const QString& text, Qt::Alignment alignment) {
+void DataGrid::setFooterText(int column, const QString& text, Qt::Alignment alignment) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].footerText = text;
     columns_[column].footerAlignment = alignment;
     footer_->update();
 }
 
-QString TDBGridEh::footerText(int column) const { return this->column(column).footerText; }
+QString DataGrid::footerText(int column) const { return this->column(column).footerText; }
 
-void TDBGridEh::clearFooter() {
-    for (TColumnEh& c : columns_) c.footerText.clear();
+void DataGrid::clearFooter() {
+    for (GridColumn& c : columns_) c.footerText.clear();
     footer_->update();
 }
 
-void TDBGridEh::updateGeometries() {
+void DataGrid::updateGeometries() {
     QTableView::updateGeometries();
     const int footerHeight = footerRows_ > 0 ? footer_->rowHeight() : 0;
     const QMargins m = viewportMargins();
@@ -226,19 +226,19 @@ void TDBGridEh::updateGeometries() {
     }
 }
 
-void TDBGridEh::scrollContentsBy(int dx, int dy) {
+void DataGrid::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0) footer_->update();
 }
 
 // ---- painting ------------------------------------------------------------------------------------------
-void TDBGridEh::setRowPainter(RowPainter painter) {
+void DataGrid::setRowPainter(RowPainter painter) {
     rowPainter_ = std::move(painter);
     viewport()->update();
 }
 
-TRowStyle TDBGridEh::rowStyle(int row, bool selected) const {
-    TRowStyle style;
+RowStyle DataGrid::rowStyle(int row, bool selected) const {
+    RowStyle style;
     style.selected = selected;
     style.font = font();
     style.textColor = palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
@@ -247,32 +247,32 @@ TRowStyle TDBGridEh::rowStyle(int row, bool selected) const {
     return style;
 }
 
-int TDBGridEh::rowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int DataGrid::rowHeight() const { return verticalHeader()->defaultSectionSize(); }
 
-void TDBGridEh::setRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(8, height)); }
+void DataGrid::setRowHeight(int height) { verticalHeader()->setDefaultSectionSize(std::max(8, height)); }
 
-void TDBGridEh::setTitleFont(const QFont& font) {
+void DataGrid::setTitleFont(const QFont& font) {
     header_->setFont(font);
     updateGeometries();
 }
 
-QFont TDBGridEh::titleFont() const { return header_->font(); }
+QFont DataGrid::titleFont() const { return header_->font(); }
 
-void TDBGridEh::setFooterFont(const QFont& font) {
+void DataGrid::setFooterFont(const QFont& font) {
     footerFont_ = font;
     updateGeometries();
     footer_->update();
 }
 
-QFont TDBGridEh::footerFont() const { return footerFont_; }
+QFont DataGrid::footerFont() const { return footerFont_; }
 
 // ---- selection -----------------------------------------------------------------------------------------
-void TDBGridEh::setMultiSelect(bool on) {
+void DataGrid::setMultiSelect(bool on) {
     multiSelect_ = on;
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-void TDBGridEh::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void DataGrid::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     if (!selectionModel()->hasSelection()) {
         resetSelectionOrder();
     } else if (!deselected.isEmpty()) {
@@ -296,12 +296,12 @@ void TDBGridEh::onSelectionChanged(const QItemSelection& selected, const QItemSe
     emit rowSelectionChanged();
 }
 
-void TDBGridEh::resetSelectionOrder() {
+void DataGrid::resetSelectionOrder() {
     selectionOrder_.clear();
     selectedSet_.clear();
 }
 
-void TDBGridEh::selectRow(int row, bool select) {
+void DataGrid::selectRow(int row, bool select) {
     if (row < 0 || row >= rowCount()) return;
     if (select && !multiSelect_) selectionModel()->clearSelection();
     const QModelIndex index = model_->index(row, 0);
@@ -309,23 +309,23 @@ void TDBGridEh::selectRow(int row, bool select) {
                                         QItemSelectionModel::Rows);
 }
 
-void TDBGridEh::clearRowSelection() { selectionModel()->clearSelection(); }
+void DataGrid::clearRowSelection() { selectionModel()->clearSelection(); }
 
-void TDBGridEh::selectCurrentRow() { selectRow(currentRow(), true); }
+void DataGrid::selectCurrentRow() { selectRow(currentRow(), true); }
 
-int TDBGridEh::currentRow() const {
+int DataGrid::currentRow() const {
     const QModelIndex index = currentIndex();
     return index.isValid() ? index.row() : -1;
 }
 
-void TDBGridEh::setCurrentRow(int row) {
+void DataGrid::setCurrentRow(int row) {
     if (row < 0 || row >= rowCount()) return;
     const int column =
         std::max(0, currentIndex().isValid() ? currentIndex().column() : header_->logicalIndex(0));
     selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
 }
 
-void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.row() == previous.row()) return;
     const int row = current.isValid() ? current.row() : -1;
@@ -337,7 +337,7 @@ void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& pr
     emit currentRowChanged(row);
 }
 
-void TDBGridEh::onQueryCurrentRowChanged(int row) {
+void DataGrid::onQueryCurrentRowChanged(int row) {
     if (syncing_ || model_->queryControlsDisabled()) return;
     syncing_ = true;
     if (row >= 0 && row < rowCount()) {
@@ -347,21 +347,21 @@ void TDBGridEh::onQueryCurrentRowChanged(int row) {
     syncing_ = false;
 }
 
-void TDBGridEh::onControlsChanged(bool disabled) {
+void DataGrid::onControlsChanged(bool disabled) {
     // While the query's controls are disabled the grid neither follows nor repaints.
     setUpdatesEnabled(!disabled);
     if (!disabled) onQueryCurrentRowChanged(model_->queryCurrentRow());
 }
 
 // ---- keeping the current row across a reopen ---------------------------------------------------------
-void TDBGridEh::onQueryClosing() {
+void DataGrid::onQueryClosing() {
     keptRow_ = currentRow();
     keptValues_.clear();
     if (keptRow_ >= 0 && !keepKeyFields_.isEmpty())
         keptValues_ = model_->valuesAt(keptRow_, keepKeyFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts));
 }
 
-void TDBGridEh::onQueryOpened() {
+void DataGrid::onQueryOpened() {
     model_->rowsReset();
     if (rowCount() == 0) return;
     int row = model_->queryCurrentRow();
@@ -383,7 +383,7 @@ void TDBGridEh::onQueryOpened() {
 }
 
 // ---- save to file ---------------------------------------------------------------------------------------
-bool TDBGridEh::saveToFile() {
+bool DataGrid::saveToFile() {
     otc::host::Prompt prompt;
     prompt.kind = otc::host::PromptKind::SaveFile;
     prompt.caption = QStringLiteral("保存");
@@ -398,7 +398,7 @@ bool TDBGridEh::saveToFile() {
     return false;
 }
 
-bool TDBGridEh::saveToFile(const QString& path) const {
+bool DataGrid::saveToFile(const QString& path) const {
     if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         return exportCsv(path);
     return exportXlsx(path);

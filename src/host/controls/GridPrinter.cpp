@@ -1,16 +1,16 @@
-#include "host/controls/TPrintDBGridEh.h"
+#include "host/controls/GridPrinter.h"
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
 
-#include "host/controls/TDBGridEh.h"
+#include "host/controls/DataGrid.h"
 #include "host/core/ModalRunner.h"
 
 namespace otc::controls {
 
-int TPrintDBGridEh::preview(QWidget* owner) {
+int GridPrinter::preview(QWidget* owner) {
     if (!grid_) return 0;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(orientation_);
@@ -21,13 +21,13 @@ int TPrintDBGridEh::preview(QWidget* owner) {
     return otc::host::showModal(&dialog);
 }
 
-int TPrintDBGridEh::print(QPrinter* printer) const {
+int GridPrinter::print(QPrinter* printer) const {
     if (!printer) return 0;
     printer->setPageOrientation(orientation_);
     return render(printer);
 }
 
-bool TPrintDBGridEh::printToPdf(const QString& path) const {
+bool GridPrinter::printToPdf(const QString& path) const {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -35,7 +35,7 @@ bool TPrintDBGridEh::printToPdf(const QString& path) const {
     return render(&printer) > 0;
 }
 
-int TPrintDBGridEh::render(QPagedPaintDevice* device) const {
+int GridPrinter::render(QPagedPaintDevice* device) const {
     if (!grid_ || !device) return 0;
     device->setPageOrientation(orientation_);
     QPainter painter;
@@ -106,7 +106,7 @@ int TPrintDBGridEh::render(QPagedPaintDevice* device) const {
             QList<Qt::Alignment> aligns;
             const bool footerRow = row >= rows;
             for (int c : columns) {
-                const TColumnEh& col = grid_->column(c);
+                const GridColumn& col = grid_->column(c);
                 texts << (footerRow ? col.footerText : grid_->cellText(row, c));
                 aligns << (((footerRow ? col.footerAlignment : col.alignment) & ~Qt::AlignVertical_Mask) |
                            Qt::AlignVCenter);
