@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codes/Codes.h"
 #include "host/db/Connection.h"
 
 namespace otc::backend {
@@ -14,12 +15,8 @@ constexpr int kMaxParameterDepth = 16;
 const QString kInfinity = QStringLiteral("∞");
 
 QString kindName(const QString& kind) {
-    static const QHash<QString, QString> names = {
-        {"1", QStringLiteral("行权监控计算公式")},       {"2", QStringLiteral("期权费计算公式")},
-        {"3", QStringLiteral("年化收益率计算公式")},     {"4", QStringLiteral("回款金额计算公式")},
-        {"5", QStringLiteral("年化收益率二段计算公式")}, {"6", QStringLiteral("年化收益率三段计算公式")},
-    };
-    return names.value(kind, QStringLiteral("类型[%1]的公式").arg(kind));
+    const QString caption = codes::formulaKindCaption(codes::formulaKindOf(kind));
+    return caption.isEmpty() ? QStringLiteral("类型[%1]的公式").arg(kind) : caption;
 }
 
 bool plainIdentifier(const QString& s) {

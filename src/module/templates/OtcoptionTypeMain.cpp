@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
@@ -82,24 +83,6 @@ QString statusText(const otc::db::TKWQuery&, int, const QVariant& value) {
     if (status == QLatin1String("2")) return QStringLiteral("注销");
     return QStringLiteral("N/A");
 }
-
-struct PropertyColumn {
-    const char* field;
-    const char* caption;
-    bool shown;
-};
-
-const PropertyColumn kPropertyColumns[] = {
-    {"watch_date", "观察日", true},
-    {"exercise_price", "行权价格", true},
-    {"profit_ratio", "年化收益率", false},
-    {"report_price", "合约价格", true},
-    {"multiple", "合约乘数", true},
-    {"en_balance", "名义本金", false},
-    {"mult_profit_ratio", "多段收益率", true},
-    {"early_end", "提前终止", true},
-    {"exercise_watch", "行权监控", true},
-};
 
 }  // namespace
 
@@ -177,9 +160,10 @@ void TfrmOtcoptionTypeMain::buildUi() {
     };
     columns << column(QStringLiteral("vc_warrant_code"), QStringLiteral("期权编号"), 110, false, true);
     columns << column(QStringLiteral("vc_warrant_name"), QStringLiteral("期权名称"), 150, false, true);
-    for (const PropertyColumn& p : kPropertyColumns) {
-        columns << column(QString::fromLatin1(p.field), QString::fromUtf8(p.caption), 70, true, p.shown);
-        query_->setDisplayHook(QString::fromLatin1(p.field), propertyText);
+    // The properties the editor does not offer are read but not shown.
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties) {
+        columns << column(QString::fromLatin1(p.column), QString::fromUtf8(p.caption), 70, true, p.offered());
+        query_->setDisplayHook(QString::fromLatin1(p.column), propertyText);
     }
     columns << column(QStringLiteral("c_status"), QStringLiteral("状态"), 60, true, true);
     query_->setDisplayHook(QStringLiteral("c_status"), statusText);
@@ -358,7 +342,7 @@ bool TfrmOtcoptionTypeMain::templateHasContracts(const QString& refusal) const {
 }
 
 void TfrmOtcoptionTypeMain::openEditor(const QString& mode, qint64 parentNo) {
-    if (mode == QLatin1String("0"))
+    if (mode == codes::TemplateEditorMode::Add)
         TfrmOtcoptionAddTemplate::Open(this, parentNo, QString(), QString(), mode, QString());
     else
         TfrmOtcoptionAddTemplate::Open(this, parentNo, selTypeNo_, selCode_, mode, selName_);
@@ -370,7 +354,7 @@ void TfrmOtcoptionTypeMain::addTemplate() {
         return;
     }
     const qint64 parentNo = rootOrNothingSelected() ? -1 : selTypeNo_.toLongLong();
-    openEditor(QStringLiteral("0"), parentNo);
+    openEditor(codes::TemplateEditorMode::Add, parentNo);
     RefreshTreeView();
     RefreshList();
     otc::frame::sendTypeChangedMessage();
@@ -381,7 +365,7 @@ void TfrmOtcoptionTypeMain::copyTemplate() {
         AppMsgBox(QStringLiteral("未选中期权类型,无法复制"));
         return;
     }
-    openEditor(QStringLiteral("1"), selParentNo_);
+    openEditor(codes::TemplateEditorMode::Copy, selParentNo_);
     RefreshTreeView();
     RefreshList();
     otc::frame::sendTypeChangedMessage();
@@ -393,7 +377,7 @@ void TfrmOtcoptionTypeMain::modifyAttributes() {
         return;
     }
     if (templateHasContracts(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改属性"))) return;
-    openEditor(QStringLiteral("2"), selParentNo_);
+    openEditor(codes::TemplateEditorMode::Modify, selParentNo_);
     RefreshTreeView();
     RefreshList();
 }

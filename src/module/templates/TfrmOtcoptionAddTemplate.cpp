@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "codes/Codes.h"
 #include "host/controls/TKWEDIT.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
@@ -40,19 +41,6 @@ qint64 drawNumber(const QString& tag, const QString& sql, const QString& field) 
     const qint64 number = value.value().toLongLong(&ok);
     return ok ? number : -1;
 }
-
-struct PropertyBox {
-    int digit;
-    const char* caption;
-    const char* name;
-};
-
-const PropertyBox kPropertyBoxes[] = {
-    {1, "观察日", "chkWatchDate"},       {2, "行权价格", "chkExercisePrice"},
-    {4, "合约价格", "chkReportPrice"},   {5, "合约乘数", "chkMultiple"},
-    {7, "多段收益率", "chkMultProfit"},  {8, "提前终止", "chkEarlyEnd"},
-    {9, "行权监控", "chkExerciseWatch"},
-};
 
 }  // namespace
 
@@ -110,16 +98,19 @@ void TfrmOtcoptionAddTemplate::buildUi() {
     info->setObjectName(QStringLiteral("gbInfo"));
     auto* boxes = new QGridLayout(info);
     int i = 0;
-    for (const PropertyBox& p : kPropertyBoxes) {
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties) {
+        if (!p.offered()) continue;
         auto* box = new QCheckBox(QString::fromUtf8(p.caption), info);
-        box->setObjectName(QString::fromLatin1(p.name));
+        box->setObjectName(QString::fromLatin1(p.boxName));
         boxes->addWidget(box, i / 4, i % 4);
         boxes_.insert(p.digit, box);
         ++i;
     }
     layout->addWidget(info);
-    connect(boxes_.value(9), &QCheckBox::clicked, this, [this] { exerciseWatchClicked(); });
-    connect(boxes_.value(7), &QCheckBox::clicked, this, [this] { multiSegmentClicked(); });
+    connect(boxes_.value(codes::kPropertyExerciseMonitoring), &QCheckBox::clicked, this,
+            [this] { exerciseWatchClicked(); });
+    connect(boxes_.value(codes::kPropertyMultiStageYield), &QCheckBox::clicked, this,
+            [this] { multiSegmentClicked(); });
 
     auto* formulaHead = new QLabel(QStringLiteral("计算公式编辑器:"), this);
     formulaHead->setObjectName(QStringLiteral("lblFormula"));
@@ -161,7 +152,7 @@ bool TfrmOtcoptionAddTemplate::Open(QWidget* owner, qint64 parentNo, const QStri
 }
 
 bool TfrmOtcoptionAddTemplate::adding() const {
-    return mode_ == QLatin1String("0") || mode_ == QLatin1String("1");
+    return mode_ == codes::TemplateEditorMode::Add || mode_ == codes::TemplateEditorMode::Copy;
 }
 
 qint64 TfrmOtcoptionAddTemplate::savedTypeNo() const {
@@ -183,7 +174,7 @@ void TfrmOtcoptionAddTemplate::prepare(qint64 parentNo, const QString& typeNo, c
     if (adding())
         newNo_ = drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetWarrantTypeno_sql:"), nextTypeNoSql(),
                             QStringLiteral("warranttypeno"));
-    if (mode_ == QLatin1String("0"))
+    if (mode_ == codes::TemplateEditorMode::Add)
         frmFormula_->setTypeNo(newNo_);
     else
         frmFormula_->setTypeNo(typeNo_);
@@ -210,7 +201,7 @@ void TfrmOtcoptionAddTemplate::onShown() {
     // 1. The fields.
     edtOptionNo_->setText(code_);
     edtOptionType_->setText(name_);
-    const bool add = mode_ == QLatin1String("0");
+    const bool add = mode_ == codes::TemplateEditorMode::Add;
     const qint64 givenNo = typeNo_.toLongLong();
 
     // 2.-3. The property set and its effect on the panel.
@@ -218,13 +209,13 @@ void TfrmOtcoptionAddTemplate::onShown() {
         readProperties(parentNo_);
     else if (!add)
         readProperties(givenNo);
-    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    frmFormula_->SetMultiSegment(boxes_.value(codes::kPropertyMultiStageYield)->isChecked());
 
     // 4. The given type's formulas.
     if (!add) loadFormulas(givenNo);
 
     // 5. The copy's code and name.
-    if (mode_ == QLatin1String("1")) {
+    if (mode_ == codes::TemplateEditorMode::Copy) {
         edtOptionNo_->setText(edtOptionNo_->text() + QStringLiteral("(1)"));
         edtOptionType_->setText(edtOptionType_->text() + QStringLiteral("(1)"));
     }
@@ -233,7 +224,7 @@ void TfrmOtcoptionAddTemplate::onShown() {
     if (newNo_ >= 0) {
         if (add && parentNo_ != -1)
             copyFromSource(parentNo_);
-        else if (mode_ == QLatin1String("1"))
+        else if (mode_ == codes::TemplateEditorMode::Copy)
             copyFromSource(givenNo);
         else if (add)
             createDefaults();
@@ -245,7 +236,7 @@ void TfrmOtcoptionAddTemplate::onShown() {
     frmFormula_->GetDefaultFormula(savedTypeNo(), -1, -1);
     // That load starts with the optional rows hidden and a new type has no
     // properties stored yet: a ticked 行权监控 keeps its row, as a click gives it.
-    if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
+    if (boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked()) frmFormula_->ShowRow(5);
 
     // 9.
     AdjustHeight();
@@ -262,7 +253,7 @@ void TfrmOtcoptionAddTemplate::readProperties(qint64 typeNo) {
             .toString();
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
         it.value()->setChecked(properties.contains(QString::number(it.key())));
-    if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
+    if (boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked()) frmFormula_->ShowRow(5);
 }
 
 void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
@@ -314,13 +305,13 @@ void TfrmOtcoptionAddTemplate::AdjustHeight() {
 }
 
 void TfrmOtcoptionAddTemplate::exerciseWatchClicked() {
-    frmFormula_->ShowRow(boxes_.value(9)->isChecked() ? 5 : 2);
-    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    frmFormula_->ShowRow(boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked() ? 5 : 2);
+    frmFormula_->SetMultiSegment(boxes_.value(codes::kPropertyMultiStageYield)->isChecked());
     AdjustHeight();
 }
 
 void TfrmOtcoptionAddTemplate::multiSegmentClicked() {
-    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    frmFormula_->SetMultiSegment(boxes_.value(codes::kPropertyMultiStageYield)->isChecked());
     AdjustHeight();
 }
 
@@ -414,10 +405,10 @@ void TfrmOtcoptionAddTemplate::confirm() {
         w.kind = kind;
         w.excel = frmFormula_->excelText(kind);
         w.oracle = frmFormula_->oracleText(kind);
-        if (kind == 5 || kind == 6)
+        if (kind == codes::FormulaYieldSecondStage || kind == codes::FormulaYieldThirdStage)
             w.write = frmFormula_->isRowShown(kind) && both(kind);
-        else if (kind == 1)
-            w.write = boxes_.value(9)->isChecked() && both(kind);
+        else if (kind == codes::FormulaExerciseMonitoring)
+            w.write = boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked() && both(kind);
         else
             w.write = true;
         kinds << w;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "codes/Codes.h"
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
@@ -142,9 +143,8 @@ void TfrmOtcoptionTypeQuery::prepare() {
     const QSignalBlocker block(cbType_);
     cbType_->clearItems();
     cbProperty_->clearItems();
-    for (const char* item :
-         {"1|观察日", "2|行权价格", "4|合约价格", "5|合约乘数", "7|多段收益率", "8|提前终止", "9|行权监控"})
-        cbProperty_->addItem(QString::fromUtf8(item));
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties)
+        if (p.offered()) cbProperty_->addItem(QString::number(p.digit) + u'|' + QString::fromUtf8(p.caption));
     fillList(cbType_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionMsg_sql:"),
              QStringLiteral("select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
                             "where t.l_warrant_type_parent_no = -1 order by t.l_warrant_type_no"));
