@@ -38,12 +38,6 @@ foreach(d ${OTC_HOST_DIRS})
   endif()
 endforeach()
 
-# The named codes (src/codes, header-only) that the module and the back end share.
-set(OTC_CODES_FOLDERS)
-if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/codes)
-  set(OTC_CODES_FOLDERS codes)
-endif()
-
 # A shared library must resolve every symbol it uses at link time, so a missing
 # dependency shows when it is built, not when the host loads it.
 function(otc_no_undefined target)
@@ -94,10 +88,11 @@ function(otc_build_subsystems out)
     endif()
     set(target otcmodule_${name})
     add_library(${target} OBJECT ${sources})
-    target_link_libraries(${target} PRIVATE otchost)
+    # The named codes bring their own include root (src/codes).
+    target_link_libraries(${target} PRIVATE otchost otccodes)
     otc_warnings(${target})
     get_property(uses GLOBAL PROPERTY OTC_SUBSYSTEM_${name}_USES)
-    set(dirs ${OTC_HOST_FOLDERS} hostlog ${OTC_CODES_FOLDERS} module/${name})
+    set(dirs ${OTC_HOST_FOLDERS} hostlog module/${name})
     set(files)
     foreach(u ${uses})
       if(NOT u IN_LIST names)

@@ -12,9 +12,9 @@ The layers (ARCHITECTURE.md tells the why):
             row in src/module/CMakeLists.txt USES, through their PUBLIC headers.
             src/module/*.cpp (the entry points): every subsystem's public headers.
   apps      apps/, bench/, fuzz/: everything.
-  tests     tests/<path> tests src/<path>: what its subject may include, all of
-            the subject, the test seams, the shared support below tests/, and
-            the public headers of every module subsystem.
+  tests     tests/<path> tests src/<path>: everything, except that a module
+            subsystem other than its subject is reached through its public
+            headers only.
 
 A public header of a subsystem may itself include only public headers of its
 subsystem, so what it opens stays closed.
@@ -119,9 +119,11 @@ class Layers:
         return "unknown layer"
 
     def test_refusal(self, source, target):
-        """Rules for a file below tests/: it tests src/<its path>."""
+        """Rules for a file below tests/, which tests src/<its path>: it sits above
+        the layers like a program, except that it reaches a module subsystem other
+        than its subject only through that subsystem's public headers."""
         t = self.layer(target)
-        if t in ("tests", "seams", None):
+        if t is None or not t.startswith("module/") or self.is_public(target):
             return None
         rel = source.split("/")[1:-1]
         subject = None
@@ -130,12 +132,9 @@ class Layers:
                 subject = self.layer("src/" + "/".join(rel) + "/x")
                 break
             rel.pop()
-        if subject is None:  # shared support (tests/common): everything
+        if subject is None or subject == t:  # shared support (tests/common), or its own subject
             return None
-        if t == subject or self.is_public(target):
-            return None
-        why = self.refusal(subject, target)
-        return None if why is None else f"a test of {subject}: {why}"
+        return f"a test of {subject} reaches {t.split('/')[1]} only through its public headers"
 
     def resolve(self, source, name):
         """The repository path an include names, or None (system and generated files)."""
@@ -143,6 +142,8 @@ class Layers:
         local = os.path.normpath(os.path.join(here, name))
         if os.path.isfile(os.path.join(self.root, local)):
             return local.replace(os.sep, "/")
+        if name.startswith("codes/"):  # the codes' own include root is src/codes
+            return os.path.normpath(os.path.join("src", "codes", name)).replace(os.sep, "/")
         if name.split("/")[0] in SOURCE_TOPS:
             return os.path.normpath(os.path.join("src", name)).replace(os.sep, "/")
         in_tests = os.path.normpath(os.path.join("tests", name))
