@@ -11,7 +11,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
-#include "module/formula/FormulaEditorSupport.h"
+#include "module/data/Reads.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/log/Log.h"
 
@@ -326,7 +326,7 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
         QString name, excel, kind, oracle;
     };
     QList<Loaded> loaded;
-    const bool read = readRows(
+    const auto read = otc::data::readRows(
         sql,
         [&loaded](const otc::db::TKWQuery& q) {
             loaded.append({q.fieldByName(QStringLiteral("vc_formula_name")).asString(),
@@ -334,8 +334,8 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
                            q.fieldByName(QStringLiteral("c_cal_field_type")).asString(),
                            q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
         },
-        QStringLiteral("获取期权公式失败"));
-    if (!read) return false;
+        otc::data::ReadReport::box(QString(), QStringLiteral("获取期权公式失败")));
+    if (read.failed()) return false;
     for (const Loaded& f : loaded) {
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
@@ -361,15 +361,15 @@ void TfrmOtcoptionFormula::fillDefaults() {
     const QString sql =
         QStringLiteral("select l_param_no,vc_param_name from totcoptionparam where c_param_type = '1' ");
     QHash<QString, QString> numbers;
-    const bool read = readRows(
+    const auto read = otc::data::readRows(
         sql,
         [&numbers](const otc::db::TKWQuery& q) {
             const QString name = q.fieldByName(QStringLiteral("vc_param_name")).asString();
             if (!numbers.contains(name))
                 numbers.insert(name, q.fieldByName(QStringLiteral("l_param_no")).asString());
         },
-        QStringLiteral("获取期权类型序号失败"));
-    if (!read) return;
+        otc::data::ReadReport::box(QString(), QStringLiteral("获取期权类型序号失败")));
+    if (read.failed()) return;
     auto marker = [&numbers](const char* name) {
         return u'@' + numbers.value(QString::fromUtf8(name)) + u'@';
     };
@@ -405,14 +405,14 @@ void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
     bool multi = false;
     bool watch = false;
-    const bool read = readRows(
+    const auto read = otc::data::readRows(
         sql,
         [&multi, &watch, multiStage, watchProperty](const otc::db::TKWQuery& q) {
             multi = q.fieldByName(QLatin1String(multiStage.column)).asString().toDouble() > 0;
             watch = q.fieldByName(QLatin1String(watchProperty.column)).asString().toDouble() > 0;
         },
-        QStringLiteral("获取期权类型属性失败"));
-    if (!read) return;
+        otc::data::ReadReport::box(QString(), QStringLiteral("获取期权类型属性失败")));
+    if (read.failed()) return;
     if (watch) setRowShown(codes::FormulaExerciseMonitoring, true);
     if (multi) {
         // The buttons and captions only: segment rows 2 and 3 wait for "+".

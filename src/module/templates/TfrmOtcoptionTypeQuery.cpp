@@ -14,6 +14,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/frame/Settings.h"
 #include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
@@ -128,20 +129,14 @@ void TfrmOtcoptionTypeQuery::showEvent(QShowEvent* event) {
 
 void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const QString& tag,
                                       const QString& sql) {
-    otc::log::Trace(5, tag + sql);
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
+    const auto read = otc::data::readRows(
+        sql,
+        [list](const otc::db::TKWQuery& q) {
             list->addItem(q.fieldByName(QStringLiteral("vc_warrant_code")).asString() + u'|' +
                           q.fieldByName(QStringLiteral("vc_warrant_name")).asString());
-    } catch (const std::exception& e) {
-        const QString message = otc::db::errorMessage(e);
-        list->clearItems();
-        otc::log::Trace(0,
-                        QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
-    }
+        },
+        otc::data::ReadReport::trace(tag, QStringLiteral("加载期权类型失败")));
+    if (read.failed()) list->clearItems();
 }
 
 void TfrmOtcoptionTypeQuery::prepare() {

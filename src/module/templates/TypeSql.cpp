@@ -52,6 +52,29 @@ QString numberList(const QStringList& numbers) {
     return out.join(u',');
 }
 
+QString typeTreeSql() {
+    return QStringLiteral(
+        "select t.l_warrant_type_parent_no,\n"
+        "       t.l_warrant_type_no,\n"
+        "       t.vc_warrant_code,\n"
+        "       t.vc_warrant_name\n"
+        "  from totcoptionwarrantype t\n"
+        "  where t.c_status = '1'\n"
+        " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
+}
+
+QString contractCountSql(const QString& numbers) {
+    return QStringLiteral(
+               "select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") +
+           numbers + u')';
+}
+
+QString templateContractCountSql(const QString& typeNo) {
+    return QStringLiteral(
+               "select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
+           numberList({typeNo});
+}
+
 QString typeListSql(const QString& numbers) {
     return listSelect() + QStringLiteral(" where a.l_warrant_type_no in ( ") + numbers +
            QStringLiteral(
@@ -342,6 +365,53 @@ QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap
         }
     }
     return batch;
+}
+
+QString nextTypeNoSql() {
+    return QStringLiteral("select seqotcoptwarranttypeno.nextval as warranttypeno from dual ");
+}
+
+QString nextFormulaNoSql() {
+    return QStringLiteral("select seqotcoptformulano.nextval as formulano from dual ");
+}
+
+QString typePropertiesSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+           n(typeNo);
+}
+
+QString templateFormulasSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select a.c_cal_field_type, a.vc_formula_oralce, a.vc_formula_caption\n"
+               "  from totcoptionformula a, totcoptionlinkformula b\n"
+               " where a.l_formula_no = b.l_formula_no\n"
+               "   and b.l_warrant_type_no = ") +
+           n(typeNo) + QStringLiteral("\n   and b.l_serial_modify = -1");
+}
+
+QString paramNoByNameSql(const QString& name) {
+    return QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
+}
+
+QString typeCountSql(const QString& column, const QString& value) {
+    // Only the two name columns are compared; anything else would change the statement.
+    const QString field = column == QLatin1String("vc_warrant_name") ? QStringLiteral("vc_warrant_name")
+                                                                     : QStringLiteral("vc_warrant_code");
+    return QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") + field +
+           QStringLiteral(" = ") + sqlText(value);
+}
+
+QString linkedTemplateFormulasSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
+           n(typeNo) + QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
+}
+
+QString customPropertiesCountSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select count(*) as customcount from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+           n(typeNo);
 }
 
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo) {
