@@ -74,7 +74,7 @@ function(otc_subsystem_view name dirs_out files_out)
   set(${files_out} ${files} PARENT_SCOPE)
 endfunction()
 
-# Builds one object library per declared subsystem that has sources
+# Builds one object library per declared subsystem that has .cpp sources
 # (otcmodule_<folder>), each with the include root its table row allows, and
 # returns their names.
 function(otc_build_subsystems out)
@@ -82,10 +82,11 @@ function(otc_build_subsystems out)
   set(built)
   foreach(name ${names})
     set(dir ${CMAKE_SOURCE_DIR}/src/module/${name})
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
-    if(NOT sources)
+    file(GLOB_RECURSE compiled CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT compiled)
       continue()
     endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
     set(target otcmodule_${name})
     add_library(${target} OBJECT ${sources})
     # The named codes bring their own include root (src/codes).
