@@ -23,15 +23,18 @@ void formulaCal(ServiceCall& call) {
     // The return amount formula reads the expected yield from the register, so a
     // yield computed while the contract is in transit is kept for it.
     static const QSet<QString> inTransit = {"0", "1", "2", "3"};
-    if (kind == QLatin1String("3") && inTransit.contains(row.status))
+    if (kind == QLatin1String("3") && inTransit.contains(row.status)) {
+        call.needWriteLock();
         setContractColumns(call, row, {{QStringLiteral("en_year_yield_rate"), value}});
+    }
     call.reply().set(QStringLiteral("en_value"), FormulaEngine::formatValue(value));
 }
 
 }  // namespace
 
 int formulaCalService(const QString& request, QString& reply) {
-    return runService(request, reply, formulaCal);
+    // Only a yield kept for the return amount writes; everything else reads.
+    return runService(request, reply, formulaCal, Access::kRead);
 }
 
 }  // namespace otc::backend
