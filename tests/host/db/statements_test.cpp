@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "common/ContractListStatement.h"
 #include "host/db/TKWQuery.h"
+#include "module/contracts/ContractStatements.h"
 
 using namespace otc::db;
 using otc::db::testing::Fixture;
@@ -39,7 +39,7 @@ class StatementsTest : public ::testing::Test {
 };
 
 const QString kContractList =
-    otc::test::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
+    otc::contracts::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
 
 TEST_F(StatementsTest, ContractListKeepsContractsWithoutRivalFundCombinationOrType) {
     const ResultSet rs = fx.db->query(kContractList);

@@ -15,6 +15,7 @@
 #include "host/controls/TPanel.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/formula/params/ParamLists.h"
