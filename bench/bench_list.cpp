@@ -142,8 +142,8 @@ void BM_ListPageOpen(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QString error;
-        if (!ReopenList(query, sql, QStringLiteral("bench_list_sql:"), QStringLiteral("vc_contract_code"),
-                        &error)) {
+        if (!otc::data::ReopenList(query, sql, QStringLiteral("bench_list_sql:"),
+                                   QStringLiteral("vc_contract_code"), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }

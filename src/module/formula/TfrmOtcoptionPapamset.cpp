@@ -549,7 +549,7 @@ bool TfrmOtcoptionPapamset::store(const QString& formula, const QString& oracle)
                             ? insertCustomParamSql(number, name, formula, oracle, memRemark_->toPlainText())
                             : updateCustomParamSql(paramNo_, number, name, formula, oracle,
                                                    memRemark_->toPlainText().trimmed());
-    return ExecuteSql(sql);
+    return otc::data::ExecuteSql(sql);
 }
 
 }  // namespace otc::formula

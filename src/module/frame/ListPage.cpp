@@ -161,7 +161,7 @@ bool ListPage::reload() { return reopen(listStatement(), listTag_); }
 bool ListPage::reopen(const QString& sql, const QString& tag) {
     grid_->clearRowSelection();
     setUpdatesEnabled(false);
-    const bool ok = ReopenList(*query_, sql, tag, keyFields_);
+    const bool ok = otc::data::ReopenList(*query_, sql, tag, keyFields_);
     if (query_->isActive() && !query_->isEmpty()) grid_->selectCurrentRow();
     setUpdatesEnabled(true);
     emit listReloaded(ok);

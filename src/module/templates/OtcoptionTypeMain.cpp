@@ -393,7 +393,7 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
     }
     const QString batch = deleteTypesBatch(numbers);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
-    if (ExecuteSql(batch))
+    if (otc::data::ExecuteSql(batch))
         AppMsgBox(QStringLiteral("期权类型删除成功"));
     else
         AppMsgBox(QStringLiteral("期权类型删除失败"));

@@ -75,7 +75,7 @@ void TfrmOtcoptionCustompaset::deleteParameter() {
     if (checkParamInUse(name) != ParamUse::Free) return;
     if (AppMsgYesNo(QStringLiteral("确认删除参数[") + name + QStringLiteral("]吗？")) != 1) return;
     const qint64 number = query()->fieldByName(QStringLiteral("l_param_no")).asInteger();
-    if (!ExecuteSql(cancelParamSql(number))) {
+    if (!otc::data::ExecuteSql(cancelParamSql(number))) {
         AppMsgWarn(QStringLiteral("sql执行出错"));
         return;
     }
