@@ -217,7 +217,8 @@ struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
         settled += count;
     }
 
-    bool idle() const { return queuedBytes.load() <= 0 && dropped.load() == 0; }
+    // Everything queued is on disk and any lost lines are in a note.
+    bool idle() const { return queuedBytes.load() <= 0 && dropped.load() == 0 && !overflowing.load(); }
 
     // Counts a caller's entry against the bound; false when it is dropped.
     bool admit(qint64 bytes) {
