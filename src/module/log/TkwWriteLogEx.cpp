@@ -251,8 +251,9 @@ struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
     void startWriter(const std::shared_ptr<Core>& self, const std::shared_ptr<WriterThread>& w);
 };
 
-// Only the dispatcher queues the note, at the end of the queue and before
-// callers may add again, so it stands where the lines are missing.
+// The note of lost lines goes to the file without sub-name. Only the
+// dispatcher queues it, behind what was kept before the gap and ahead of what
+// callers add once they are taken again.
 void TkwWriteLogEx::Core::queueDropNoteWhenDrained() {
     if (!overflowing.load() && dropped.load() == 0) return;
     if (queuedBytes.load() > queueLimit / 2) return;
