@@ -3,7 +3,7 @@
 //
 // Throughput: for each run the caller's time inside one write call (median,
 // 99th percentile), lines per second from the first write until every line is
-// in the files, and a count of the lines found in the files (each line carries
+// in the files (the texts are made before), and a count of the lines found in the files (each line carries
 // its caller and sequence number, so losses and duplicates both show). Our
 // writer runs with a queue limit that holds the whole run, so that, like
 // spdlog's blocking queue, it keeps every line and the pace is the writer's.
@@ -80,18 +80,31 @@ std::string lineText(int thread, int seq) {
     return s;
 }
 
-// Runs `threads` callers, each timing only its calls of write(text); the
-// texts are made outside the timed part, in the form each logger takes.
+// Throughput runs make every text before the clock starts, so lines/s is the
+// logger's pace and not that of making texts; a burst makes each text just
+// before its call, so the memory taken is what the logger holds.
+enum class Texts { MadeBefore, MadeOnTheWay };
+
+// Runs `threads` callers, each timing only its calls of write(text), texts in
+// the form each logger takes; `start` is when the first caller may write.
 template <typename Make, typename Write>
-std::vector<uint32_t> runCallers(int threads, int perThread, Make make, Write write) {
+std::vector<uint32_t> runCallers(int threads, int perThread, Texts texts, Clock::time_point& start, Make make,
+                                 Write write) {
+    using Text = decltype(make(0, 0));
+    std::vector<std::vector<Text>> made(static_cast<size_t>(threads));
+    if (texts == Texts::MadeBefore) {
+        for (int t = 0; t < threads; ++t)
+            for (int i = 0; i < perThread; ++i) made[size_t(t)].push_back(make(t, i));
+    }
     std::vector<std::vector<uint32_t>> costs(static_cast<size_t>(threads));
     std::vector<std::thread> callers;
+    start = Clock::now();
     for (int t = 0; t < threads; ++t) {
         callers.emplace_back([&, t] {
             auto& mine = costs[size_t(t)];
             mine.reserve(size_t(perThread));
             for (int i = 0; i < perThread; ++i) {
-                const auto text = make(t, i);
+                const Text text = made[size_t(t)].empty() ? make(t, i) : made[size_t(t)][size_t(i)];
                 const auto start = Clock::now();
                 write(text);
                 const auto end = Clock::now();
@@ -146,7 +159,7 @@ void countLines(const QString& folder, int threads, int perThread, Result& r) {
 }
 
 // 0: the writer's default queue limit.
-Result runOurs(int threads, int perThread, qint64 queueLimitBytes) {
+Result runOurs(int threads, int perThread, Texts texts, qint64 queueLimitBytes) {
     QTemporaryDir dir(QDir::tempPath() + "/bench_log_ours_XXXXXX");
     // Level 5 lets every entry through: write the settings file beside a
     // made-up host executable in the temporary folder.
@@ -160,11 +173,12 @@ Result runOurs(int threads, int perThread, qint64 queueLimitBytes) {
     }
     const QString logs = dir.path() + "/logs";
     Result r;
-    const auto start = Clock::now();
+    Clock::time_point start;
     {
         otc::log::TkwWriteLogEx log("Bench", "", 200, logs, hooks);
         auto costs = runCallers(
-            threads, perThread, [](int t, int i) { return QString::fromStdString(lineText(t, i)); },
+            threads, perThread, texts, start,
+            [](int t, int i) { return QString::fromStdString(lineText(t, i)); },
             [&](const QString& text) { log.write(text, QString(), 5); });
         if (!log.flush(600000)) std::fprintf(stderr, "ours: flush timed out\n");
         r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -177,10 +191,10 @@ Result runOurs(int threads, int perThread, qint64 queueLimitBytes) {
 }
 
 #ifdef OTC_HAVE_SPDLOG
-Result runSpdlog(int threads, int perThread) {
+Result runSpdlog(int threads, int perThread, Texts texts) {
     QTemporaryDir dir(QDir::tempPath() + "/bench_log_spdlog_XXXXXX");
     Result r;
-    const auto start = Clock::now();
+    Clock::time_point start;
     {
         // spdlog's defaults for an asynchronous logger: one worker, 8192
         // slots, callers wait when the queue is full.
@@ -193,7 +207,7 @@ Result runSpdlog(int threads, int perThread) {
         logger->set_formatter(std::make_unique<spdlog::pattern_formatter>(
             "[%P]%Y-%m-%d %H:%M:%S.%e[%l][%t]: %v", spdlog::pattern_time_type::local, std::string("\r\n")));
         auto costs = runCallers(
-            threads, perThread, [](int t, int i) { return lineText(t, i); },
+            threads, perThread, texts, start, [](int t, int i) { return lineText(t, i); },
             [&](const std::string& text) { logger->info(text); });
         logger->flush();
         logger.reset();
@@ -279,11 +293,12 @@ int main(int argc, char** argv) {
     std::printf("burst of %d lines from one caller\n", lines);
     std::printf("%-16s %10s %9s %10s %10s %10s\n", "logger", "peak MB", "seconds", "on disk", "missing",
                 "in note");
-    const Burst oursBounded = inOwnProcess([&] { return runOurs(1, lines, 0); });
+    const Burst oursBounded = inOwnProcess([&] { return runOurs(1, lines, Texts::MadeOnTheWay, 0); });
     printBurst("ours", oursBounded);
-    printBurst("ours, no limit", inOwnProcess([&] { return runOurs(1, lines, qint64(1) << 40); }));
+    printBurst("ours, no limit",
+               inOwnProcess([&] { return runOurs(1, lines, Texts::MadeOnTheWay, qint64(1) << 40); }));
 #ifdef OTC_HAVE_SPDLOG
-    const Burst spdlogBurst = inOwnProcess([&] { return runSpdlog(1, lines); });
+    const Burst spdlogBurst = inOwnProcess([&] { return runSpdlog(1, lines, Texts::MadeOnTheWay); });
     printBurst("spdlog", spdlogBurst);
     std::printf("ratio (ours / spdlog) peak memory %.2f\n",
                 oursBounded.peakMb / std::max(0.1, spdlogBurst.peakMb));
@@ -294,10 +309,10 @@ int main(int argc, char** argv) {
                 "lines/s", "found", "missing", "dup");
     for (int threads : {1, 4, 16}) {
         const int perThread = lines / threads;
-        const Result ours = runOurs(threads, perThread, qint64(1) << 40);
+        const Result ours = runOurs(threads, perThread, Texts::MadeBefore, qint64(1) << 40);
         printRow("ours", threads, ours);
 #ifdef OTC_HAVE_SPDLOG
-        const Result theirs = runSpdlog(threads, perThread);
+        const Result theirs = runSpdlog(threads, perThread, Texts::MadeBefore);
         printRow("spdlog", threads, theirs);
         std::printf("ratio   %7d %11.2f %11.2f %14.3f\n", threads,
                     ours.medianNs / std::max(1.0, theirs.medianNs), ours.p99Ns / std::max(1.0, theirs.p99Ns),
