@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,52 @@ namespace {
 constexpr int kTerminalFieldBytes = 256;
 constexpr int kTerminalExtendBytes = 1024;
 
+// Only an optional sign and ASCII digits: a NUL, a blank or a full-width digit
+// inside is no number.
+bool wholeNumberText(const QString& text) {
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
+    return re.match(text).hasMatch();
+}
+
+bool decimalText(const QString& text) {
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
+    return re.match(text).hasMatch();
+}
+
+// "U+1F600" for a character (a surrogate pair counts as one).
+QString codePoint(const QString& character) {
+    const auto ucs4 = character.toUcs4();
+    return QStringLiteral("U+") +
+           QString::number(ucs4.value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// What a request text may never hold, in any field: control characters other
+// than tab and line breaks, and what no valid UTF-8 decodes to (a lone
+// surrogate, U+FFFD put in for bytes that were not UTF-8, U+FFFE and U+FFFF).
+std::optional<Refusal> badCharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate() || c.unicode() == 0xFFFD || c.unicode() == 0xFFFE ||
+                   c.unicode() == 0xFFFF) {
+            return Refusal(kBadRequest, QStringLiteral("请求报文不是有效的UTF-8文本(第%1个字符%2)")
+                                            .arg(i + 1)
+                                            .arg(codePoint(QString(c))));
+        } else if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+                   c != QLatin1Char('\r')) {
+            return Refusal(kBadRequest, QStringLiteral("请求报文含有不允许的控制字符(第%1个字符%2)")
+                                            .arg(i + 1)
+                                            .arg(codePoint(QString(c))));
+        }
+    }
+    return std::nullopt;
+}
+
+// Thrown by needWriteLock() in a read transaction; runService runs the request again.
+struct WriteLockNeeded {};
+
 QDate toDate(qint64 yyyymmdd) {
     if (yyyymmdd < 10000101 || yyyymmdd > 99991231) return {};
     return QDate(int(yyyymmdd / 10000), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
@@ -31,6 +78,31 @@ int gbkLength(const QString& text) {
     for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
     return n;
 }
+
+QString firstUnencodable(const QString& text) {
+    QStringEncoder whole("GBK");
+    if (whole.isValid()) {
+        (void)QByteArray(whole.encode(text));
+        if (!whole.hasError()) return {};
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString c = text.mid(i, pair ? 2 : 1);
+        i += c.size();
+        if (c[0].isSurrogate() && !pair) return c;
+        QStringEncoder one("GBK");
+        if (!one.isValid()) {
+            // Without the codec: GBK holds no character beyond the basic plane.
+            if (pair) return c;
+            continue;
+        }
+        (void)QByteArray(one.encode(c));
+        if (one.hasError()) return c;
+    }
+    return {};
+}
+
+bool withinAmountRange(double value) { return std::isfinite(value) && std::fabs(value) < kAmountLimit; }
 
 bool validDate(qint64 yyyymmdd) { return toDate(yyyymmdd).isValid(); }
 
@@ -64,7 +136,7 @@ std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QStrin
     const QString v = request_.value(name).trimmed();
     if (v.isEmpty()) return std::nullopt;
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = wholeNumberText(v) ? v.toLongLong(&ok) : 0;
     if (!ok)
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的整数：%3").arg(caption, name, v.left(40)));
     return n;
@@ -73,9 +145,16 @@ std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QStrin
 double ServiceCall::requiredNumber(const QString& name, const QString& caption) const {
     const QString v = requiredText(name, caption).trimmed();
     bool ok = false;
-    const double d = v.toDouble(&ok);
+    const double d = decimalText(v) ? v.toDouble(&ok) : 0;
     if (!ok || !std::isfinite(d))
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的数字：%3").arg(caption, name, v.left(40)));
+    return d;
+}
+
+double ServiceCall::requiredAmount(const QString& name, const QString& caption) const {
+    const double d = requiredNumber(name, caption);
+    if (!withinAmountRange(d))
+        throw Refusal(kBadRequest, QStringLiteral("%1(%2)超出范围，整数部分不能超过16位").arg(caption, name));
     return d;
 }
 
@@ -84,7 +163,7 @@ std::optional<int> ServiceCall::optionalDate(const QString& name, const QString&
     if (v.isEmpty() || v == QLatin1String("0")) return std::nullopt;
     if (v.size() == 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-')) v.remove(QLatin1Char('-'));
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = wholeNumberText(v) ? v.toLongLong(&ok) : 0;
     if (!ok || !validDate(n))
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的日期：%3").arg(caption, name, v.left(40)));
     return int(n);
@@ -97,8 +176,23 @@ int ServiceCall::requiredDate(const QString& name, const QString& caption) const
 }
 
 void ServiceCall::checkLength(const QString& value, int maxBytes, const QString& caption) const {
+    const QString bad = firstUnencodable(value);
+    if (!bad.isEmpty())
+        throw Refusal(kBadRequest,
+                      QStringLiteral("%1不能包含无法保存的字符【%2】(%3)").arg(caption, bad, codePoint(bad)));
     if (gbkLength(value) > maxBytes)
         throw Refusal(kBadRequest, QStringLiteral("%1长度不能超过%2个字节").arg(caption).arg(maxBytes));
+}
+
+void ServiceCall::checkLine(const QString& value, int maxBytes, const QString& caption) const {
+    for (const QChar c : value)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            throw Refusal(kBadRequest, QStringLiteral("%1不能包含制表符或换行").arg(caption));
+    checkLength(value, maxBytes, caption);
+}
+
+void ServiceCall::needWriteLock() const {
+    if (!writable_) throw WriteLockNeeded();
 }
 
 int ServiceCall::operatorNo() {
@@ -112,9 +206,9 @@ int ServiceCall::operatorNo() {
 Terminal ServiceCall::terminal() const {
     Terminal t{text(QStringLiteral("vc_ip_address")), text(QStringLiteral("vc_mac")),
                text(QStringLiteral("vc_volserial_no")), text(QStringLiteral("vc_terminalinfo_extend"))};
-    checkLength(t.ipAddress, kTerminalFieldBytes, QStringLiteral("IP地址"));
-    checkLength(t.mac, kTerminalFieldBytes, QStringLiteral("MAC地址"));
-    checkLength(t.volSerialNo, kTerminalFieldBytes, QStringLiteral("硬盘序列号"));
+    checkLine(t.ipAddress, kTerminalFieldBytes, QStringLiteral("IP地址"));
+    checkLine(t.mac, kTerminalFieldBytes, QStringLiteral("MAC地址"));
+    checkLine(t.volSerialNo, kTerminalFieldBytes, QStringLiteral("硬盘序列号"));
     checkLength(t.extend, kTerminalExtendBytes, QStringLiteral("委托扩展信息"));
     return t;
 }
@@ -135,7 +229,7 @@ QString ServiceCall::nowStamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-int runService(const QString& requestText, QString& replyText, const ServiceBody& body) {
+int runService(const QString& requestText, QString& replyText, const ServiceBody& body, Access access) {
     Packet request;
     const bool wellFormed = request.read(requestText);
     Packet reply;
@@ -143,16 +237,37 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
     QString message;
     std::shared_ptr<db::Connection> db;
     bool open = false;
+    const auto rollback = [&] {
+        if (!open) return;
+        open = false;
+        try {
+            db->rollback();
+        } catch (const std::exception&) {
+            // The engine may already have rolled back; the refusal stands either way.
+        }
+    };
     try {
+        if (const auto bad = badCharacter(requestText)) throw *bad;
         if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
         db = db::defaultConnection();
-        db->begin();
-        open = true;
-        ServiceCall call(request, *db);
-        body(call);
-        db->commit();
-        open = false;
-        reply = call.reply();
+        bool writable = access == Access::kWrite;
+        for (;;) {
+            writable ? db->begin() : db->beginRead();
+            open = true;
+            ServiceCall call(request, *db, writable);
+            try {
+                body(call);
+            } catch (const WriteLockNeeded&) {
+                // Nothing was written yet: start again under the write lock.
+                rollback();
+                writable = true;
+                continue;
+            }
+            db->commit();
+            open = false;
+            reply = call.reply();
+            break;
+        }
     } catch (const Refusal& r) {
         code = r.code() < 0 ? r.code() : kBadRequest;
         message = r.message();
@@ -164,13 +279,7 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
         code = kDatabaseError;
         message = QStringLiteral("服务处理失败：") + QString::fromUtf8(e.what());
     }
-    if (open) {
-        try {
-            db->rollback();
-        } catch (const std::exception&) {
-            // The engine may already have rolled back; the refusal stands either way.
-        }
-    }
+    rollback();
     Packet out;
     out.set(QStringLiteral("ErrCode"), code);
     out.set(QStringLiteral("ErrMsg"), message);
