@@ -32,7 +32,8 @@ TestEnvOptions BackendTest::options() const {
 
 Reply BackendTest::callText(const QString& service, const QString& requestText) {
     Reply r;
-    r.code = host::callService(service, requestText, r.text);
+    r.code = transport_ ? transport_(service, requestText, r.text)
+                        : host::callService(service, requestText, r.text);
     return r;
 }
 
