@@ -40,8 +40,7 @@ FormulaItem parseFormula(const QString& value, int index) {
     f.kind = parts[3].trimmed();
     f.oracle = parts[4].trimmed();
     f.excel = parts.mid(5).join(QLatin1Char('|'));
-    static const QSet<QString> kinds = {"1", "2", "3", "4", "5", "6"};
-    if (!kinds.contains(f.kind))
+    if (codes::formulaKindOf(f.kind) == 0)
         throw Refusal(kBadRequest, QStringLiteral("第%1个公式的计算类型[%2]无效").arg(index).arg(f.kind));
     if (f.oracle.isEmpty()) throw Refusal(kBadRequest, QStringLiteral("第%1个公式没有oracle公式").arg(index));
     if (gbkLength(f.oracle) > kFormulaBytes || gbkLength(f.excel) > kFormulaBytes ||
@@ -101,8 +100,12 @@ void entry(ServiceCall& call) {
         const int serial =
             call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
         old = requireContract(call, no, serial);
-        static const QSet<QString> modifiable = {"0", "1", "2", "6"};
-        if (old->payStatus != QLatin1String("0") || !modifiable.contains(old->status))
+        const QString& status = old->status;
+        const bool modifiable = status == codes::ContractStatus::Unreviewed ||
+                                status == codes::ContractStatus::Valid ||
+                                status == codes::ContractStatus::AwaitingExercise ||
+                                status == codes::ContractStatus::ReviewRefused;
+        if (old->payStatus != codes::PayStatus::Unpaid || !modifiable)
             throw Refusal(kBadState, QStringLiteral("合约[%1]状态为【%2】、期权费%3，不允许修改")
                                          .arg(no)
                                          .arg(statusText(old->status), payStatusText(old->payStatus)));
@@ -227,7 +230,8 @@ void entry(ServiceCall& call) {
         // The contract's attachments are filed under its entry date: keep it.
         if (!rs.rows.front()[1].isNull()) createDate = rs.rows.front()[1].toInt();
         ContractRow oldRow = *old;
-        updateContract(call, oldRow, {{QStringLiteral("c_status"), QStringLiteral("7")}}, terminal);
+        updateContract(call, oldRow, {{QStringLiteral("c_status"), QString(codes::ContractStatus::Modified)}},
+                       terminal);
     } else {
         contractNo = newContractNo(call);
     }
@@ -250,11 +254,13 @@ void entry(ServiceCall& call) {
             "(:no, :serial, :code, :name, :fund, :combi, :type, :balance, :fee_rate, 0, :participation, "
             ":basis, "
             ":l_date, :begin, :end, :feepay, :back, :rival, :days, :option_type, :target_type, :target_code, "
-            ":target_name, :exercise_price, '0', '0', :trigger, '0', :advance, 0, 0, :op, :create_date, "
+            ":target_name, :exercise_price, :status, :pay, :trigger, '0', :advance, 0, 0, :op, :create_date, "
             ":summary, "
             ":ip, :mac, :vol, :ext)"),
         {{QStringLiteral("no"), contractNo},
          {QStringLiteral("serial"), serial},
+         {QStringLiteral("status"), QString(codes::ContractStatus::Unreviewed)},
+         {QStringLiteral("pay"), QString(codes::PayStatus::Unpaid)},
          {QStringLiteral("code"), code},
          {QStringLiteral("name"), name},
          {QStringLiteral("fund"), fund},
@@ -342,9 +348,10 @@ void entry(ServiceCall& call) {
     row.contractNo = contractNo;
     row.serialModify = serial;
     double fee = 0;
-    if (kinds.contains(QStringLiteral("2"))) {
+    const QString feeKind = codes::formulaKindCode(codes::FormulaOptionFee);
+    if (kinds.contains(feeKind)) {
         try {
-            fee = engine.evaluateKind(QStringLiteral("2"));
+            fee = engine.evaluateKind(feeKind);
         } catch (const Refusal& r) {
             throw Refusal(r.code(), QStringLiteral("期权费计算失败：") + r.message());
         }
@@ -357,13 +364,14 @@ void entry(ServiceCall& call) {
             return 0.0;
         }
     };
-    const double yield = tryKind(QStringLiteral("3"));
+    const double yield = tryKind(codes::formulaKindCode(codes::FormulaYield));
     setContractColumns(call, row,
                        {{QStringLiteral("en_fee"), fee}, {QStringLiteral("en_year_yield_rate"), yield}});
-    const double backBalance = tryKind(QStringLiteral("4"));
+    const double backBalance = tryKind(codes::formulaKindCode(codes::FormulaReturnAmount));
     setContractColumns(call, row, {{QStringLiteral("en_back_balance"), backBalance}});
 
-    writeFlow(call, contractNo, serial, modify ? kFlowModified : kFlowEntry, op, QString(), terminal);
+    writeFlow(call, contractNo, serial, modify ? codes::FlowModified : codes::FlowEntry, op, QString(),
+              terminal);
     call.reply().set(QStringLiteral("l_contract_no"), contractNo);
     call.reply().set(QStringLiteral("l_serial_modify"), serial);
 }

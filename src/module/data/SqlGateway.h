@@ -1,11 +1,11 @@
 #pragma once
 // The module's way to its database: one write path for its own tables (a batch
-// of statements run as one transaction and traced), the reads of the dialogs
-// and list screens, and row lists as separated text lines.
+// of statements run as one transaction and traced), the list read of the
+// screens, and row lists as separated text lines. Single reads (rows, one
+// value, a count) are in Reads.h.
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 namespace otc::db {
 class TKWQuery;
@@ -15,14 +15,6 @@ class TKWQuery;
 // the database accepted it; false, with nothing changed, when it raised an
 // error. The error and the elapsed time are traced to the module log.
 bool ExecuteSql(const QString& batch);
-
-// The single read of the dialogs (sequence numbers, counts, look-ups): traces
-// tag + SQL, opens the SQL on the host's database and returns the field of the
-// last row (an invalid value when there are no rows). On a database error it
-// shows failureMessage in the host's information box, writes the details to the
-// host's debug output, and returns an invalid value: the action goes on with it.
-QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& fieldName,
-                         const QString& failureMessage, bool* failed = nullptr);
 
 // The list read of the screens: remembers the current row by its key fields
 // ("a;b"), stops the grid following the query, reopens the query with the SQL

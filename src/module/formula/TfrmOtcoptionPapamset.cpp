@@ -17,10 +17,10 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
 #include "module/formula/FormulaCheck.h"
 #include "module/formula/FormulaEditorRules.h"
-#include "module/formula/FormulaEditorSupport.h"
 #include "module/formula/OperatorButtonLayout.h"
 #include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/log/Log.h"
@@ -28,6 +28,11 @@
 namespace otc::formula {
 
 namespace {
+
+// The editor's reads show the database's own message as a warning.
+otc::data::ReadReport errorWarning() {
+    return otc::data::ReadReport::box(QString(), QString(), otc::host::PromptKind::Warning);
+}
 
 constexpr int kFormWidth = 820;
 constexpr int kFormHeight = 560;
@@ -176,11 +181,14 @@ void TfrmOtcoptionPapamset::prepareModify(qint64 paramNo) {
     const QString sql =
         QStringLiteral("select * from totcoptionparam where L_PARAM_NO = ") + QString::number(paramNo);
     QStringList fields;
-    readRows(sql, [&fields](const otc::db::TKWQuery& query) {
-        if (!fields.isEmpty()) return;
-        for (const char* name : {"vc_param_no", "vc_param_name", "vc_value", "vc_describe"})
-            fields << query.fieldByName(QString::fromLatin1(name)).asString();
-    });
+    (void)otc::data::readRows(
+        sql,
+        [&fields](const otc::db::TKWQuery& query) {
+            if (!fields.isEmpty()) return;
+            for (const char* name : {"vc_param_no", "vc_param_name", "vc_value", "vc_describe"})
+                fields << query.fieldByName(QString::fromLatin1(name)).asString();
+        },
+        errorWarning());
     if (fields.size() == 4) {
         loadedNumber_ = fields[0];
         edtParamNo_->setText(fields[0]);
@@ -207,10 +215,13 @@ void TfrmOtcoptionPapamset::prepareTemplate(qint64 typeNo, const QString& excel,
                             QStringLiteral("\n       AND L_CONTRACT_NO = -1 and a.C_CAL_FIELD_TYPE=") +
                             sqlLiteral(QString::number(kind));
         bool first = true;
-        readRows(sql, [&text, &first](const otc::db::TKWQuery& query) {
-            if (first) text = query.fieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
-            first = false;
-        });
+        (void)otc::data::readRows(
+            sql,
+            [&text, &first](const otc::db::TKWQuery& query) {
+                if (first) text = query.fieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
+                first = false;
+            },
+            errorWarning());
     }
     memFormula_->setPlainText(text);
     applyTemplateLayout();
@@ -248,14 +259,17 @@ void TfrmOtcoptionPapamset::LoadBasePapam() {
     }
     otc::log::Trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
-    const bool read = readRows(sql, [&params](const otc::db::TKWQuery& q) {
-        params.append({q.fieldByName(QStringLiteral("l_param_no")).asInteger(),
-                       q.fieldByName(QStringLiteral("vc_param_name")).asString(),
-                       q.fieldByName(QStringLiteral("c_param_type")).asString(),
-                       q.fieldByName(QStringLiteral("vc_value")).asString(),
-                       q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
-    });
-    if (!read) return;
+    const auto read = otc::data::readRows(
+        sql,
+        [&params](const otc::db::TKWQuery& q) {
+            params.append({q.fieldByName(QStringLiteral("l_param_no")).asInteger(),
+                           q.fieldByName(QStringLiteral("vc_param_name")).asString(),
+                           q.fieldByName(QStringLiteral("c_param_type")).asString(),
+                           q.fieldByName(QStringLiteral("vc_value")).asString(),
+                           q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
+        },
+        errorWarning());
+    if (read.failed()) return;
     params_ = params;
     table_ = ParameterTable();
     for (const LoadedParam& p : params_) {
@@ -284,13 +298,16 @@ void TfrmOtcoptionPapamset::createOperatorButtons() {
     clearOperatorButtons();
     const QString sql = QStringLiteral("select * from totcoptionformulaoperator order by l_serial_no");
     QList<Operator> read;
-    if (readRows(sql, [&read](const otc::db::TKWQuery& q) {
+    const auto readOperators = otc::data::readRows(
+        sql,
+        [&read](const otc::db::TKWQuery& q) {
             read.append({q.fieldByName(QStringLiteral("l_serial_no")).asInteger(),
                          q.fieldByName(QStringLiteral("vc_oper_caption")).asString(),
                          q.fieldByName(QStringLiteral("vc_operator")).asString(),
                          q.fieldByName(QStringLiteral("vc_describe")).asString()});
-        }))
-        operators_ = read;
+        },
+        errorWarning());
+    if (readOperators.ok()) operators_ = read;
 
     const int areaWidth = pnlOperators_->width() > 0 ? pnlOperators_->width() : kRightWidth;
     QList<OperatorButtonSpec> specs;

@@ -8,10 +8,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
 #include "module/frame/TypeChange.h"
 #include "module/log/Log.h"
@@ -81,24 +83,6 @@ QString statusText(const otc::db::TKWQuery&, int, const QVariant& value) {
     if (status == QLatin1String("2")) return QStringLiteral("注销");
     return QStringLiteral("N/A");
 }
-
-struct PropertyColumn {
-    const char* field;
-    const char* caption;
-    bool shown;
-};
-
-const PropertyColumn kPropertyColumns[] = {
-    {"watch_date", "观察日", true},
-    {"exercise_price", "行权价格", true},
-    {"profit_ratio", "年化收益率", false},
-    {"report_price", "合约价格", true},
-    {"multiple", "合约乘数", true},
-    {"en_balance", "名义本金", false},
-    {"mult_profit_ratio", "多段收益率", true},
-    {"early_end", "提前终止", true},
-    {"exercise_watch", "行权监控", true},
-};
 
 }  // namespace
 
@@ -176,9 +160,10 @@ void TfrmOtcoptionTypeMain::buildUi() {
     };
     columns << column(QStringLiteral("vc_warrant_code"), QStringLiteral("期权编号"), 110, false, true);
     columns << column(QStringLiteral("vc_warrant_name"), QStringLiteral("期权名称"), 150, false, true);
-    for (const PropertyColumn& p : kPropertyColumns) {
-        columns << column(QString::fromLatin1(p.field), QString::fromUtf8(p.caption), 70, true, p.shown);
-        query_->setDisplayHook(QString::fromLatin1(p.field), propertyText);
+    // The properties the editor does not offer are read but not shown.
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties) {
+        columns << column(QString::fromLatin1(p.column), QString::fromUtf8(p.caption), 70, true, p.offered());
+        query_->setDisplayHook(QString::fromLatin1(p.column), propertyText);
     }
     columns << column(QStringLiteral("c_status"), QStringLiteral("状态"), 60, true, true);
     query_->setDisplayHook(QStringLiteral("c_status"), statusText);
@@ -241,37 +226,28 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
 
     // 2.-4. The types under the root.
     tvType_->clear();
-    const QString sql = QStringLiteral(
-        "select t.l_warrant_type_parent_no,\n"
-        "       t.l_warrant_type_no,\n"
-        "       t.vc_warrant_code,\n"
-        "       t.vc_warrant_name\n"
-        "  from totcoptionwarrantype t\n"
-        "  where t.c_status = '1'\n"
-        " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
+    const QString sql = typeTreeSql();
     QTreeWidgetItem* root =
         addNode(nullptr, TypeNodeData{-2, 0, QStringLiteral("0"), QStringLiteral("总览")}, 0);
-    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        QList<TypeNodeData> rows;
-        for (q.first(); !q.eof(); q.next())
+    QList<TypeNodeData> rows;
+    const auto read = otc::data::readRows(
+        sql,
+        [&rows](const otc::db::TKWQuery& q) {
             rows << TypeNodeData{q.fieldByName(QStringLiteral("l_warrant_type_parent_no")).asInteger(),
                                  q.fieldByName(QStringLiteral("l_warrant_type_no")).asInteger(),
                                  q.fieldByName(QStringLiteral("vc_warrant_code")).asString(),
                                  q.fieldByName(QStringLiteral("vc_warrant_name")).asString()};
+        },
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:"),
+                                   QStringLiteral("更新树型视图失败!")));
+    // After a failed read the tree holds the root alone.
+    if (read.ok()) {
         for (const TypeNodeData& top : rows) {
             if (top.parentNo != -1) continue;
             QTreeWidgetItem* topItem = addNode(root, top, 0);
             for (const TypeNodeData& child : rows)
                 if (child.parentNo == top.typeNo) addNode(topItem, child, 1);
         }
-    } catch (const std::exception& e) {
-        const QString message = otc::db::errorMessage(e);
-        AppMsgBox(QStringLiteral("更新树型视图失败!"));
-        AppMsgDebug(QStringLiteral("更新树型视图失败!") + message + QStringLiteral(" The Sql is:") + sql);
     }
 
     // 5. Expansion and highlight; the current selection values stay as they are.
@@ -347,31 +323,26 @@ bool TfrmOtcoptionTypeMain::rootOrNothingSelected() const {
     return selTypeNo_.isEmpty() || selTypeNo_ == QLatin1String("0");
 }
 
-int TfrmOtcoptionTypeMain::contractCount(const QString& tag, const QString& numbers) const {
-    const QString sql =
-        QStringLiteral(
-            "select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") +
-        numbers + u')';
-    return ReadSingleValue(tag, sql, QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
-        .toInt();
+bool TfrmOtcoptionTypeMain::hasContracts(const QString& tag, const QString& sql) const {
+    const auto count =
+        otc::data::readCount(sql, QStringLiteral("optioncount"),
+                             otc::data::ReadReport::box(tag, QStringLiteral("获取期权类型序号失败")));
+    // A failed count has been reported; the action then goes ahead as if there were no contracts.
+    if (count.failed()) return false;
+    return count.value() > 0;
 }
 
 bool TfrmOtcoptionTypeMain::templateHasContracts(const QString& refusal) const {
     if (selParentNo_ == -1) return false;  // top-level types are not counted
-    const QString sql =
-        QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
-        numberList({selTypeNo_});
-    const int count =
-        ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
-                        QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
-            .toInt();
-    if (count <= 0) return false;
+    if (!hasContracts(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"),
+                      templateContractCountSql(selTypeNo_)))
+        return false;
     AppMsgBox(refusal);
     return true;
 }
 
 void TfrmOtcoptionTypeMain::openEditor(const QString& mode, qint64 parentNo) {
-    if (mode == QLatin1String("0"))
+    if (mode == codes::TemplateEditorMode::Add)
         TfrmOtcoptionAddTemplate::Open(this, parentNo, QString(), QString(), mode, QString());
     else
         TfrmOtcoptionAddTemplate::Open(this, parentNo, selTypeNo_, selCode_, mode, selName_);
@@ -383,7 +354,7 @@ void TfrmOtcoptionTypeMain::addTemplate() {
         return;
     }
     const qint64 parentNo = rootOrNothingSelected() ? -1 : selTypeNo_.toLongLong();
-    openEditor(QStringLiteral("0"), parentNo);
+    openEditor(codes::TemplateEditorMode::Add, parentNo);
     RefreshTreeView();
     RefreshList();
     otc::frame::sendTypeChangedMessage();
@@ -394,7 +365,7 @@ void TfrmOtcoptionTypeMain::copyTemplate() {
         AppMsgBox(QStringLiteral("未选中期权类型,无法复制"));
         return;
     }
-    openEditor(QStringLiteral("1"), selParentNo_);
+    openEditor(codes::TemplateEditorMode::Copy, selParentNo_);
     RefreshTreeView();
     RefreshList();
     otc::frame::sendTypeChangedMessage();
@@ -406,7 +377,7 @@ void TfrmOtcoptionTypeMain::modifyAttributes() {
         return;
     }
     if (templateHasContracts(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改属性"))) return;
-    openEditor(QStringLiteral("2"), selParentNo_);
+    openEditor(codes::TemplateEditorMode::Modify, selParentNo_);
     RefreshTreeView();
     RefreshList();
 }
@@ -428,7 +399,8 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
     }
     QStringList names;
     const QString numbers = numberList(selectedWithChildren(&names));
-    if (contractCount(QStringLiteral("TfrmOtcoptionTypeMain_Getoptioncount_sql:"), numbers) > 0) {
+    if (hasContracts(QStringLiteral("TfrmOtcoptionTypeMain_Getoptioncount_sql:"),
+                     contractCountSql(numbers))) {
         AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,无法删除"));
         return;
     }

@@ -78,7 +78,8 @@ class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     // The selected number and the numbers of the nodes under it, in tree order.
     QStringList selectedWithChildren(QStringList* names = nullptr) const;
     bool rootOrNothingSelected() const;
-    int contractCount(const QString& tag, const QString& numbers) const;
+    // Whether the types have contracts; a failed count is reported and answers no.
+    bool hasContracts(const QString& tag, const QString& countSql) const;
     // A selected template with contracts: the refusal is shown and the answer is true.
     bool templateHasContracts(const QString& refusal) const;
     void openEditor(const QString& mode, qint64 parentNo);

@@ -17,6 +17,12 @@ using otc::host::testing::ScriptedModalRunner;
 
 namespace {
 
+class TfrmInner : public QDialog {
+    Q_OBJECT
+  public:
+    using QDialog::QDialog;
+};
+
 // A form that opens a second one from its button, as the module's dialogs do.
 class TfrmOuter : public QDialog {
     Q_OBJECT
@@ -28,8 +34,7 @@ class TfrmOuter : public QDialog {
         layout->addWidget(edit);
         layout->addWidget(open);
         connect(open, &QPushButton::clicked, this, [this] {
-            QDialog inner(this);
-            inner.setObjectName("TfrmInner");
+            TfrmInner inner(this);
             innerResult = otc::host::showModal(&inner);
         });
     }
@@ -56,29 +61,29 @@ class ModalRunnerFixture : public ::testing::Test {
 };
 
 TEST_F(ModalRunnerFixture, HandlersDriveNestedFormsByClass) {
-    runner.on("TfrmOuter", [](QDialog* d) {
-        auto* f = static_cast<TfrmOuter*>(d);
+    runner.on<TfrmOuter>([](TfrmOuter* f) {
         EXPECT_TRUE(f->shownBeforeHandler);
         f->edit->setText("abc");
         f->open->click();
         f->accept();
     });
-    runner.on("TfrmInner", [](QDialog* d) { d->done(7); });
+    runner.on<TfrmInner>([](QDialog* d) { d->done(7); });
     TfrmOuter outer;
     EXPECT_EQ(otc::host::showModal(&outer), QDialog::Accepted);
     EXPECT_EQ(outer.innerResult, 7);
     EXPECT_EQ(outer.edit->text(), "abc");
     EXPECT_FALSE(outer.isVisible());
-    EXPECT_EQ(runner.shown(), QStringList({"TfrmOuter", "TfrmInner"}));
+    EXPECT_EQ(runner.shown(),
+              (QList<const QMetaObject*>{&TfrmOuter::staticMetaObject, &TfrmInner::staticMetaObject}));
 }
 
 TEST_F(ModalRunnerFixture, FormLeftOpenIsRejectedAndUnhandledFormFails) {
-    runner.on("TfrmOuter", [](QDialog*) {});
+    runner.on<TfrmOuter>([](QDialog*) {});
     TfrmOuter outer;
     EXPECT_EQ(otc::host::showModal(&outer), QDialog::Rejected);
     EXPECT_FALSE(outer.isVisible());
 
-    runner.remove("TfrmOuter");
+    runner.remove<TfrmOuter>();
     TfrmOuter again;
     int result = -1;
     EXPECT_NONFATAL_FAILURE(result = otc::host::showModal(&again), "TfrmOuter");

@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <optional>
 
 #include "common/TestEnv.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 
 namespace {
 
@@ -113,23 +116,85 @@ TEST(SqlGateway, FindRowCases) {
             << c.lines.join(";").toStdString() << " key " << c.key;
 }
 
-TEST_F(SqlGatewayTest, SingleReadTakesTheLastRowAndGoesOnAfterAFailure) {
-    EXPECT_EQ(
-        ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw order by l_no", "vc_name", "读取失败")
-            .toString(),
-        "e");
-    EXPECT_FALSE(
-        ReadSingleValue("TfrmTest_Read_sql:", "select vc_name from tgw where l_no < 0", "vc_name", "读取失败")
-            .isValid());
+TEST_F(SqlGatewayTest, ReadsAnswerTheValueOrTheFailureNeverAnEmptyValue) {
+    using otc::data::ReadReport;
+    const auto last = otc::data::readValue("select vc_name from tgw order by l_no", "vc_name",
+                                           ReadReport::silent("TfrmTest_Read_sql:"));
+    ASSERT_TRUE(last.ok());
+    EXPECT_EQ(last.value().toString(), "e");  // the last row stands
+    const auto none = otc::data::readValue("select vc_name from tgw where l_no < 0", "vc_name");
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.value().isValid());
     EXPECT_EQ(logLines().filter("TfrmTest_Read_sql:select vc_name from tgw order by l_no").size(), 1);
 
-    prompter().expect(otc::host::PromptKind::Information, "读取失败");
-    bool failed = false;
-    const QVariant v =
-        ReadSingleValue("TfrmTest_Read_sql:", "select x from no_such_table", "x", "读取失败", &failed);
-    EXPECT_TRUE(failed);
-    EXPECT_FALSE(v.isValid());
-    EXPECT_EQ(v.toString(), "");
+    const auto count = otc::data::readCount("select count(*) as n from tgw", "n");
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(count.value(), 3);
+    EXPECT_EQ(otc::data::readCount("select count(*) as n from tgw where l_no < 0", "n").valueOr(-1), 0);
+
+    // A failed count is a failure with the database's message, not a count of 0.
+    const auto failedCount = otc::data::readCount("select count(*) as n from no_such_table", "n");
+    EXPECT_TRUE(failedCount.failed());
+    EXPECT_TRUE(failedCount.error().contains("no_such_table")) << failedCount.error().toStdString();
+    // So is a count that is no number, and a field the statement does not have.
+    EXPECT_TRUE(otc::data::readCount("select vc_name as n from tgw where l_no = 1", "n").failed());
+    EXPECT_TRUE(otc::data::readValue("select vc_name from tgw", "no_such_field").failed());
+
+    int visited = 0;
+    const auto rows = otc::data::readRows("select l_no from tgw order by l_no",
+                                          [&](const otc::db::TKWQuery&) { ++visited; });
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(rows.value(), 3);
+    EXPECT_EQ(visited, 3);
+}
+
+TEST_F(SqlGatewayTest, FailedReadIsReportedAsTheScreenChose) {
+    using otc::data::ReadReport;
+    using otc::host::PromptKind;
+    struct Case {
+        const char* table;  // each case reads its own missing table, so its lines are its own
+        ReadReport report;
+        std::optional<PromptKind> box;
+        const char* boxText;     // nullptr: the database's message
+        const char* debugLine;   // text + error + " The Sql is:" + SQL on the debug output
+        const char* errorTrace;  // text + error + " The Sql is:" + SQL at level 0
+    } cases[] = {
+        {"no_box", ReadReport::box("TfrmTest_Box_sql:", "读取失败"), PromptKind::Information, "读取失败",
+         "读取失败", nullptr},
+        {"no_stop", ReadReport::box("TfrmTest_Stop_sql:", QString(), PromptKind::Stop), PromptKind::Stop,
+         nullptr, "no_stop", nullptr},
+        {"no_trace", ReadReport::trace("TfrmTest_Trace_sql:", "加载失败"), std::nullopt, nullptr, nullptr,
+         "加载失败"},
+        {"no_silent", ReadReport::silent("TfrmTest_Silent_sql:"), std::nullopt, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString sql = QStringLiteral("select x from ") + c.table;
+        if (c.box) {
+            if (c.boxText)
+                prompter().expect(*c.box, c.boxText);
+            else
+                prompter().expectContaining(*c.box, c.table);
+        }
+        EXPECT_TRUE(otc::data::readValue(sql, "x", c.report).failed());
+        env().verify();
+        const QStringList lines = logLines().filter(sql);
+        const QString all = lines.join('\n');
+        // The statement is traced with the tag before the read, at level 5.
+        EXPECT_EQ(
+            lines.filter(QRegularExpression("\\[5\\].*_sql:" + QRegularExpression::escape(sql) + "$")).size(),
+            1)
+            << all.toStdString();
+        const QString details = " The Sql is:" + sql;
+        EXPECT_EQ(lines.filter(details).size(), c.debugLine || c.errorTrace ? 1 : 0) << all.toStdString();
+        if (c.debugLine) {
+            EXPECT_EQ(lines.filter(c.debugLine).filter(details).size(), 1) << all.toStdString();
+        }
+        if (c.errorTrace) {
+            EXPECT_EQ(lines.filter(QRegularExpression("\\[0\\].*" + QString(c.errorTrace))).size(), 1)
+                << all.toStdString();
+        }
+    }
 }
 
 TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {

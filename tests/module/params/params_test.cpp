@@ -31,8 +31,6 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-const char* const kEditor = "otc::formula::TfrmOtcoptionPapamset";
-
 class Params : public otc::test::TestEnv {
   protected:
     otc::test::TestEnvOptions options() const override {
@@ -172,7 +170,7 @@ TEST_F(Params, DeleteAsksAndKeepsTheRowAsDeleted) {
     EXPECT_EQ(page.query()->recordCount(), 3);
 
     // Gone from the editor's tree as well.
-    modals().on(kEditor, [](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         for (const auto& p : editor->parameters()) EXPECT_NE(p.number, 17);
     });
@@ -211,7 +209,7 @@ TEST_F(Params, AddThroughTheEditorShowsTheOracleFormInTheList) {
     TfrmOtcoptionCustompaset page;
     page.show();
     QString trialResult;
-    modals().on("otc::formula::TfrmOtcoptionTrial", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionTrial>([&](QDialog* d) {
         auto* trial = static_cast<otc::formula::TfrmOtcoptionTrial*>(d);
         ASSERT_EQ(trial->inputs().size(), 2);
         QTest::keyClicks(trial->inputs()[0], "12.5");  // 期末收盘价
@@ -220,7 +218,7 @@ TEST_F(Params, AddThroughTheEditorShowsTheOracleFormInTheList) {
         trialResult = trial->resultBox()->toPlainText();
         QTest::mouseClick(trial->closeButton(), Qt::LeftButton);
     });
-    modals().on(kEditor, [](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(editor->mode(), TfrmOtcoptionPapamset::Mode::NewParameter);
         QTest::keyClicks(editor->numberEdit(), "X");
@@ -264,7 +262,7 @@ TEST_F(Params, ModifyByDoubleClickReturnsToTheSameRowAndCancelStillReloads) {
     page.show();
     selectRow(&page, u8("涨跌幅"));
     qint64 opened = 0;
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(editor->mode(), TfrmOtcoptionPapamset::Mode::ModifyParameter);
         opened = editor->numberEdit()->text() == "ZDF" ? 17 : -1;
@@ -280,7 +278,7 @@ TEST_F(Params, ModifyByDoubleClickReturnsToTheSameRowAndCancelStillReloads) {
     EXPECT_TRUE(page.grid()->isRowSelected(page.grid()->currentRow()));
 
     // A cancelled editor still reloads the list.
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         db()->execute("update totcoptionparam set vc_describe = 'elsewhere' where l_param_no = 17");
         QTest::mouseClick(static_cast<TfrmOtcoptionPapamset*>(d)->cancelButton(), Qt::LeftButton);
     });

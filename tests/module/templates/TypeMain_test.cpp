@@ -93,8 +93,7 @@ TEST_F(TypeMain, ButtonsWithNothingOrTheRootSelected) {
         // 新增模板 opens the editor for a top-level type.
         qint64 parent = 0;
         QString mode;
-        modals().on(
-            "otc::templates::TfrmOtcoptionAddTemplate",
+        modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
             [&](QDialog* d) {
                 auto* editor = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d);
                 mode = editor->mode();
@@ -136,9 +135,8 @@ TEST_F(TypeMain, ClicksNarrowTheListAndLimitAdding) {
     // A top-level type is not counted: its attributes open although its templates have contracts.
     clickNode(form.tree(), "EXOTIC");
     QString mode;
-    modals().on("otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) {
-        mode = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d)->mode();
-    });
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
+        [&](QDialog* d) { mode = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d)->mode(); });
     press(form, "修改模板属性");
     EXPECT_EQ(mode, "2");
 }

@@ -3,6 +3,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/formula/FormulaEditorRules.h"
 #include "module/log/Log.h"
 
@@ -51,11 +52,10 @@ QString inLiteral(const QString& name) {
     return quoted.mid(1, quoted.size() - 2);
 }
 
-bool anyRow(const QString& sql) {
-    otc::db::TKWQuery query(kwGetDbName());
-    query.setSql(sql);
-    query.open();
-    return !query.isEmpty();
+// Whether the statement has a row; a failed read shows the database's message.
+otc::data::ReadResult<int> rowsOf(const QString& sql) {
+    return otc::data::readRows(sql, nullptr,
+                               otc::data::ReadReport::box(QString(), QString(), otc::host::PromptKind::Stop));
 }
 
 }  // namespace
@@ -74,23 +74,18 @@ QString formulaUseSql(const QString& name) {
 }
 
 ParamUse checkParamInUse(const QString& name) {
-    QString sql;
-    try {
-        sql = customParamUseSql(name);
-        if (anyRow(sql)) {
-            AppMsgWarn(QStringLiteral("参数【") + name +
-                       QStringLiteral("】在自定义参数中已经被使用，无法修改！"));
-            return ParamUse::InCustomParameter;
-        }
-        sql = formulaUseSql(name);
-        if (anyRow(sql)) {
-            AppMsgWarn(QStringLiteral("参数【") + name + QStringLiteral("】在公式中已经被使用，无法修改！"));
-            return ParamUse::InFormula;
-        }
-    } catch (const otc::db::DbError& e) {
-        AppMsgStop(e.message());
-        AppMsgDebug(e.message() + QStringLiteral(" The Sql is:") + sql);
-        return ParamUse::Failed;
+    const auto inCustom = rowsOf(customParamUseSql(name));
+    if (inCustom.failed()) return ParamUse::Failed;
+    if (inCustom.value() > 0) {
+        AppMsgWarn(QStringLiteral("参数【") + name +
+                   QStringLiteral("】在自定义参数中已经被使用，无法修改！"));
+        return ParamUse::InCustomParameter;
+    }
+    const auto inFormula = rowsOf(formulaUseSql(name));
+    if (inFormula.failed()) return ParamUse::Failed;
+    if (inFormula.value() > 0) {
+        AppMsgWarn(QStringLiteral("参数【") + name + QStringLiteral("】在公式中已经被使用，无法修改！"));
+        return ParamUse::InFormula;
     }
     return ParamUse::Free;
 }
