@@ -9,11 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/BackendRequests.h"
 #include "common/TestEnv.h"
 
 namespace otc::test {
-
-using Fields = std::vector<std::pair<QString, QString>>;
 
 struct Reply {
     int code = 0;
