@@ -12,7 +12,12 @@ namespace otc::backend {
 
 namespace {
 
-constexpr int kMaxParameterDepth = 16;
+// Bounds of one formula's expansion: stored forms nested deeper, or a formula
+// that refers to more parameters or grows longer than this, is refused before it
+// costs the database much while the request holds the write lock.
+constexpr int kMaxParameterDepth = 8;
+constexpr int kMaxParameterLookups = 500;
+constexpr qsizetype kMaxExpandedChars = 20000;
 const QString kInfinity = QStringLiteral("∞");
 
 QString kindName(const QString& kind) {
@@ -70,6 +75,7 @@ double FormulaEngine::evaluateKind(const QString& kind) { return evaluate(formul
 double FormulaEngine::evaluate(const QString& oracleForm) {
     const QString text = oracleForm.trimmed();
     if (text.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("公式为空"));
+    lookups_ = 0;
     return evaluateNumber(substituteSumday(substituteMarkers(text, 0)), QStringLiteral("公式"));
 }
 
@@ -88,9 +94,23 @@ QString FormulaEngine::substituteMarkers(const QString& text, int depth) {
         if (!ok) throw Refusal(kFormulaError, QStringLiteral("公式中的参数@%1@不存在").arg(number));
         out += parameterValue(paramNo, depth);
         last = m.capturedEnd();
+        checkExpandedSize(out);
     }
     out += text.mid(last);
+    checkExpandedSize(out);
     return out;
+}
+
+void FormulaEngine::checkExpandedSize(const QString& text) const {
+    if (text.size() > kMaxExpandedChars)
+        throw Refusal(kFormulaError,
+                      QStringLiteral("公式展开后超过%1个字符，请简化参数的公式").arg(kMaxExpandedChars));
+}
+
+void FormulaEngine::countLookup() {
+    if (++lookups_ > kMaxParameterLookups)
+        throw Refusal(kFormulaError,
+                      QStringLiteral("公式引用参数超过%1次，请简化参数的公式").arg(kMaxParameterLookups));
 }
 
 QString FormulaEngine::numberLiteral(double value) const {
@@ -98,6 +118,7 @@ QString FormulaEngine::numberLiteral(double value) const {
 }
 
 QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
+    countLookup();
     auto& db = call_.db();
     const auto rs = db.query(QStringLiteral("select vc_param_name, c_value_type, vc_value, vc_formula_oralce "
                                             "from totcoptionparam where l_param_no = :no"),
@@ -124,8 +145,11 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
     }
     if (valueType == QLatin1String("3")) {
         if (oracle.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("参数【%1】没有公式").arg(name));
-        if (inProgress_.contains(paramNo) || depth >= kMaxParameterDepth)
+        if (inProgress_.contains(paramNo))
             throw Refusal(kFormulaError, QStringLiteral("参数【%1】的公式循环引用").arg(name));
+        if (depth >= kMaxParameterDepth)
+            throw Refusal(kFormulaError,
+                          QStringLiteral("参数【%1】的公式嵌套超过%2层").arg(name).arg(kMaxParameterDepth));
         inProgress_.insert(paramNo);
         QString inner = substituteMarkers(oracle, depth + 1);
         inProgress_.remove(paramNo);
@@ -137,6 +161,7 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
         for (auto it = field.globalMatch(inner); it.hasNext();) {
             const auto m = it.next();
             expanded += inner.mid(last, m.capturedStart() - last);
+            countLookup();
             expanded += fieldValue(name, m.captured(1), m.captured(2));
             last = m.capturedEnd();
         }

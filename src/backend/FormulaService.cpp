@@ -19,15 +19,18 @@ void formulaCal(ServiceCall& call) {
     const double value = engine.evaluateKind(kind);
     // The return amount formula reads the expected yield from the register, so a
     // yield computed while the contract is in transit is kept for it.
-    if (codes::formulaKindOf(kind) == codes::FormulaYield && codes::ContractStatus::inTransit(row.status))
+    if (codes::formulaKindOf(kind) == codes::FormulaYield && codes::ContractStatus::inTransit(row.status)) {
+        call.needWriteLock();
         setContractColumns(call, row, {{QStringLiteral("en_year_yield_rate"), value}});
+    }
     call.reply().set(QStringLiteral("en_value"), FormulaEngine::formatValue(value));
 }
 
 }  // namespace
 
 int formulaCalService(const QString& request, QString& reply) {
-    return runService(request, reply, formulaCal);
+    // Only a yield kept for the return amount writes; everything else reads.
+    return runService(request, reply, formulaCal, Access::kRead);
 }
 
 }  // namespace otc::backend

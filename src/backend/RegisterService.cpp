@@ -35,7 +35,7 @@ void registerMgt(ServiceCall& call) {
         if (!payable || row.payStatus != codes::PayStatus::Unpaid)
             throw refuseState(QStringLiteral("支付期权费"));
         const double fee =
-            call.requiredNumber(QStringLiteral("en_fee_balance"), QStringLiteral("期权费金额"));
+            call.requiredAmount(QStringLiteral("en_fee_balance"), QStringLiteral("期权费金额"));
         // Compared in units of 0.0001, as the payment dialog rounds the fee.
         const double units = std::round(fee * 10000);
         if (units < 0) throw Refusal(kBadRequest, QStringLiteral("期权费金额不能小于0！"));
@@ -79,7 +79,7 @@ void registerMgt(ServiceCall& call) {
     } else {
         if (row.status != codes::ContractStatus::Exercised) throw refuseState(QStringLiteral("回款确认"));
         const double amount =
-            call.requiredNumber(QStringLiteral("en_back_balance"), QStringLiteral("回款金额"));
+            call.requiredAmount(QStringLiteral("en_back_balance"), QStringLiteral("回款金额"));
         if (amount < 0) throw Refusal(kBadRequest, QStringLiteral("回款金额不能小于0"));
         updateContract(call, row,
                        {{QStringLiteral("c_status"), QString(codes::ContractStatus::ReturnUnreviewed)},

@@ -33,9 +33,10 @@ class ScriptedModalRunner : public ModalRunner {
     template <class Form, class Call>
     ScriptedModalRunner& on(Call handler, bool once = false) {
         static_assert(std::is_base_of_v<QDialog, Form>, "modal forms are dialogs");
-        return on(&Form::staticMetaObject,
-                  [handler = std::move(handler)](QDialog* form) mutable { handler(static_cast<Form*>(form)); },
-                  once);
+        return on(
+            &Form::staticMetaObject,
+            [handler = std::move(handler)](QDialog* form) mutable { handler(static_cast<Form*>(form)); },
+            once);
     }
     ScriptedModalRunner& on(const QMetaObject* formClass, Handler handler, bool once = false);
 

@@ -8,6 +8,8 @@
 #include "module/data/Reads.h"
 #include "module/log/Log.h"
 
+namespace otc::data {
+
 bool ExecuteSql(const QString& batch) {
     QElapsedTimer timer;
     timer.start();
@@ -106,3 +108,5 @@ int FindRow(const QStringList& lines, const QString& key, int fieldNo, const QSt
         return 0;
     return -1;
 }
+
+}  // namespace otc::data

@@ -11,6 +11,8 @@ namespace otc::db {
 class TKWQuery;
 }
 
+namespace otc::data {
+
 // Runs a batch of statements (each ending in ";") as one transaction: true when
 // the database accepted it; false, with nothing changed, when it raised an
 // error. The error and the elapsed time are traced to the module log.
@@ -36,3 +38,5 @@ int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, in
 // the key, or -1. With no match, field 0 and key "0", a first line whose field
 // 0 is empty counts as the match.
 int FindRow(const QStringList& lines, const QString& key, int fieldNo, const QString& separator);
+
+}  // namespace otc::data

@@ -12,6 +12,7 @@
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/Reads.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/log/Log.h"
 
@@ -310,17 +311,7 @@ void TfrmOtcoptionFormula::GetDefaultFormula(qint64 typeNo, qint64 contractNo, q
 }
 
 bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, qint64 serialModify) {
-    const QString sql = QStringLiteral(
-                            "select a.vc_formula_name,\n"
-                            "       a.vc_formula_excel,\n"
-                            "       a.c_cal_field_type,\n"
-                            "       a.vc_formula_oralce\n"
-                            "  from totcoptionformula a,totcoptionlinkformula b\n"
-                            " where b.l_warrant_type_no = ") +
-                        QString::number(typeNo) + QStringLiteral("\n   and b.l_contract_no = ") +
-                        QString::number(contractNo) + QStringLiteral("\n   and b.l_serial_modify = ") +
-                        QString::number(serialModify) +
-                        QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
+    const QString sql = linkedFormulasSql(typeNo, contractNo, serialModify);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
     struct Loaded {
         QString name, excel, kind, oracle;
@@ -358,8 +349,7 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
 }
 
 void TfrmOtcoptionFormula::fillDefaults() {
-    const QString sql =
-        QStringLiteral("select l_param_no,vc_param_name from totcoptionparam where c_param_type = '1' ");
+    const QString sql = baseParamNumbersSql();
     QHash<QString, QString> numbers;
     const auto read = otc::data::readRows(
         sql,
@@ -393,15 +383,7 @@ void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
     constexpr codes::TemplateProperty multiStage = codes::templateProperty(codes::kPropertyMultiStageYield);
     constexpr codes::TemplateProperty watchProperty =
         codes::templateProperty(codes::kPropertyExerciseMonitoring);
-    const QString sql = QStringLiteral(
-                            "select nvl(to_char(instr(a.vc_property_types, '%1')),0) as %2, "
-                            "nvl(to_char(instr(a.vc_property_types, '%3')),0) as %4 from "
-                            "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ")
-                            .arg(multiStage.digit)
-                            .arg(QLatin1String(multiStage.column))
-                            .arg(watchProperty.digit)
-                            .arg(QLatin1String(watchProperty.column)) +
-                        QString::number(typeNo);
+    const QString sql = typeFormulaPropertiesSql(typeNo, multiStage, watchProperty);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
     bool multi = false;
     bool watch = false;

@@ -21,6 +21,7 @@
 #include "module/data/SqlGateway.h"
 #include "module/formula/FormulaCheck.h"
 #include "module/formula/FormulaEditorRules.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/OperatorButtonLayout.h"
 #include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/log/Log.h"
@@ -178,8 +179,7 @@ void TfrmOtcoptionPapamset::prepareNew() {
 void TfrmOtcoptionPapamset::prepareModify(qint64 paramNo) {
     mode_ = Mode::ModifyParameter;
     paramNo_ = paramNo;
-    const QString sql =
-        QStringLiteral("select * from totcoptionparam where L_PARAM_NO = ") + QString::number(paramNo);
+    const QString sql = paramByNoSql(paramNo);
     QStringList fields;
     (void)otc::data::readRows(
         sql,
@@ -205,15 +205,7 @@ void TfrmOtcoptionPapamset::prepareTemplate(qint64 typeNo, const QString& excel,
     kind_ = kind;
     QString text = excel;
     if (text.isEmpty()) {
-        const QString sql = QStringLiteral(
-                                "SELECT VC_FORMULA_CAPTION\n"
-                                "  FROM totcoptionlinkformula a, totcoptionformula b\n"
-                                " WHERE     B.L_FORMULA_NO = A.L_FORMULA_NO\n"
-                                "       AND B.C_CAL_FIELD_TYPE = A.C_CAL_FIELD_TYPE\n"
-                                "       AND L_WARRANT_TYPE_NO = ") +
-                            QString::number(typeNo) +
-                            QStringLiteral("\n       AND L_CONTRACT_NO = -1 and a.C_CAL_FIELD_TYPE=") +
-                            sqlLiteral(QString::number(kind));
+        const QString sql = templateFormulaCaptionSql(typeNo, kind);
         bool first = true;
         (void)otc::data::readRows(
             sql,
@@ -243,20 +235,8 @@ void TfrmOtcoptionPapamset::showEvent(QShowEvent* event) {
 }
 
 void TfrmOtcoptionPapamset::LoadBasePapam() {
-    QString sql;
-    if (mode_ == Mode::TemplateFormula) {
-        sql = QStringLiteral(
-                  " select * from TOTCOPTIONPARAM a, totcoptionlinkparam b\n"
-                  " where A.L_PARAM_NO = B.L_PARAM_NO and B.L_WARRANT_TYPE_NO = ") +
-              QString::number(typeNo_) +
-              QStringLiteral(
-                  " and a.c_param_type in ('1','2') and a.c_status='1' and b.l_contract_no = -1 order by "
-                  "a.l_param_no");
-    } else {
-        sql = QStringLiteral(
-            "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by "
-            "l_param_no");
-    }
+    const QString sql =
+        mode_ == Mode::TemplateFormula ? templateParametersSql(typeNo_) : validParametersSql();
     otc::log::Trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
     const auto read = otc::data::readRows(
@@ -296,7 +276,7 @@ void TfrmOtcoptionPapamset::clearOperatorButtons() {
 
 void TfrmOtcoptionPapamset::createOperatorButtons() {
     clearOperatorButtons();
-    const QString sql = QStringLiteral("select * from totcoptionformulaoperator order by l_serial_no");
+    const QString sql = formulaOperatorsSql();
     QList<Operator> read;
     const auto readOperators = otc::data::readRows(
         sql,
@@ -517,9 +497,7 @@ bool TfrmOtcoptionPapamset::checkNumber() {
     }
     if (mode_ == Mode::ModifyParameter && number.compare(loadedNumber_, Qt::CaseInsensitive) == 0)
         return true;
-    const QString sql =
-        QStringLiteral("select count(1) from totcoptionparam where c_param_type ='2' and  vc_param_no = ") +
-        sqlLiteral(number);
+    const QString sql = customParamNumberCountSql(number);
     QVariant count;
     try {
         count = FetchSQL(sql);
@@ -565,27 +543,13 @@ void TfrmOtcoptionPapamset::save() {
 }
 
 bool TfrmOtcoptionPapamset::store(const QString& formula, const QString& oracle) {
-    const QString number = sqlLiteral(edtParamNo_->text().trimmed());
-    const QString name = sqlLiteral(edtParamName_->text().trimmed());
-    QString sql;
-    if (mode_ == Mode::NewParameter) {
-        sql =
-            QStringLiteral(
-                "insert into totcoptionparam(l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_"
-                "type,vc_value,vc_formula_oralce,vc_describe,c_status) values (seqotcoptionparam.nextval,") +
-            number + QStringLiteral(", ") + name + QStringLiteral(", '2', '3', ") + sqlLiteral(formula) +
-            QStringLiteral(", ") + sqlLiteral(oracle) + QStringLiteral(", ") +
-            sqlLiteral(memRemark_->toPlainText()) + QStringLiteral(", '1');");
-    } else {
-        sql = QStringLiteral("update  totcoptionparam set vc_param_no = ") + number +
-              QStringLiteral(",                          vc_param_name = ") + name +
-              QStringLiteral(",                              vc_value   = ") + sqlLiteral(formula) +
-              QStringLiteral(",                       vc_formula_oralce = ") + sqlLiteral(oracle) +
-              QStringLiteral(",                             vc_describe = ") +
-              sqlLiteral(memRemark_->toPlainText().trimmed()) +
-              QStringLiteral("        where l_param_no = ") + QString::number(paramNo_) + u';';
-    }
-    return ExecuteSql(sql);
+    const QString number = edtParamNo_->text().trimmed();
+    const QString name = edtParamName_->text().trimmed();
+    const QString sql = mode_ == Mode::NewParameter
+                            ? insertCustomParamSql(number, name, formula, oracle, memRemark_->toPlainText())
+                            : updateCustomParamSql(paramNo_, number, name, formula, oracle,
+                                                   memRemark_->toPlainText().trimmed());
+    return otc::data::ExecuteSql(sql);
 }
 
 }  // namespace otc::formula

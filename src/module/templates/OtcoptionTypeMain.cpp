@@ -10,6 +10,7 @@
 
 #include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
+#include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
@@ -86,7 +87,7 @@ QString statusText(const otc::db::TKWQuery&, int, const QVariant& value) {
 
 }  // namespace
 
-TfrmOtcoptionTypeMain::TfrmOtcoptionTypeMain(QWidget* parent) : TKWForm(parent) {
+TfrmOtcoptionTypeMain::TfrmOtcoptionTypeMain(QWidget* parent) : ListPage(parent) {
     setObjectName(QStringLiteral("frmOtcoptionTypeMain"));
     setWindowTitle(QStringLiteral("期权类型设置"));
     images_[0] = nodeIcon(true);
@@ -103,23 +104,20 @@ TfrmOtcoptionTypeMain::~TfrmOtcoptionTypeMain() = default;
 
 void TfrmOtcoptionTypeMain::buildUi() {
     resize(1000, 640);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter);
+    layout()->setContentsMargins(4, 4, 4, 4);
+    columnLayout()->setSpacing(-1);  // the style's spacing between toolbar and list
 
-    tvType_ = new QTreeWidget(splitter);
+    tvType_ = new QTreeWidget(this);
     tvType_->setObjectName(QStringLiteral("tvOptionType"));
     tvType_->setHeaderHidden(true);
     tvType_->setSelectionMode(QAbstractItemView::SingleSelection);
     tvType_->setMinimumWidth(200);
     connect(tvType_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClicked(item); });
 
-    auto* right = new QWidget(splitter);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* toolbar = new QWidget(right);
-    toolbar->setObjectName(QStringLiteral("pnlTool"));
+    QSplitter* splitter = placeBeside(tvType_);
+
+    otc::controls::TPanel* toolbar = toolPanel();
+    toolbar->setFrameShape(QFrame::NoFrame);
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(2, 2, 2, 2);
     const std::pair<const char*, void (TfrmOtcoptionTypeMain::*)()> actions[] = {
@@ -142,11 +140,8 @@ void TfrmOtcoptionTypeMain::buildUi() {
         buttons_ << b;
     }
     tools->addStretch(1);
-    rightLayout->addWidget(toolbar);
 
-    query_ = new otc::db::TKWQuery(kwGetDbName(), this);
-    grid_ = new otc::controls::DataGrid(right);
-    grid_->setObjectName(QStringLiteral("dbgOptionType"));
+    grid()->setObjectName(QStringLiteral("dbgOptionType"));
     QList<otc::controls::GridColumn> columns;
     auto column = [](const QString& field, const QString& title, int width, bool centred, bool visible) {
         otc::controls::GridColumn c;
@@ -163,19 +158,12 @@ void TfrmOtcoptionTypeMain::buildUi() {
     // The properties the editor does not offer are read but not shown.
     for (const codes::TemplateProperty& p : codes::kTemplateProperties) {
         columns << column(QString::fromLatin1(p.column), QString::fromUtf8(p.caption), 70, true, p.offered());
-        query_->setDisplayHook(QString::fromLatin1(p.column), propertyText);
+        list()->setDisplayHook(QString::fromLatin1(p.column), propertyText);
     }
     columns << column(QStringLiteral("c_status"), QStringLiteral("状态"), 60, true, true);
-    query_->setDisplayHook(QStringLiteral("c_status"), statusText);
-    grid_->setColumns(columns);
-    grid_->setDataSource(query_);
-    grid_->setRowPainter([this](int, otc::controls::RowStyle& style) {
-        if (!style.selected) return;
-        style.background = grid_->palette().color(QPalette::Highlight);
-        style.textColor = Qt::white;
-    });
-    rightLayout->addWidget(grid_, 1);
-    splitter->setStretchFactor(1, 1);
+    list()->setDisplayHook(QStringLiteral("c_status"), statusText);
+    grid()->setColumns(columns);
+    setKeyFields(QStringLiteral("vc_warrant_code"));
     splitter->setSizes({220, 780});
 }
 
@@ -308,15 +296,9 @@ void TfrmOtcoptionTypeMain::RefreshList() {
     } else {
         for (QTreeWidgetItem* item : nodes) numbers << QString::number(nodeData(item)->typeNo);
     }
-    reopenList(typeListSql(numberList(numbers)), QStringLiteral("[场外期权_显示期权类型]查询SQL语句:"));
-}
-
-void TfrmOtcoptionTypeMain::reopenList(const QString& sql, const QString& tag) {
-    grid_->clearRowSelection();
-    grid_->setUpdatesEnabled(false);
-    ReopenList(*query_, sql, tag, QStringLiteral("vc_warrant_code"));
-    if (query_->isActive() && !query_->isEmpty()) grid_->selectCurrentRow();
-    grid_->setUpdatesEnabled(true);
+    setBaseStatement(typeListSql(numberList(numbers)));
+    setListTag(QStringLiteral("[场外期权_显示期权类型]查询SQL语句:"));
+    reload();
 }
 
 bool TfrmOtcoptionTypeMain::rootOrNothingSelected() const {
@@ -404,14 +386,14 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
         AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,无法删除"));
         return;
     }
-    if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) !=
-        1) {
+    if (AppMsgYesNoDefaultNo(QStringLiteral("是否删除名字为:[") + names.join(u',') +
+                             QStringLiteral("]的期权模板")) != 1) {
         otc::log::Trace(5, QStringLiteral("用户取消删除"));
         return;
     }
     const QString batch = deleteTypesBatch(numbers);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
-    if (ExecuteSql(batch))
+    if (otc::data::ExecuteSql(batch))
         AppMsgBox(QStringLiteral("期权类型删除成功"));
     else
         AppMsgBox(QStringLiteral("期权类型删除失败"));
@@ -429,12 +411,14 @@ void TfrmOtcoptionTypeMain::query() {
     int count = 0;
     const QString sql = typeQuerySql(parentCodes, digits, templateCodes, &count);
     otc::log::Trace(5, QStringLiteral(",sNodeList.Count = ") + QString::number(count));
-    reopenList(sql, QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
-    if (!query_->isActive() || query_->isEmpty()) return;
-    query_->first();
-    grid_->clearRowSelection();
-    grid_->selectCurrentRow();
-    const QString code = query_->fieldByName(QStringLiteral("vc_warrant_code")).asString();
+    setBaseStatement(sql);
+    setListTag(QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
+    reload();
+    if (!list()->isActive() || list()->isEmpty()) return;
+    list()->first();
+    grid()->clearRowSelection();
+    grid()->selectCurrentRow();
+    const QString code = list()->fieldByName(QStringLiteral("vc_warrant_code")).asString();
     for (QTreeWidgetItem* item : nodesInOrder())
         if (nodeData(item)->code == code) {
             tvType_->setCurrentItem(item);

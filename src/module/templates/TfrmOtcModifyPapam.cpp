@@ -272,7 +272,7 @@ bool TfrmOtcModifyPapam::eventFilter(QObject* watched, QEvent* event) {
 void TfrmOtcModifyPapam::okClicked() {
     otc::log::Trace(5, QStringLiteral("修改可用参数,SQL:") + pending_);
     if (!pending_.isEmpty()) {
-        if (ExecuteSql(pending_))
+        if (otc::data::ExecuteSql(pending_))
             AppMsgBox(QStringLiteral("保存参数成功"));
         else
             AppMsgBox(QStringLiteral("保存参数失败"));

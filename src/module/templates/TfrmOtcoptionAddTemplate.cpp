@@ -273,7 +273,7 @@ void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
 void TfrmOtcoptionAddTemplate::copyFromSource(qint64 sourceNo) {
     const QString batch = copyTemplateBatch(newNo_, sourceNo, formulaNos_);
     otc::log::Trace(5, QStringLiteral("新增/复制,先COPY关联的参数和公式_Sql:") + batch);
-    ExecuteSql(batch);
+    otc::data::ExecuteSql(batch);
 }
 
 void TfrmOtcoptionAddTemplate::createDefaults() {
@@ -294,7 +294,7 @@ void TfrmOtcoptionAddTemplate::createDefaults() {
     params.expectedYield = lookUp(QStringLiteral("预期年化收益率"));
     const QString batch = defaultTemplateBatch(newNo_, formulaNos_.value(2), formulaNos_.value(4), params);
     otc::log::Trace(5, QStringLiteral("新增一级模板,先关联默认参数和公式_Sql:") + batch);
-    ExecuteSql(batch);
+    otc::data::ExecuteSql(batch);
 }
 
 void TfrmOtcoptionAddTemplate::AdjustHeight() {
@@ -418,14 +418,14 @@ void TfrmOtcoptionAddTemplate::confirm() {
     // 6. Run it; a failure keeps the dialog open with everything entered.
     if (add) {
         otc::log::Trace(5, QStringLiteral("新增期权类型SQL:") + batch);
-        if (!ExecuteSql(batch)) {
+        if (!otc::data::ExecuteSql(batch)) {
             AppMsgStop(QStringLiteral("新增期权类型失败!"));
             return;
         }
         AppMsgBox(QStringLiteral("新增期权类型成功"));
     } else {
         otc::log::Trace(5, QStringLiteral("修改期权类型SQL:") + batch);
-        if (!ExecuteSql(batch)) {
+        if (!otc::data::ExecuteSql(batch)) {
             AppMsgBox(QStringLiteral("修改期权类型失败"));
             return;
         }
@@ -452,7 +452,7 @@ void TfrmOtcoptionAddTemplate::removeUnconfirmed() {
     if (newNo_ < 0) return;
     const QString batch = cancelNewTypeBatch(newNo_);
     otc::log::Trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
-    ExecuteSql(batch);
+    otc::data::ExecuteSql(batch);
 }
 
 }  // namespace otc::templates

@@ -4,7 +4,7 @@
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/Reads.h"
-#include "module/formula/FormulaEditorRules.h"
+#include "module/formula/FormulaSql.h"
 #include "module/log/Log.h"
 
 namespace otc::formula {
@@ -25,32 +25,7 @@ QString valueTypeText(const QString& code) {
     return QStringLiteral("N/A");
 }
 
-QString baseParamListSql() {
-    return QStringLiteral(
-        "select l_param_no  ,vc_param_name,c_param_type      ,\n"
-        "       c_value_type,vc_value     ,vc_formula_oralce ,\n"
-        "       vc_describe\n"
-        "from totcoptionparam\n"
-        " where c_param_type = '1'\n"
-        " and c_status = '1'\n"
-        "order by l_param_no asc");
-}
-
-QString customParamListSql() {
-    return QStringLiteral(
-        "select "
-        "l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_type,vc_value,vc_formula_oralce,vc_"
-        "describe "
-        "from totcoptionparam t where c_param_type = '2' and t.c_status='1' order by l_param_no asc");
-}
-
 namespace {
-
-// The name as it stands inside a quoted literal.
-QString inLiteral(const QString& name) {
-    const QString quoted = sqlLiteral(name);
-    return quoted.mid(1, quoted.size() - 2);
-}
 
 // Whether the statement has a row; a failed read shows the database's message.
 otc::data::ReadResult<int> rowsOf(const QString& sql) {
@@ -59,19 +34,6 @@ otc::data::ReadResult<int> rowsOf(const QString& sql) {
 }
 
 }  // namespace
-
-QString customParamUseSql(const QString& name) {
-    const QString n = inLiteral(name);
-    return QStringLiteral(
-               "select 1 from totcoptionparam a where a.c_param_type='2' and a.c_status='1'  and "
-               "a.VC_PARAM_NAME<>'") +
-           n + QStringLiteral("' and A.VC_VALUE like '%%") + n + QStringLiteral("%%'");
-}
-
-QString formulaUseSql(const QString& name) {
-    return QStringLiteral("select 1 from totcoptionformula a where a.vc_formula_excel like '%%") +
-           inLiteral(name) + QStringLiteral("%%'");
-}
 
 ParamUse checkParamInUse(const QString& name) {
     const auto inCustom = rowsOf(customParamUseSql(name));

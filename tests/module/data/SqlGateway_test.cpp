@@ -41,7 +41,7 @@ class SqlGatewayTest : public otc::test::SchemaOnlyTestEnv {
 TEST_F(SqlGatewayTest, FailingSecondStatementUndoesTheFirst) {
     const QString batch =
         "update tgw set vc_name = 'x' where l_no = 1;\ninsert into tgw values (2, 'dup', null);";
-    EXPECT_FALSE(ExecuteSql(batch));
+    EXPECT_FALSE(otc::data::ExecuteSql(batch));
     EXPECT_EQ(count("vc_name = 'x'"), 0);
     EXPECT_EQ(count(), 3);
 
@@ -60,7 +60,8 @@ TEST_F(SqlGatewayTest, FailingSecondStatementUndoesTheFirst) {
 }
 
 TEST_F(SqlGatewayTest, AcceptedBatchCommitsWholeAndIsTimed) {
-    EXPECT_TRUE(ExecuteSql("update tgw set vc_name = 'x' where l_no = 1;\ndelete from tgw where l_no = 3;"));
+    EXPECT_TRUE(otc::data::ExecuteSql(
+        "update tgw set vc_name = 'x' where l_no = 1;\ndelete from tgw where l_no = 3;"));
     EXPECT_EQ(count("vc_name = 'x'"), 1);
     EXPECT_EQ(count(), 2);
     const QString log = logText();
@@ -72,14 +73,14 @@ TEST_F(SqlGatewayTest, AcceptedBatchCommitsWholeAndIsTimed) {
 
 TEST_F(SqlGatewayTest, OpenSqlJoinsDisplayTextsOfRows) {
     QStringList lines{"kept"};
-    EXPECT_EQ(OpenSQL("select vc_name, vc_memo from tgw where l_no < 0", lines, "|"), 0);
+    EXPECT_EQ(otc::data::OpenSQL("select vc_name, vc_memo from tgw where l_no < 0", lines, "|"), 0);
     EXPECT_TRUE(lines.isEmpty());
 
-    EXPECT_EQ(OpenSQL("select vc_name, vc_memo from tgw order by l_no", lines, "|"), 3);
+    EXPECT_EQ(otc::data::OpenSQL("select vc_name, vc_memo from tgw order by l_no", lines, "|"), 3);
     EXPECT_EQ(lines, QStringList({"a|b", "c|", "e|f"}));
-    EXPECT_EQ(OpenSQL("select vc_name, vc_memo, l_no from tgw order by l_no", lines, ",", 2), 3);
+    EXPECT_EQ(otc::data::OpenSQL("select vc_name, vc_memo, l_no from tgw order by l_no", lines, ",", 2), 3);
     EXPECT_EQ(lines.first(), "a,b");
-    EXPECT_EQ(OpenSQL("select l_no, vc_name from tgw order by l_no", lines, "|", 9), 3);
+    EXPECT_EQ(otc::data::OpenSQL("select l_no, vc_name from tgw order by l_no", lines, "|", 9), 3);
     EXPECT_EQ(lines.last(), "3|e");
 }
 
@@ -87,7 +88,7 @@ TEST_F(SqlGatewayTest, OpenSqlFailureRaisesAndKeepsTheLines) {
     QStringList lines{"kept"};
     const QString sql = "select nothing from no_such_table";
     try {
-        OpenSQL(sql, lines, "|");
+        otc::data::OpenSQL(sql, lines, "|");
         ADD_FAILURE() << "no error";
     } catch (const otc::db::DbError& e) {
         EXPECT_TRUE(e.message().startsWith("函数OpenSQL执行SQL出错!")) << e.message().toStdString();
@@ -112,7 +113,7 @@ TEST(SqlGateway, FindRowCases) {
         {{"1|a"}, "0", 0, -1},      {{"|a"}, "", 0, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FindRow(c.lines, c.key, c.field, "|"), c.expected)
+        EXPECT_EQ(otc::data::FindRow(c.lines, c.key, c.field, "|"), c.expected)
             << c.lines.join(";").toStdString() << " key " << c.key;
 }
 
@@ -202,8 +203,8 @@ TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
     query.setSql("select l_no, vc_name from tgw order by l_no");
     query.open();
     query.setCurrentRow(1);  // l_no 2
-    ASSERT_TRUE(
-        ReopenList(query, "select l_no, vc_name from tgw order by l_no desc", "TfrmTest_List_sql:", "l_no"));
+    ASSERT_TRUE(otc::data::ReopenList(query, "select l_no, vc_name from tgw order by l_no desc",
+                                      "TfrmTest_List_sql:", "l_no"));
     EXPECT_EQ(query.fieldByName("l_no").asInteger(), 2);
     EXPECT_EQ(query.currentRow(), 1);
     EXPECT_FALSE(query.controlsDisabled());
@@ -211,7 +212,8 @@ TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
               1);
 
     QString error;
-    EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no", &error));
+    EXPECT_FALSE(
+        otc::data::ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(query.controlsDisabled());
     // The failed read keeps the list as it was, on the same row.
@@ -221,7 +223,8 @@ TEST_F(SqlGatewayTest, ListReadKeepsTheRowAndResumesAlsoOnFailure) {
 
     // Without a place for the message the host's stop box shows it.
     prompter().expectContaining(otc::host::PromptKind::Stop, "no_such_table");
-    EXPECT_FALSE(ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no"));
+    EXPECT_FALSE(
+        otc::data::ReopenList(query, "select l_no from no_such_table", "TfrmTest_List_sql:", "l_no"));
     EXPECT_FALSE(query.controlsDisabled());
 }
 
