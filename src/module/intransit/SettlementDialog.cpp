@@ -1,15 +1,8 @@
 #include "module/intransit/SettlementDialog.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
-#include <QVBoxLayout>
 
 #include "codes/Codes.h"
-#include "host/controls/TKWEDIT.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/Reads.h"
 #include "module/data/ServiceRequest.h"
@@ -19,30 +12,9 @@ namespace otc::intransit {
 
 SettlementDialog::SettlementDialog(const QString& objectName, const QString& caption,
                                    const QString& confirmCaption, QWidget* parent)
-    : TKWTopForm(parent) {
-    setObjectName(objectName);
-    setWindowTitle(caption);
-    kwGetComputerInfo(computerInfo_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // the dialog follows its shown groups
-    content_ = new QVBoxLayout;
-    content_->setSpacing(8);
-    layout->addLayout(content_);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnConfirm_ = new QPushButton(confirmCaption, this);
-    btnConfirm_->setObjectName(QStringLiteral("btnConfirm"));
-    btnConfirm_->setAutoDefault(false);
-    btnCancel_ = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel_->setAutoDefault(false);
-    buttons->addWidget(btnConfirm_);
-    buttons->addWidget(btnCancel_);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
+    : ContractDialog(objectName, caption, parent) {
+    btnConfirm_ = addButton(confirmCaption, QStringLiteral("btnConfirm"));
+    btnCancel_ = addButton(QStringLiteral("取消"), QStringLiteral("btnCancel"));
     connect(btnConfirm_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -50,44 +22,6 @@ SettlementDialog::SettlementDialog(const QString& objectName, const QString& cap
 int SettlementDialog::Open(const QString& parameterText) {
     setParameterText(parameterText);
     return ShowModal();
-}
-
-std::optional<qint64> SettlementDialog::contractNo() const {
-    return params_.integer(QStringLiteral("l_contract_no"));
-}
-
-std::optional<qint64> SettlementDialog::serial() const {
-    return params_.integer(QStringLiteral("L_SERIAL_MODIFY"));
-}
-
-QWidget* SettlementDialog::addGroup(const QString& objectName, const QString& caption, QGridLayout** rows) {
-    QWidget* group = caption.isEmpty() ? new QWidget(this) : new QGroupBox(caption, this);
-    group->setObjectName(objectName);
-    auto* grid = new QGridLayout(group);
-    if (caption.isEmpty()) grid->setContentsMargins(0, 0, 0, 0);
-    grid->setColumnMinimumWidth(1, 260);
-    content_->addWidget(group);
-    *rows = grid;
-    return group;
-}
-
-otc::controls::TKWEDIT* SettlementDialog::addField(QGridLayout* rows, const QString& caption,
-                                                   const QString& objectName, bool editable) {
-    const int row = rows->rowCount();
-    auto* label = new QLabel(caption, rows->parentWidget());
-    auto* edit = new otc::controls::TKWEDIT(rows->parentWidget());
-    edit->setObjectName(objectName);
-    edit->setReadOnly(!editable);
-    if (!editable) edit->setFocusPolicy(Qt::ClickFocus);
-    label->setBuddy(edit);
-    rows->addWidget(label, row, 0);
-    rows->addWidget(edit, row, 1);
-    return edit;
-}
-
-void SettlementDialog::hideAndShrink(QWidget* part) {
-    part->hide();
-    adjustSize();
 }
 
 QStringList SettlementDialog::readRegisterRow(const QString& traceTag) const {
@@ -140,19 +74,6 @@ std::optional<double> SettlementDialog::calculateFormula(int kind) const {
     double value = 0;
     if (!request.packet().GetFloat(QStringLiteral("en_value"), value)) return std::nullopt;
     return value;
-}
-
-QString SettlementDialog::amountText(const QString& value) {
-    return FormatFloatEx(QStringLiteral("###,##0.00"), StrToFloatNE(value));
-}
-
-QString SettlementDialog::codeAndName(const QString& code, const QString& name) { return code + u' ' + name; }
-
-void SettlementDialog::showEvent(QShowEvent* event) {
-    TKWTopForm::showEvent(event);
-    if (loaded_) return;
-    loaded_ = true;
-    load();
 }
 
 }  // namespace otc::intransit

@@ -1,28 +1,14 @@
 #pragma once
-// What the three settlement dialogs share: the parameter text they are opened
-// with, the contract fields in rows of caption and read-only edit, the
-// workstation information read once at creation, the confirm and 取消 buttons,
-// the register row their request is filled from, the register request itself
+// What the three settlement dialogs share on top of the contract dialog: the
+// parameter text they are opened with, the confirm and 取消 buttons, the
+// register row their request is filled from, the register request itself
 // ("svc_cwopt_registermgt") and the formula calculation request
-// ("xvc_cwopt_formulacal"). Each dialog shows its own fields on show and
-// decides what a failed request does.
+// ("xvc_cwopt_formulacal"). Each dialog decides what a failed request does.
 
-#include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
-#include "host/core/HostFunctions.h"
-#include "module/frame/TKWForm.h"
-#include "module/intransit/ParameterList.h"
-
-class QGridLayout;
-class QPushButton;
-class QVBoxLayout;
-
-namespace otc::controls {
-class TKWEDIT;
-}
+#include "module/intransit/ContractDialog.h"
 
 namespace otc::intransit {
 
@@ -33,19 +19,14 @@ struct RegisterAmounts {
     QString backDate;     // l_back_date
 };
 
-class SettlementDialog : public otc::frame::TKWTopForm {
+class SettlementDialog : public ContractDialog {
     Q_OBJECT
 
   public:
     // Splits the parameter text, shows the dialog modally and returns its modal
     // result (1 when the step was done).
     int Open(const QString& parameterText);
-
-    void setParameterText(const QString& text) { params_ = ParameterList::fromText(text); }
-    const ParameterList& params() const { return params_; }
-    // The contract version of the parameter text (nothing when it names none).
-    std::optional<qint64> contractNo() const;
-    std::optional<qint64> serial() const;
+    void setParameterText(const QString& text) { setParameters(ParameterList::fromText(text)); }
 
     QPushButton* confirmButton() const { return btnConfirm_; }
     QPushButton* cancelButton() const { return btnCancel_; }
@@ -57,25 +38,13 @@ class SettlementDialog : public otc::frame::TKWTopForm {
     SettlementDialog(const QString& objectName, const QString& caption, const QString& confirmCaption,
                      QWidget* parent);
 
-    // Fills the fields; runs once, when the dialog is first shown.
-    virtual void load() = 0;
     virtual void confirm() = 0;
 
-    // The column of contract fields (its rows are caption + edit).
-    QVBoxLayout* content() const { return content_; }
-    // A group of field rows in the content column (a panel when caption is empty).
-    QWidget* addGroup(const QString& objectName, const QString& caption, QGridLayout** rows);
-    // A caption and an edit in the next row of the group; read-only unless editable.
-    otc::controls::TKWEDIT* addField(QGridLayout* rows, const QString& caption, const QString& objectName,
-                                     bool editable = false);
-    // Hides a panel or group and gives its height back.
-    void hideAndShrink(QWidget* part);
-
-    // Reads the register row (traced with the tag). Nothing when it is not
-    // found; the request is then sent without fields, as the back end refuses it.
+    // Reads the register row (traced with the tag); empty when it is not found.
     QStringList readRegisterRow(const QString& traceTag) const;
     // Sends the register request of the operation for the row read with the tag;
-    // amounts gives the dialog's values from that row. Returns the result code;
+    // amounts gives the dialog's values from that row. Without a row the request
+    // goes without fields, and the back end refuses it. Returns the result code;
     // errMsg receives the reply's "ErrMsg" (the whole reply when it has none).
     int sendRegister(const QString& operType, const QString& traceTag,
                      const std::function<RegisterAmounts(const QStringList& row)>& amounts, QString* errMsg);
@@ -83,21 +52,9 @@ class SettlementDialog : public otc::frame::TKWTopForm {
     // "en_value" when the result code is 0.
     std::optional<double> calculateFormula(int kind) const;
 
-    // "###,##0.00" of a value read as text (not a number counts as 0).
-    static QString amountText(const QString& value);
-    // "fund number" + " " + "fund name" and the like.
-    static QString codeAndName(const QString& code, const QString& name);
-
-    void showEvent(QShowEvent* event) override;
-
-    ComputerInfo computerInfo_;
-
   private:
-    ParameterList params_;
-    QVBoxLayout* content_ = nullptr;
     QPushButton* btnConfirm_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
-    bool loaded_ = false;
 };
 
 }  // namespace otc::intransit

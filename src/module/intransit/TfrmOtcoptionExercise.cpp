@@ -36,18 +36,13 @@ TfrmOtcoptionExercise::TfrmOtcoptionExercise(QWidget* parent)
     QGridLayout* formulaRows = nullptr;
     gbFormula_ = static_cast<QGroupBox*>(
         addGroup(QStringLiteral("gbFormula"), QStringLiteral("行权监控公式"), &formulaRows));
-    formulaRows->addWidget(new QLabel(QStringLiteral("行权监控:"), gbFormula_), 0, 0, Qt::AlignTop);
-    memFormula_ = new QPlainTextEdit(gbFormula_);
-    memFormula_->setObjectName(QStringLiteral("memFormula"));
-    memFormula_->setReadOnly(true);
-    memFormula_->setFixedHeight(60);
-    formulaRows->addWidget(memFormula_, 0, 1);
+    memFormula_ = addFormula(formulaRows, QStringLiteral("行权监控:"), QStringLiteral("memFormula"));
     auto* params = new QWidget(gbFormula_);
     params->setObjectName(QStringLiteral("pnlParams"));
     paramRows_ = new QGridLayout(params);
     paramRows_->setContentsMargins(0, 4, 0, 0);
     paramRows_->setVerticalSpacing(4);
-    formulaRows->addWidget(params, 1, 0, 1, 2);
+    formulaRows->addWidget(params, formulaRows->rowCount(), 0, 1, 2);
 }
 
 int TfrmOtcoptionExercise::Execute(const QString& parameterText, QWidget* owner) {

@@ -41,19 +41,10 @@ TfrmOtcoptionPayOptFee::TfrmOtcoptionPayOptFee(QWidget* parent)
     edtBalance_ = addField(rows, QStringLiteral("名义本金:"), QStringLiteral("edtBalance"));
     edtFeeRate_ = addField(rows, QStringLiteral("期权费率:"), QStringLiteral("edtFeeRate"));
     edtPayDate_ = addField(rows, QStringLiteral("支付日期:"), QStringLiteral("edtPayDate"));
-    edtFee_ = addField(rows, QStringLiteral("期权费:"), QStringLiteral("edtFee"), true);
-    edtFee_->setNumeric(true);
-    edtFee_->setShowThousands(true);
+    edtFee_ = addAmountField(rows, QStringLiteral("期权费:"), QStringLiteral("edtFee"));
     edtFee_->installEventFilter(this);
     edtAccount_ = addField(rows, QStringLiteral("银行账号:"), QStringLiteral("edtAccount"));
-    const int row = rows->rowCount();
-    rows->addWidget(new QLabel(QStringLiteral("期权费公式:"), rows->parentWidget()), row, 0, Qt::AlignTop);
-    memFormula_ = new QPlainTextEdit(rows->parentWidget());
-    memFormula_->setObjectName(QStringLiteral("memFormula"));
-    memFormula_->setReadOnly(true);
-    memFormula_->setFixedHeight(60);
-    rows->addWidget(memFormula_, row, 1);
-    setTabOrder(edtFee_, confirmButton());
+    memFormula_ = addFormula(rows, QStringLiteral("期权费公式:"), QStringLiteral("memFormula"));
 }
 
 int TfrmOtcoptionPayOptFee::Execute(const QString& parameterText, QWidget* owner) {

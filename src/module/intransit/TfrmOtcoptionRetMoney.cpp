@@ -12,16 +12,6 @@
 
 namespace otc::intransit {
 
-namespace {
-
-otc::controls::TKWEDIT* amountField(otc::controls::TKWEDIT* edit) {
-    edit->setNumeric(true);
-    edit->setShowThousands(true);
-    return edit;
-}
-
-}  // namespace
-
 TfrmOtcoptionRetMoney::TfrmOtcoptionRetMoney(QWidget* parent)
     : SettlementDialog(QStringLiteral("frmOtcoptionRetMoney"), QStringLiteral("回款确认"),
                        QStringLiteral("确认回款"), parent) {
@@ -33,21 +23,15 @@ TfrmOtcoptionRetMoney::TfrmOtcoptionRetMoney(QWidget* parent)
     edtWarrant_ = addField(rows, QStringLiteral("期权类型:"), QStringLiteral("edtWarrant"));
     edtRival_ = addField(rows, QStringLiteral("交易对手:"), QStringLiteral("edtRival"));
     edtBalance_ = addField(rows, QStringLiteral("名义本金:"), QStringLiteral("edtBalance"));
-    edtBackBalance_ =
-        amountField(addField(rows, QStringLiteral("回款金额:"), QStringLiteral("edtBackBalance"), true));
+    edtBackBalance_ = addAmountField(rows, QStringLiteral("回款金额:"), QStringLiteral("edtBackBalance"));
 
     QGridLayout* feeRows = nullptr;
     pnlFee_ = addGroup(QStringLiteral("pnlFee"), QString(), &feeRows);
-    feeRows->setContentsMargins(9, 0, 9, 0);
-    edtFee_ = amountField(addField(feeRows, QStringLiteral("期权费:"), QStringLiteral("edtFee"), true));
+    edtFee_ = addAmountField(feeRows, QStringLiteral("期权费:"), QStringLiteral("edtFee"));
 
     QGridLayout* formulaRows = nullptr;
     addGroup(QStringLiteral("gbFormula"), QStringLiteral("回款确认公式"), &formulaRows);
-    memFormula_ = new QPlainTextEdit(formulaRows->parentWidget());
-    memFormula_->setObjectName(QStringLiteral("memFormula"));
-    memFormula_->setReadOnly(true);
-    memFormula_->setFixedHeight(60);
-    formulaRows->addWidget(memFormula_, 0, 0, 1, 2);
+    memFormula_ = addFormula(formulaRows, QString(), QStringLiteral("memFormula"));
 }
 
 int TfrmOtcoptionRetMoney::Execute(const QString& parameterText, QWidget* owner) {
