@@ -2,11 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QStringEncoder>
 #include <cmath>
 #include <limits>
 
+#include "backend/RequestText.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 
@@ -18,49 +17,6 @@ namespace {
 constexpr int kTerminalFieldBytes = 256;
 constexpr int kTerminalExtendBytes = 1024;
 
-// Only an optional sign and ASCII digits: a NUL, a blank or a full-width digit
-// inside is no number.
-bool wholeNumberText(const QString& text) {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-    return re.match(text).hasMatch();
-}
-
-bool decimalText(const QString& text) {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(
-        QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
-    return re.match(text).hasMatch();
-}
-
-// "U+1F600" for a character (a surrogate pair counts as one).
-QString codePoint(const QString& character) {
-    const auto ucs4 = character.toUcs4();
-    return QStringLiteral("U+") +
-           QString::number(ucs4.value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
-// What a request text may never hold, in any field: control characters other
-// than tab and line breaks, and what no valid UTF-8 decodes to (a lone
-// surrogate, U+FFFD put in for bytes that were not UTF-8, U+FFFE and U+FFFF).
-std::optional<Refusal> badCharacter(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-        } else if (c.isSurrogate() || c.unicode() == 0xFFFD || c.unicode() == 0xFFFE ||
-                   c.unicode() == 0xFFFF) {
-            return Refusal(kBadRequest, QStringLiteral("请求报文不是有效的UTF-8文本(第%1个字符%2)")
-                                            .arg(i + 1)
-                                            .arg(codePoint(QString(c))));
-        } else if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
-                   c != QLatin1Char('\r')) {
-            return Refusal(kBadRequest, QStringLiteral("请求报文含有不允许的控制字符(第%1个字符%2)")
-                                            .arg(i + 1)
-                                            .arg(codePoint(QString(c))));
-        }
-    }
-    return std::nullopt;
-}
-
 // Thrown by needWriteLock() in a read transaction; runService runs the request again.
 struct WriteLockNeeded {};
 
@@ -70,37 +26,6 @@ QDate toDate(qint64 yyyymmdd) {
 }
 
 }  // namespace
-
-int gbkLength(const QString& text) {
-    QStringEncoder encoder("GBK");
-    if (encoder.isValid()) return int(QByteArray(encoder.encode(text)).size());
-    int n = 0;
-    for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
-
-QString firstUnencodable(const QString& text) {
-    QStringEncoder whole("GBK");
-    if (whole.isValid()) {
-        (void)QByteArray(whole.encode(text));
-        if (!whole.hasError()) return {};
-    }
-    for (qsizetype i = 0; i < text.size();) {
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const QString c = text.mid(i, pair ? 2 : 1);
-        i += c.size();
-        if (c[0].isSurrogate() && !pair) return c;
-        QStringEncoder one("GBK");
-        if (!one.isValid()) {
-            // Without the codec: GBK holds no character beyond the basic plane.
-            if (pair) return c;
-            continue;
-        }
-        (void)QByteArray(one.encode(c));
-        if (one.hasError()) return c;
-    }
-    return {};
-}
 
 bool withinAmountRange(double value) { return std::isfinite(value) && std::fabs(value) < kAmountLimit; }
 
@@ -247,7 +172,7 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
         }
     };
     try {
-        if (const auto bad = badCharacter(requestText)) throw *bad;
+        if (const auto fault = requestTextFault(requestText)) throw Refusal(kBadRequest, *fault);
         if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
         db = db::defaultConnection();
         bool writable = access == Access::kWrite;

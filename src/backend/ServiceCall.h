@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "backend/Packet.h"
+#include "backend/RequestText.h"
 
 namespace otc::db {
 class Connection;
@@ -123,11 +124,6 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
 constexpr double kAmountLimit = 1e16;
 bool withinAmountRange(double value);
 
-// GBK byte length of a text (two bytes per Chinese character).
-int gbkLength(const QString& text);
-// The first character of the text GBK cannot encode (an emoji, a character of
-// a CJK extension, a joiner); empty when every one can be stored.
-QString firstUnencodable(const QString& text);
 // YYYYMMDD as a date (invalid when it is not one).
 bool validDate(qint64 yyyymmdd);
 int daysBetween(int fromYyyymmdd, int toYyyymmdd);

@@ -20,6 +20,7 @@
 #include "host/core/Prompter.h"
 #include "host/core/ServiceBus.h"
 #include "host/db/Connection.h"
+#include "host/remote/RemoteBus.h"
 
 using otc::db::Connection;
 using otc::host::Prompt;
@@ -32,13 +33,15 @@ int g_operatorNo = 0;
 
 otc::host::PromptAnswer ask(PromptKind kind, const QString& text, const QString& caption = QString(),
                             const QString& defaultText = QString(),
-                            otc::host::PromptIcon icon = otc::host::PromptIcon::Default) {
+                            otc::host::PromptIcon icon = otc::host::PromptIcon::Default,
+                            int defaultButton = otc::host::ButtonYes) {
     Prompt p;
     p.kind = kind;
     p.caption = caption.isEmpty() ? otc::host::applicationTitle() : caption;
     p.text = text;
     p.defaultText = defaultText;
     p.icon = icon;
+    p.defaultButton = defaultButton;
     return otc::host::prompter().ask(p, nullptr);
 }
 
@@ -130,6 +133,14 @@ void AppMsgStop(const QString& text) { ask(PromptKind::Stop, text); }
 
 int AppMsgYesNo(const QString& text) {
     return ask(PromptKind::YesNo, text).button == otc::host::ButtonYes ? 1 : 2;
+}
+
+int AppMsgYesNoDefaultNo(const QString& text) {
+    return ask(PromptKind::YesNo, text, QString(), QString(), otc::host::PromptIcon::Default,
+               otc::host::ButtonNo)
+                       .button == otc::host::ButtonYes
+               ? 1
+               : 2;
 }
 
 int AppMsgYesNoCancel(const QString& text) {
@@ -426,9 +437,12 @@ void WriteOperateLog(int kind, const QString& category, const QString& detail, c
 
 // ---- service bus ---------------------------------------------------------------------------------------
 
-int _Zyt_CallServiceF(const QString& service, const QString& request, QString& reply, int /*flag*/,
-                      const QString& /*route*/) {
-    // The in-process bus delivers every route to the same registry.
+int _Zyt_CallServiceF(const QString& service, const QString& request, QString& reply, int flag,
+                      const QString& route) {
+    // With a back-end server configured the call goes there; otherwise the
+    // in-process bus delivers every route to the same registry.
+    if (const auto bus = otc::host::remote::remoteBus())
+        return bus->call(service, request, reply, flag, route);
     return otc::host::callService(service, request, reply);
 }
 

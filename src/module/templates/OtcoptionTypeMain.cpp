@@ -386,8 +386,8 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
         AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,无法删除"));
         return;
     }
-    if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) !=
-        1) {
+    if (AppMsgYesNoDefaultNo(QStringLiteral("是否删除名字为:[") + names.join(u',') +
+                             QStringLiteral("]的期权模板")) != 1) {
         otc::log::Trace(5, QStringLiteral("用户取消删除"));
         return;
     }

@@ -2,14 +2,19 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "host/core/HostFunctions.h"
 #include "host/core/ModalRunner.h"
+#include "host/core/Prompter.h"
 #include "host/core/ServiceBus.h"
 #include "host/testing/ScriptedModalRunner.h"
 
@@ -116,5 +121,28 @@ TEST(ServiceBus, RegisteredServicesAnswerAndFailuresStayInside) {
 }
 
 }  // namespace
+
+// The real yes/no box: Enter presses the question's default button, which is no for the
+// questions before a destructive step.
+TEST(QtPrompter, EnterAnswersTheDefaultButtonOfTheQuestion) {
+    otc::host::setPrompter(nullptr);
+    struct Case {
+        int (*question)(const QString&);
+        QString defaultText;
+        int answer;
+    };
+    for (const Case& c : {Case{&AppMsgYesNo, QStringLiteral("是(&Y)"), 1},
+                          Case{&AppMsgYesNoDefaultNo, QStringLiteral("否(&N)"), 2}}) {
+        QString shownDefault;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(c.question(QStringLiteral("删除吗？")), c.answer);
+        EXPECT_EQ(shownDefault, c.defaultText);
+    }
+}
 
 #include "seams_test.moc"

@@ -158,6 +158,7 @@ TEST_F(TypeMain, DeleteRefusedWithContractsAndTopLevelDeletedWithItsTemplates) {
     press(form, "删除模板");
     EXPECT_EQ(count("select count(*) from totcoptionwarrantype where l_warrant_type_no in (50,51,52)"), 3);
     EXPECT_EQ(probe.received, 0);
+    EXPECT_EQ(prompter().prompts().back().defaultButton, otc::host::ButtonNo);  // Enter deletes nothing
 
     const int demoFormulas = count("select count(*) from totcoptionformula where l_formula_no < 900");
     prompter().expectYes(PromptKind::YesNo, question);

@@ -73,7 +73,7 @@ void TfrmOtcoptionCustompaset::deleteParameter() {
     if (!hasRows()) return;
     const QString name = query()->fieldByName(QStringLiteral("vc_param_name")).asString();
     if (checkParamInUse(name) != ParamUse::Free) return;
-    if (AppMsgYesNo(QStringLiteral("确认删除参数[") + name + QStringLiteral("]吗？")) != 1) return;
+    if (AppMsgYesNoDefaultNo(QStringLiteral("确认删除参数[") + name + QStringLiteral("]吗？")) != 1) return;
     const qint64 number = query()->fieldByName(QStringLiteral("l_param_no")).asInteger();
     if (!otc::data::ExecuteSql(cancelParamSql(number))) {
         AppMsgWarn(QStringLiteral("sql执行出错"));

@@ -162,6 +162,7 @@ TEST_F(Params, DeleteAsksAndKeepsTheRowAsDeleted) {
     prompter().expectNo(PromptKind::YesNo, u8("确认删除参数[涨跌幅]吗？"));
     QTest::mouseClick(page.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(status(17), "1");
+    EXPECT_EQ(prompter().prompts().back().defaultButton, otc::host::ButtonNo);  // Enter keeps the row
 
     prompter().expectYes(PromptKind::YesNo, u8("确认删除参数[涨跌幅]吗？"));
     prompter().expect(PromptKind::Information, u8("删除成功！"));
