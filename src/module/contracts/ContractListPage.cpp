@@ -8,6 +8,8 @@
 #include "host/controls/TPanel.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractTypeTree.h"
+#include "module/contracts/TfrmOtcoptionContractDeatil.h"
+#include "module/frame/EmbedPage.h"
 #include "module/log/Log.h"
 
 namespace otc::contracts {
@@ -68,6 +70,8 @@ ContractListPage::ContractListPage(QWidget* parent, const QString& listTag, cons
     QSplitter* splitter = placeBeside(tree_);
     splitter->setSizes({200, 900});
     connect(tree_, &ContractTypeTree::typeChosen, this, [this] { loadList(); });
+
+    otc::frame::EmbedPage(frmDetail_, detailPanel());
 
     otc::controls::TPanel* tools = toolPanel();
     tools->setFrameShape(QFrame::NoFrame);
@@ -171,7 +175,13 @@ ContractVersion ContractListPage::currentContract() const {
                            currentText(QStringLiteral("L_SERIAL_MODIFY"))};
 }
 
-void ContractListPage::rowChanged() { updateActions(); }
+void ContractListPage::rowChanged() {
+    if (hasCurrentContract()) {
+        const ContractVersion contract = currentContract();
+        frmDetail_->Load(contract.contractNo, contract.version);
+    }
+    updateActions();
+}
 
 void ContractListPage::setExportTexts(const QString& logTitle, const QString& logText) {
     exportLogTitle_ = logTitle;

@@ -20,6 +20,7 @@ class QPushButton;
 namespace otc::contracts {
 
 class ContractTypeTree;
+class TfrmOtcoptionContractDeatil;
 
 class ContractListPage : public otc::frame::ListPage {
     Q_OBJECT
@@ -46,6 +47,8 @@ class ContractListPage : public otc::frame::ListPage {
     ContractVersion currentContract() const;
 
     const ComputerInfo& computerInfo() const { return computerInfo_; }
+    // The detail view of the current contract, under the list.
+    TfrmOtcoptionContractDeatil* detailView() const { return frmDetail_; }
 
   protected:
     // The statement of the types listed (without the status condition).
@@ -74,6 +77,7 @@ class ContractListPage : public otc::frame::ListPage {
     void rowChanged();
 
     ContractTypeTree* tree_ = nullptr;
+    TfrmOtcoptionContractDeatil* frmDetail_ = nullptr;
     QList<QAbstractButton*> buttons_;
     ComputerInfo computerInfo_;
     QString printTitle_;

@@ -4,11 +4,6 @@
 
 namespace otc::contracts {
 
-namespace {
-// c_oper_type of "svc_cwopt_registermgt" for a met monitoring condition.
-constexpr QLatin1String kRegisterTrigger{"2"};
-}  // namespace
-
 void fillWithdrawRequest(otc::data::ServiceRequest& request, QLatin1String operation,
                          const ContractVersion& contract, const ComputerInfo& info) {
     TkwPackage& p = request.packet();
@@ -27,7 +22,7 @@ void fillReviewRequest(otc::data::ServiceRequest& request, QLatin1String operati
                        const QList<ContractVersion>& contracts, const QString& reason,
                        const ComputerInfo& info) {
     TkwPackage& p = request.packet();
-    p.SetValue(QStringLiteral("c_busin_flag"), QString(ReviewRequest::ContractReview));
+    p.SetValue(QStringLiteral("c_busin_flag"), QString(codes::ReviewBusiness::Contract));
     p.SetValue(QStringLiteral("c_oper_type"), QString(operation));
     p.SetInteger(QStringLiteral("review_count"), contracts.size());
     for (int i = 0; i < contracts.size(); ++i) {
@@ -50,7 +45,7 @@ void fillMonitoringRequest(otc::data::ServiceRequest& request, const ContractVer
 void fillTriggerRequest(otc::data::ServiceRequest& request, const ContractVersion& contract,
                         const ComputerInfo& info) {
     TkwPackage& p = request.packet();
-    p.SetValue(QStringLiteral("c_oper_type"), QString(kRegisterTrigger));
+    p.SetValue(QStringLiteral("c_oper_type"), QString(codes::RegisterOperation::Triggered));
     p.SetValue(QStringLiteral("l_contract_no"), contract.contractNo);
     p.SetValue(QStringLiteral("l_serial_modify"), contract.version);
     request.addTerminalFields(info);

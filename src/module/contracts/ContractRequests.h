@@ -18,20 +18,6 @@ struct ContractVersion {
     QString version;
 };
 
-// c_oper_type of "svc_cwopt_withdraw".
-struct WithdrawOperation {
-    static constexpr QLatin1String Delete{"1"};
-    static constexpr QLatin1String RollBackAwaitingExercise{"3"};
-    static constexpr QLatin1String RollBackExercise{"4"};
-};
-
-// c_busin_flag and c_oper_type of "svc_cwopt_review".
-struct ReviewRequest {
-    static constexpr QLatin1String ContractReview{"1"};
-    static constexpr QLatin1String Approve{"1"};
-    static constexpr QLatin1String Refuse{"2"};
-};
-
 // One withdrawal item, on the fixed route.
 void fillWithdrawRequest(otc::data::ServiceRequest& request, QLatin1String operation,
                          const ContractVersion& contract, const ComputerInfo& info);

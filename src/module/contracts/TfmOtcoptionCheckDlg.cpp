@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "codes/Codes.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractListTexts.h"
 #include "module/contracts/ContractRequests.h"
@@ -294,7 +295,8 @@ void TfmOtcoptionCheckDlg::approve() {
         AppMsgBox(QStringLiteral("参数异常，请重试"));
         return;
     }
-    if (sendReview(ReviewRequest::Approve, QString(), QStringLiteral("操作失败，请稍后重试,失败原因：")))
+    if (sendReview(codes::ReviewOperation::Approve, QString(),
+                   QStringLiteral("操作失败，请稍后重试,失败原因：")))
         accept();
 }
 
@@ -305,7 +307,7 @@ void TfmOtcoptionCheckDlg::refuse() {
     }
     QString reason;
     if (!kwInputBox(QStringLiteral("拒绝"), QStringLiteral("请输入拒绝原因"), reason)) return;
-    if (sendReview(ReviewRequest::Refuse, reason, QStringLiteral("操作失败，失败原因："))) accept();
+    if (sendReview(codes::ReviewOperation::Refuse, reason, QStringLiteral("操作失败，失败原因："))) accept();
 }
 
 }  // namespace otc::contracts

@@ -157,14 +157,14 @@ void TfrmOtcoptionContractCheck::reviewBatch(const QList<int>& rows) {
         return;
     }
 
-    QLatin1String operation = ReviewRequest::Approve;
+    QLatin1String operation = codes::ReviewOperation::Approve;
     QString reason;
     switch (AppMsgYesNoCancel(QStringLiteral("合约批量复核是否通过？"))) {
         case 1:
             break;
         case 2:
             if (!kwInputBox(QStringLiteral("拒绝"), QStringLiteral("请输入拒绝原因"), reason)) return;
-            operation = ReviewRequest::Refuse;
+            operation = codes::ReviewOperation::Refuse;
             break;
         default:
             return;

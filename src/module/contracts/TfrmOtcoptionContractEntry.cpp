@@ -272,7 +272,7 @@ void TfrmOtcoptionContractEntry::deleteContract() {
         AppMsgBox(QStringLiteral("数据异常，请核对信息"));
         return;
     }
-    if (withdrawCurrent(WithdrawOperation::Delete, AppMsgBox, QStringLiteral("删除失败!失败原因:")))
+    if (withdrawCurrent(codes::WithdrawOperation::Delete, AppMsgBox, QStringLiteral("删除失败!失败原因:")))
         loadList();
 }
 
@@ -285,13 +285,13 @@ void TfrmOtcoptionContractEntry::rollBack(const QString& question, QLatin1String
 void TfrmOtcoptionContractEntry::rollBackAwaitingExercise() {
     rollBack(QStringLiteral("确定回溯【") + currentText(QStringLiteral("VC_CONTRACT_NAME")) +
                  QStringLiteral("】待行权吗？"),
-             WithdrawOperation::RollBackAwaitingExercise);
+             codes::WithdrawOperation::AwaitingExercise);
 }
 
 void TfrmOtcoptionContractEntry::rollBackExercise() {
     rollBack(QStringLiteral("确定回溯【") + currentText(QStringLiteral("VC_CONTRACT_NAME")) +
                  QStringLiteral("】行权吗？"),
-             WithdrawOperation::RollBackExercise);
+             codes::WithdrawOperation::Exercise);
 }
 
 void TfrmOtcoptionContractEntry::checkMonitoring() {

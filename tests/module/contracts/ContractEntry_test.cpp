@@ -11,11 +11,14 @@
 
 #include "TradeFixture.h"
 #include "host/controls/DataGrid.h"
+#include "host/controls/TKWEDIT.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractTypeTree.h"
+#include "module/contracts/TfrmOtcoptionContractDeatil.h"
 #include "module/contracts/TfrmOtcoptionContractEntry.h"
 #include "module/frame/TypeChange.h"
+#include "module/intransit/TfrmOtcoptionExercise.h"
 
 using otc::contracts::TfrmOtcoptionContractEntry;
 using otc::host::PromptKind;
@@ -267,6 +270,27 @@ TEST_F(ContractEntry, RollBackOfExerciseAndItsRefusal) {
     EXPECT_EQ(value("select c_status from totcoptionregister where l_contract_no = 1006"), "2");
     EXPECT_EQ(value("select count(*) from totcoptionflow where l_contract_no = 1006 and l_flow_flag = 16"),
               "1");
+}
+
+TEST_F(ContractEntry, ExerciseOpensTheExerciseDialogAndReloads) {
+    TfrmOtcoptionContractEntry page;
+    page.show();
+    clickType(page.typeTree(), 5);
+    setBoxes(page, {"Contract_Good", "Contract_Check_Exercise"});
+    clickContract(page, 2001);
+    // The detail view follows the current row.
+    EXPECT_EQ(page.detailView()->contractNo(), "2001");
+    EXPECT_EQ(page.detailView()->version(), "1");
+    QString shown;
+    modals().on<otc::intransit::TfrmOtcoptionExercise>([&](otc::intransit::TfrmOtcoptionExercise* dialog) {
+        shown = dialog->contractCodeEdit()->text();
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    });
+    press(page.button(QString::fromUtf8("行权(&O)")));
+    EXPECT_EQ(shown, "T2001");
+    EXPECT_EQ(value("select c_status from totcoptionregister where l_contract_no = 2001"), "3");
+    // The list was read again: exercised contracts are not ticked.
+    EXPECT_EQ(rowOf(page, 2001), -1);
 }
 
 TEST_F(ContractEntry, TypeChangeMessageAndSortingReload) {
