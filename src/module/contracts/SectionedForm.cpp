@@ -59,7 +59,13 @@ void SectionedForm::showSection(int index) {
     if (index < 0 || index >= sections_.size()) return;
     QScrollBar* bar = scroll_->verticalScrollBar();
     scrollingToSection_ = true;
-    bar->setValue(index == sections_.size() - 1 ? bar->maximum() : sections_[index]->y());
+    // The first section from the very top, the last one down to the end.
+    if (index == 0)
+        bar->setValue(0);
+    else if (index == sections_.size() - 1)
+        bar->setValue(bar->maximum());
+    else
+        bar->setValue(sections_[index]->y());
     scrollingToSection_ = false;
     lstSections_->setCurrentRow(index);
 }
