@@ -75,6 +75,7 @@ ContractListPage::ContractListPage(QWidget* parent, const QString& listTag, cons
 
     otc::controls::TPanel* tools = toolPanel();
     tools->setFrameShape(QFrame::NoFrame);
+    tools->setMinimumHeight(38);  // room for the layout menu's buttons (top 10, height 25)
     auto* toolLayout = new QHBoxLayout(tools);
     toolLayout->setContentsMargins(2, 2, 2, 2);
     toolLayout->setSpacing(2);
@@ -100,6 +101,7 @@ ContractListPage::ContractListPage(QWidget* parent, const QString& listTag, cons
 
     connect(grid(), &otc::controls::DataGrid::currentRowChanged, this, [this] { rowChanged(); });
     connect(query(), &otc::db::TKWQuery::dataChanged, this, [this] { rowChanged(); });
+    connect(grid(), &otc::controls::DataGrid::rowSelectionChanged, this, [this] { updateActions(); });
     connect(this, &ListPage::listReloaded, this, [this] { rowChanged(); });
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this] {
         if (query()->isActive() && !query()->isEmpty()) rowDoubleClicked();
@@ -161,6 +163,10 @@ bool ContractListPage::reload() {
 bool ContractListPage::hasCurrentContract() const {
     if (!query()->isActive() || query()->isEmpty() || query()->currentRow() < 0) return false;
     return currentText(QStringLiteral("L_CONTRACT_NO")).toLongLong() != 0;
+}
+
+bool ContractListPage::currentRowHighlighted() const {
+    return query()->currentRow() >= 0 && grid()->isRowSelected(query()->currentRow());
 }
 
 QString ContractListPage::currentText(const QString& field) const {

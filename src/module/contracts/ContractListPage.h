@@ -43,6 +43,8 @@ class ContractListPage : public otc::frame::ListPage {
     // The current row: whether it is a contract (a list row whose number is not 0),
     // and a field's value text.
     bool hasCurrentContract() const;
+    // Whether the current row is highlighted (a ctrl click may take it out of the selection).
+    bool currentRowHighlighted() const;
     QString currentText(const QString& field) const;
     ContractVersion currentContract() const;
 

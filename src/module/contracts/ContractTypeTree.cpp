@@ -65,9 +65,13 @@ bool ContractTypeTree::rebuild() {
             contractTypeTreeChildren(type.typeNo),
             [&children](const otc::db::TKWQuery& q) { children << nodeOf(q); },
             otc::data::ReadReport::box(kTreeTag, kTreeFailed));
-        if (childRead.failed()) return false;
+        if (childRead.failed()) {
+            expandAll();
+            return false;
+        }
         for (const ContractTypeNode& child : children) addNode(lastRoot, child);
     }
+    expandAll();  // two levels: every child type in sight
     return true;
 }
 

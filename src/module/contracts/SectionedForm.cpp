@@ -53,6 +53,15 @@ QFormLayout* SectionedForm::addSection(const QString& name) {
     return form;
 }
 
+void SectionedForm::addRow(QFormLayout* section, const QString& caption, QWidget* field) {
+    // One caption width for every section, so the fields line up across them.
+    auto* label = new QLabel(caption, content_);
+    label->setMinimumWidth(110);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(field);
+    section->addRow(label, field);
+}
+
 void SectionedForm::finish() { contentLayout_->addStretch(1); }
 
 void SectionedForm::showSection(int index) {

@@ -27,6 +27,8 @@ class SectionedForm : public QWidget {
 
     // Adds a section with its heading; its rows go into the form layout returned.
     QFormLayout* addSection(const QString& name);
+    // Adds a row to a section with its caption in the form's caption column.
+    void addRow(QFormLayout* section, const QString& caption, QWidget* field);
     // Ends the form (a stretch after the last section).
     void finish();
 

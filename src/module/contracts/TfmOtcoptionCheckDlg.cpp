@@ -60,7 +60,7 @@ TfmOtcoptionCheckDlg::~TfmOtcoptionCheckDlg() = default;
 QLineEdit* TfmOtcoptionCheckDlg::addField(QFormLayout* section, const QString& caption) {
     auto* edit = new QLineEdit(this);
     edit->setReadOnly(true);
-    section->addRow(caption, edit);
+    form_->addRow(section, caption, edit);
     fields_.insert(caption, edit);
     return edit;
 }
@@ -84,14 +84,14 @@ void TfmOtcoptionCheckDlg::buildUi() {
     chkEarlyEnd_ = new QCheckBox(QStringLiteral("提前终止"), this);
     chkEarlyEnd_->setObjectName(QStringLiteral("chkEarlyEnd"));
     chkEarlyEnd_->setEnabled(false);
-    option->addRow(QString(), chkEarlyEnd_);
+    form_->addRow(option, QString(), chkEarlyEnd_);
     option->setRowVisible(chkEarlyEnd_, false);
-    lblObserve_ = new QLabel(QStringLiteral("观察日:"), this);
     lstObserve_ = new QListWidget(this);
     lstObserve_->setObjectName(QStringLiteral("lstObserveDates"));
     lstObserve_->setEnabled(false);
     lstObserve_->setFixedHeight(80);
-    option->addRow(lblObserve_, lstObserve_);
+    form_->addRow(option, QStringLiteral("观察日:"), lstObserve_);
+    lblObserve_ = qobject_cast<QLabel*>(option->labelForField(lstObserve_));
 
     QFormLayout* target = form_->addSection(QStringLiteral("标的信息"));
     addField(target, QStringLiteral("标的类型:"));
@@ -102,7 +102,7 @@ void TfmOtcoptionCheckDlg::buildUi() {
     pnlFormula_->setObjectName(QStringLiteral("pnlFormula"));
     frmFormula_ = new otc::formula::TfrmOtcoptionFormula(pnlFormula_);
     otc::frame::placePage(frmFormula_, pnlFormula_);
-    formulas->addRow(QStringLiteral("计算公式编辑器:"), pnlFormula_);
+    form_->addRow(formulas, QStringLiteral("计算公式编辑器:"), pnlFormula_);
 
     QFormLayout* attachments = form_->addSection(QStringLiteral("附件上传"));
     pnlAttachments_ = new QWidget(this);
@@ -110,14 +110,14 @@ void TfmOtcoptionCheckDlg::buildUi() {
     attachmentLayout_ = new QVBoxLayout(pnlAttachments_);
     attachmentLayout_->setContentsMargins(0, 0, 0, 0);
     attachmentLayout_->setSpacing(0);
-    attachments->addRow(QStringLiteral("附件上传:"), pnlAttachments_);
+    form_->addRow(attachments, QStringLiteral("附件上传:"), pnlAttachments_);
 
     QFormLayout* remark = form_->addSection(QStringLiteral("备注"));
     memSummary_ = new QPlainTextEdit(this);
     memSummary_->setObjectName(QStringLiteral("memSummary"));
     memSummary_->setReadOnly(true);
     memSummary_->setFixedHeight(70);
-    remark->addRow(QStringLiteral("备注:"), memSummary_);
+    form_->addRow(remark, QStringLiteral("备注:"), memSummary_);
     form_->finish();
 
     auto* buttons = new QHBoxLayout;

@@ -196,7 +196,8 @@ void TfrmOtcoptionContractEntry::updateActions() {
     for (QWidget* w : std::initializer_list<QWidget*>{btnMonitor_, btnExercise_, btnDelete_, btnModify_,
                                                       btnCopy_, btnMonitorArrow_, btnExerciseArrow_})
         w->setEnabled(false);
-    if (!hasCurrentContract()) return;
+    // The buttons act on the current row, so only while it is highlighted.
+    if (!hasCurrentContract() || !currentRowHighlighted()) return;
     const QString status = currentText(QStringLiteral("c_status"));
     btnModify_->setEnabled(modifiable());
     btnCopy_->setEnabled(true);
