@@ -25,13 +25,49 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+}  // namespace
+
 int daysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
     return days[month - 1];
 }
 
-}  // namespace
+// Days from 0001-01-01 of the proleptic Gregorian calendar (civil-from-days
+// arithmetic on 400-year eras).
+long long dateSeconds(const OracleDate& d) {
+    const long long y = d.month <= 2 ? d.year - 1 : d.year;
+    const long long era = y / 400;
+    const long long yoe = y - era * 400;
+    const long long mp = (d.month + 9) % 12;
+    const long long doy = (153 * mp + 2) / 5 + d.day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = era * 146097 + doe - 306;  // 0001-01-01 is day 0
+    return days * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
+}
+
+OracleDate dateFromSeconds(long long seconds) {
+    long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const long long z = days + 306;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    OracleDate d;
+    d.day = int(doy - (153 * mp + 2) / 5 + 1);
+    d.month = int(mp < 10 ? mp + 3 : mp - 9);
+    d.year = int(yoe + era * 400 + (d.month <= 2 ? 1 : 0));
+    d.hour = int(rest / 3600);
+    d.minute = int(rest / 60 % 60);
+    d.second = int(rest % 60);
+    return d;
+}
 
 bool parseOracleNumber(std::string_view text, OracleNumber& out) {
     text = trimmed(text);
@@ -60,22 +96,19 @@ bool parseOracleNumber(std::string_view text, OracleNumber& out) {
     return true;
 }
 
+// A double stands for the shortest decimal that reads back as it.
 std::string oracleNumberText(double value) {
     if (std::isnan(value)) return "Nan";
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return buf[0] == '-' && buf[1] == '0' && buf[2] == 0 ? "0" : buf;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s = buf;
-    if (s.find('e') == std::string::npos) {
-        if (s.rfind("0.", 0) == 0)
-            s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0)
-            s.erase(1, 1);
-    }
+    if (std::isinf(value)) return value > 0 ? "~" : "-~";
+    return oracleNumberText(Decimal::fromDouble(value));
+}
+
+std::string oracleNumberText(const Decimal& value) {
+    std::string s = value.toString();
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
     return s;
 }
 

@@ -6,9 +6,11 @@
 #include <QString>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "host/db/OracleValues.h"
+#include "host/db/SqliteValue.h"
 
 // Oracle's functions with Oracle's meaning: an empty text is NULL, numbers
 // and texts convert into each other where Oracle converts them, and dates are
@@ -16,70 +18,9 @@
 
 namespace otc::db {
 
+using namespace sqlitefn;
+
 namespace {
-
-using Args = sqlite3_value**;
-
-bool isNull(sqlite3_value* v) {
-    const int type = sqlite3_value_type(v);
-    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
-}
-
-bool isNumeric(sqlite3_value* v) {
-    const int type = sqlite3_value_type(v);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-}
-
-std::string_view textOf(sqlite3_value* v) {
-    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? std::string_view(p, size_t(sqlite3_value_bytes(v))) : std::string_view();
-}
-
-// Text form of any value as Oracle converts it implicitly.
-std::string asText(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            return std::to_string(sqlite3_value_int64(v));
-        case SQLITE_FLOAT:
-            return oracleNumberText(sqlite3_value_double(v));
-        case SQLITE_NULL:
-            return {};
-        default:
-            return std::string(textOf(v));
-    }
-}
-
-void resultText(sqlite3_context* ctx, const std::string& s) {
-    if (s.empty())
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
-}
-
-void resultNumber(sqlite3_context* ctx, const OracleNumber& n) {
-    if (n.isInteger)
-        sqlite3_result_int64(ctx, n.integer);
-    else
-        sqlite3_result_double(ctx, n.real);
-}
-
-void resultError(sqlite3_context* ctx, const std::string& message) {
-    sqlite3_result_error(ctx, message.data(), int(message.size()));
-}
-
-// A value as a number; false when the text is not one (ORA-01722).
-bool asNumber(sqlite3_value* v, OracleNumber& out) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            out = OracleNumber::fromInteger(sqlite3_value_int64(v));
-            return true;
-        case SQLITE_FLOAT:
-            out = OracleNumber::fromReal(sqlite3_value_double(v));
-            return true;
-        default:
-            return parseOracleNumber(textOf(v), out);
-    }
-}
 
 // ---- nvl, nvl2, decode, greatest, least, concatenation -------------------------------
 
@@ -287,51 +228,28 @@ void fnSysdate(sqlite3_context* ctx, int, Args) {
 
 // ---- numbers -----------------------------------------------------------------------------
 
-void fnMod(sqlite3_context* ctx, int, Args a) {
-    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
-    OracleNumber x, y;
-    if (!asNumber(a[0], x) || !asNumber(a[1], y)) return resultError(ctx, "ORA-01722: invalid number");
-    if (x.isInteger && y.isInteger) {
-        if (y.integer == 0) return sqlite3_result_int64(ctx, x.integer);
-        return sqlite3_result_int64(ctx, x.integer % y.integer);
-    }
-    if (y.value() == 0) return sqlite3_result_double(ctx, x.value());
-    sqlite3_result_double(ctx, x.value() - y.value() * std::trunc(x.value() / y.value()));
-}
-
-// trunc of a number (to n decimals) or of a date (to its day).
-void fnTrunc(sqlite3_context* ctx, int argc, Args a) {
-    if (isNull(a[0])) return sqlite3_result_null(ctx);
-    OracleDate d;
-    if (!isNumeric(a[0]) && parseIsoDate(textOf(a[0]), d)) {
-        d.hour = d.minute = d.second = 0;
-        return resultText(ctx, d.iso());
-    }
-    OracleNumber x;
-    if (!asNumber(a[0], x)) return resultError(ctx, "ORA-01722: invalid number");
-    const long long places = argc > 1 ? sqlite3_value_int64(a[1]) : 0;
-    if (x.isInteger && places >= 0) return sqlite3_result_int64(ctx, x.integer);
-    const double scale = std::pow(10.0, double(places));
-    const double r = std::trunc(x.value() * scale) / scale;
-    if (places <= 0 && std::fabs(r) < 9.2e18) return sqlite3_result_int64(ctx, static_cast<long long>(r));
-    sqlite3_result_double(ctx, r);
-}
-
 // ---- sequences ---------------------------------------------------------------------------
 
-void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) {
+// What this connection's session has drawn: currval answers the value that
+// nextval last gave in the same session, and none before it.
+struct SequenceSession {
+    std::map<std::string, sqlite3_int64> last;
+};
+
+std::string upperAscii(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void fnNextval(sqlite3_context* ctx, int, Args a) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
-    std::string name = asText(nameValue);
+    std::string name = asText(a[0]);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const char* sql =
-        advance ? "UPDATE otc_sequence SET value = value + increment WHERE name = ?1 RETURNING value"
-                : "SELECT value FROM otc_sequence WHERE name = ?1";
+    const char* sql = "UPDATE otc_sequence SET value = value + increment WHERE name = ?1 RETURNING value";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string upper = name;
-        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
         sqlite3_finalize(stmt);
-        return resultError(ctx, "ORA-02289: sequence does not exist: " + upper);
+        return resultError(ctx, "ORA-02289: sequence does not exist: " + upperAscii(name));
     }
     sqlite3_bind_text(stmt, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
@@ -340,6 +258,7 @@ void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) 
         while (sqlite3_step(stmt) == SQLITE_ROW) {
         }
         sqlite3_finalize(stmt);
+        static_cast<SequenceSession*>(sqlite3_user_data(ctx))->last[name] = value;
         return sqlite3_result_int64(ctx, value);
     }
     if (rc != SQLITE_DONE) {
@@ -348,12 +267,48 @@ void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) 
         return resultError(ctx, message);
     }
     sqlite3_finalize(stmt);
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    resultError(ctx, "ORA-02289: sequence does not exist: " + name);
+    resultError(ctx, "ORA-02289: sequence does not exist: " + upperAscii(name));
 }
 
-void fnNextval(sqlite3_context* ctx, int, Args a) { sequenceStep(ctx, a[0], true); }
-void fnCurrval(sqlite3_context* ctx, int, Args a) { sequenceStep(ctx, a[0], false); }
+void fnCurrval(sqlite3_context* ctx, int, Args a) {
+    std::string name = asText(a[0]);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const auto& last = static_cast<SequenceSession*>(sqlite3_user_data(ctx))->last;
+    const auto it = last.find(name);
+    if (it == last.end())
+        return resultError(
+            ctx, "ORA-08002: sequence " + upperAscii(name) + ".CURRVAL is not yet defined in this session");
+    sqlite3_result_int64(ctx, it->second);
+}
+
+// ---- scalar subqueries -------------------------------------------------------------------
+
+constexpr const char* kTooManyRows = "ORA-01427: single-row subquery returns more than one row";
+
+// otc_single(v): the one value of a scalar subquery; a second row is an error.
+struct Single {
+    sqlite3_value* value;
+    long long rows;
+};
+
+void singleStep(sqlite3_context* ctx, int, Args a) {
+    auto* s = static_cast<Single*>(sqlite3_aggregate_context(ctx, sizeof(Single)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    if (++s->rows > 1) return resultError(ctx, kTooManyRows);
+    s->value = sqlite3_value_dup(a[0]);
+}
+
+void singleFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<Single*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) return sqlite3_result_null(ctx);
+    if (s->rows == 1) sqlite3_result_value(ctx, s->value);
+    sqlite3_value_free(s->value);
+}
+
+void fnSingleCount(sqlite3_context* ctx, int, Args a) {
+    if (sqlite3_value_int64(a[0]) > 1) return resultError(ctx, kTooManyRows);
+    sqlite3_result_value(ctx, a[0]);
+}
 
 struct FunctionDef {
     const char* name;
@@ -381,12 +336,8 @@ const FunctionDef kFunctions[] = {
     {"to_date", 2, fnToDate, true},
     {"to_number", 1, fnToNumber, true},
     {"to_number", 2, fnToNumber, true},
-    {"mod", 2, fnMod, true},
-    {"trunc", 1, fnTrunc, true},
-    {"trunc", 2, fnTrunc, true},
     {"otc_sysdate", 0, fnSysdate, false},
-    {"otc_nextval", 1, fnNextval, false},
-    {"otc_currval", 1, fnCurrval, false},
+    {"otc_single_count", 1, fnSingleCount, true},
 };
 
 }  // namespace
@@ -396,6 +347,14 @@ void registerOracleFunctions(sqlite3* db) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "otc_single", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal,
+                               nullptr);
+    auto* session = new SequenceSession;
+    sqlite3_create_function_v2(db, "otc_nextval", 1, SQLITE_UTF8, session, fnNextval, nullptr, nullptr,
+                               [](void* p) { delete static_cast<SequenceSession*>(p); });
+    sqlite3_create_function_v2(db, "otc_currval", 1, SQLITE_UTF8, session, fnCurrval, nullptr, nullptr,
+                               nullptr);
+    registerNumberFunctions(db);
 }
 
 }  // namespace otc::db

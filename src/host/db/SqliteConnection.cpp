@@ -236,12 +236,46 @@ int SqliteConnection::runBatch(const Translation& t, const QVariantMap& params) 
     try {
         for (const QString& s : t.statements) changed = runOne(s, params);
     } catch (const DbError&) {
-        rollback();
-        if (t.reraise) throw;
-        return 0;  // the block's handler kept the error to itself
+        // The engine undid the failing statement; it undid the whole transaction
+        // only after errors such as a full disk, and then nothing is kept.
+        const bool transactionLost = sqlite3_get_autocommit(db_) != 0;
+        if (!t.hasHandler || transactionLost) {
+            rollback();
+            throw;
+        }
+        try {
+            runHandler(t, params);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return 0;
     }
     commit();
     return changed;
+}
+
+// The steps of "exception when others then ...", inside the block's open
+// transaction; a Raise undoes the whole block and raises the error again.
+void SqliteConnection::runHandler(const Translation& t, const QVariantMap& params) {
+    for (const HandlerStep& step : t.handler) {
+        switch (step.kind) {
+            case HandlerStep::Statement:
+                runOne(step.sql, params);
+                break;
+            case HandlerStep::Rollback:
+                rollback();
+                begin();
+                break;
+            case HandlerStep::Commit:
+                commit();
+                begin();
+                break;
+            case HandlerStep::Raise:
+                throw;
+        }
+    }
+    commit();
 }
 
 int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& params) {
