@@ -11,21 +11,13 @@ QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString()
 }  // namespace
 
 QString statusText(const QString& status) {
-    static const QHash<QString, QString> texts = {
-        {"0", QStringLiteral("未复核")},     {"1", QStringLiteral("有效")},
-        {"2", QStringLiteral("待行权")},     {"3", QStringLiteral("已行权")},
-        {"4", QStringLiteral("已完成")},     {"5", QStringLiteral("已注销")},
-        {"6", QStringLiteral("复核拒绝")},   {"7", QStringLiteral("已修改")},
-        {"8", QStringLiteral("回款未复核")},
-    };
-    return texts.value(status, status);
+    const QString caption = codes::ContractStatus::caption(status);
+    return caption.isEmpty() ? status : caption;
 }
 
 QString payStatusText(const QString& payStatus) {
-    static const QHash<QString, QString> texts = {{"0", QStringLiteral("未支付")},
-                                                  {"1", QStringLiteral("已支付未复核")},
-                                                  {"2", QStringLiteral("已支付")}};
-    return texts.value(payStatus, payStatus);
+    const QString caption = codes::PayStatus::caption(payStatus);
+    return caption.isEmpty() ? payStatus : caption;
 }
 
 std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify) {

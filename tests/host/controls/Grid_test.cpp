@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -300,7 +301,7 @@ TEST_F(GridTest, PrintsToPdfOnSeveralPortraitPages) {
 
     // The preview goes through the modal runner.
     bool previewed = false;
-    modals().on("QPrintPreviewDialog", [&](QDialog* d) {
+    modals().on<QPrintPreviewDialog>([&](QDialog* d) {
         previewed = true;
         d->reject();
     });
