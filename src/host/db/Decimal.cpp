@@ -29,7 +29,7 @@ int digitCount(U128 v) {
 // Drops the last n digits of v, rounding half up; returns the rest.
 U128 dropDigits(U128 v, int n, bool roundHalfUp) {
     if (n <= 0) return v;
-    if (n > 39) return 0;
+    if (n > 38) return 0;  // the value has at most 38 digits
     const U128 p = pow10(n);
     U128 q = v / p;
     const U128 r = v % p;
@@ -117,7 +117,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
         if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
         const auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), e);
         if (ec != std::errc() || p != rest.data() + rest.size() || rest.empty()) return std::nullopt;
-        if (e > 200 || e < -200) return std::nullopt;
+        if (e > 100000 || e < -100000) return std::nullopt;
         exponent += e;
     }
     return Decimal(negative, coefficient, exponent + dropped);

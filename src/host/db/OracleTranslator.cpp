@@ -145,19 +145,39 @@ Seq joinWith(const std::vector<Seq>& parts, const Node& separator) {
     return out;
 }
 
-bool containsOuterMark(const Seq& seq, bool deep) {
-    for (const Node& n : seq) {
-        if (n.isOuterMark()) return true;
-        if (deep && n.group && containsOuterMark(n.kids, true)) return true;
-    }
-    return false;
-}
-
 bool containsWord(const Seq& seq, QStringView w, bool deep) {
     for (const Node& n : seq) {
         if (n.isWord(w)) return true;
         if (deep && n.group && containsWord(n.kids, w, true)) return true;
     }
+    return false;
+}
+
+bool isQueryGroup(const Node& n) {
+    return n.group && !n.kids.empty() && (n.kids[0].isWord(u"select") || n.kids[0].isWord(u"with"));
+}
+
+// Outer-join marks in a condition, also inside brackets and calls, but not in
+// subqueries (their marks belong to their own blocks).
+bool hasOuterMark(const Seq& seq) {
+    for (const Node& n : seq) {
+        if (n.isOuterMark()) return true;
+        if (n.group && !isQueryGroup(n) && hasOuterMark(n.kids)) return true;
+    }
+    return false;
+}
+
+bool hasWordOutsideQueries(const Seq& seq, QStringView w) {
+    for (const Node& n : seq) {
+        if (n.isWord(w)) return true;
+        if (n.group && !isQueryGroup(n) && hasWordOutsideQueries(n.kids, w)) return true;
+    }
+    return false;
+}
+
+bool hasQuery(const Seq& seq) {
+    for (const Node& n : seq)
+        if (isQueryGroup(n) || (n.group && hasQuery(n.kids))) return true;
     return false;
 }
 
@@ -256,20 +276,36 @@ Node stringLiteral(const QString& text) {
 // defines them. Pure concatenations become otc_concat (NULL parts are
 // skipped), everything else otc_arith, which computes in decimals, adds days
 // to dates and raises the dialect's errors (invalid number, division by zero).
+// fn(ops, a, b, ...) over the operands from left to right; the engine takes
+// at most 127 arguments, so a longer chain nests: fn(ops, fn(ops, a, ...), ...).
+// The engine parses some 15 nested calls of 100 arguments, which bounds a chain.
+constexpr size_t kMaxChainOperands = 1400;
+
+Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
+    constexpr size_t kMaxOperands = 100;
+    if (operands.size() > kMaxChainOperands)
+        fail(QStringLiteral("ORA-03001: unimplemented feature: more than %1 operands in one expression")
+                 .arg(kMaxChainOperands));
+    Seq acc = operands[0];
+    for (size_t next = 1; next < operands.size();) {
+        const size_t take = std::min(kMaxOperands - 1, operands.size() - next);
+        std::vector<Seq> args;
+        if (withOps) args.push_back({stringLiteral(ops.mid(qsizetype(next - 1), qsizetype(take)))});
+        args.push_back(std::move(acc));
+        args.insert(args.end(), operands.begin() + long(next), operands.begin() + long(next + take));
+        acc = {word(fn), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
+        next += take;
+    }
+    return acc;
+}
+
 Seq buildChain(const std::vector<Seq>& operands, const QString& ops) {
     std::vector<Seq> terms;
     QString termOps;
     std::vector<Seq> factors{operands[0]};
     QString factorOps;
     auto closeTerm = [&] {
-        if (factors.size() == 1) {
-            terms.push_back(factors[0]);
-        } else {
-            std::vector<Seq> args{{stringLiteral(factorOps)}};
-            args.insert(args.end(), factors.begin(), factors.end());
-            terms.push_back(
-                {word(QStringLiteral("otc_arith")), groupOf(joinWith(args, symbol(QStringLiteral(","))))});
-        }
+        terms.push_back(chainCall(QStringLiteral("otc_arith"), true, factors, factorOps));
         factors.clear();
         factorOps.clear();
     };
@@ -284,13 +320,9 @@ Seq buildChain(const std::vector<Seq>& operands, const QString& ops) {
         factors.push_back(operands[size_t(k) + 1]);
     }
     closeTerm();
-    if (terms.size() == 1) return terms[0];
     const bool concatOnly = std::all_of(termOps.begin(), termOps.end(), [](QChar c) { return c == u'|'; });
-    std::vector<Seq> args;
-    if (!concatOnly) args.push_back({stringLiteral(termOps)});
-    args.insert(args.end(), terms.begin(), terms.end());
-    return {word(concatOnly ? QStringLiteral("otc_concat") : QStringLiteral("otc_arith")),
-            groupOf(joinWith(args, symbol(QStringLiteral(","))))};
+    return chainCall(concatOnly ? QStringLiteral("otc_concat") : QStringLiteral("otc_arith"), !concatOnly,
+                     terms, termOps);
 }
 
 void rewriteChains(Seq& seq) {
@@ -365,6 +397,161 @@ void convertComparedLiterals(Seq& seq) {
     }
 }
 
+// Calls whose arguments are written with words: trim(leading 'x' from t),
+// extract(year from d), listagg(v, ',') within group (order by k).
+void rewriteWordCalls(Seq& seq) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        if (seq[i].group || seq[i].token.kind != SqlToken::Word || !seq[i + 1].group) continue;
+        if (i > 0 && seq[i - 1].isSymbol(u".")) continue;
+        Seq& args = seq[i + 1].kids;
+        const auto fromAt =
+            std::find_if(args.begin(), args.end(), [](const Node& n) { return n.isWord(u"from"); });
+        if (seq[i].isWord(u"trim") && fromAt != args.end()) {
+            Seq head(args.begin(), fromAt);
+            QString mode = QStringLiteral("B");
+            if (!head.empty() &&
+                (head[0].isWord(u"both") || head[0].isWord(u"leading") || head[0].isWord(u"trailing"))) {
+                mode = head[0].isWord(u"leading")    ? QStringLiteral("L")
+                       : head[0].isWord(u"trailing") ? QStringLiteral("T")
+                                                     : mode;
+                head.erase(head.begin());
+            }
+            if (head.empty()) head.push_back(stringLiteral(QStringLiteral(" ")));
+            Seq text(fromAt + 1, args.end());
+            seq[i] = word(QStringLiteral("otc_trim"));
+            seq[i + 1] = groupOf(joinWith({{stringLiteral(mode)}, head, text}, symbol(QStringLiteral(","))));
+        } else if (seq[i].isWord(u"extract") && fromAt == args.begin() + 1 && !args[0].group) {
+            Seq value(fromAt + 1, args.end());
+            seq[i] = word(QStringLiteral("otc_extract"));
+            seq[i + 1] = groupOf(joinWith({{stringLiteral(args[0].token.text.toUpper())}, value},
+                                          symbol(QStringLiteral(","))));
+        } else if (seq[i].isWord(u"listagg")) {
+            // otc_listagg(value, separator, 'AD', key1, key2): the keys' directions, then the keys.
+            std::vector<Seq> parts = splitAt(args, u",", false);
+            if (parts.size() > 2 || parts[0].empty())
+                fail(QStringLiteral("ORA-00909: invalid number of arguments for LISTAGG"));
+            if (parts.size() == 1) parts.push_back({word(QStringLiteral("NULL"))});
+            QString directions;
+            std::vector<Seq> keys;
+            size_t end = i + 2;
+            if (end + 2 < seq.size() && seq[end].isWord(u"within") && seq[end + 1].isWord(u"group") &&
+                seq[end + 2].group) {
+                const Seq& order = seq[end + 2].kids;
+                if (order.size() < 3 || !order[0].isWord(u"order") || !order[1].isWord(u"by"))
+                    fail(QStringLiteral("ORA-30491: missing ORDER BY clause"));
+                // Per key: 'A' ascending or 'D' descending, lower-case when its
+                // NULLs go the other way than the default (last ascending).
+                for (Seq key : splitAt(Seq(order.begin() + 2, order.end()), u",", false)) {
+                    std::optional<bool> nullsFirst;
+                    if (key.size() > 2 && key[key.size() - 2].isWord(u"nulls")) {
+                        nullsFirst = key.back().isWord(u"first");
+                        key.resize(key.size() - 2);
+                    }
+                    bool desc = false;
+                    if (!key.empty() && (key.back().isWord(u"asc") || key.back().isWord(u"desc"))) {
+                        desc = key.back().isWord(u"desc");
+                        key.pop_back();
+                    }
+                    const bool swapped = nullsFirst && *nullsFirst != desc;
+                    directions += desc ? (swapped ? u'd' : u'D') : (swapped ? u'a' : u'A');
+                    keys.push_back(key);
+                }
+                end += 3;
+            }
+            if (end < seq.size() && seq[end].isWord(u"over"))
+                fail(QStringLiteral("ORA-03001: unimplemented feature: LISTAGG as an analytic function"));
+            std::vector<Seq> all{parts[0], parts[1], {stringLiteral(directions)}};
+            all.insert(all.end(), keys.begin(), keys.end());
+            seq[i] = word(QStringLiteral("otc_listagg"));
+            seq[i + 1] = groupOf(joinWith(all, symbol(QStringLiteral(","))));
+            seq.erase(seq.begin() + long(i + 2), seq.begin() + long(end));
+        }
+    }
+}
+
+bool isBlockEnd(const Node& n);
+
+// The query with its one select item named otc_v; false for "*" and the like.
+bool nameValueColumn(Seq& q) {
+    if (q.empty() || !q[0].isWord(u"select")) return false;
+    size_t first = 1;
+    if (first < q.size() &&
+        (q[first].isWord(u"distinct") || q[first].isWord(u"unique") || q[first].isWord(u"all")))
+        ++first;
+    size_t end = first;
+    while (end < q.size() && !q[end].isWord(u"from") && !q[end].isSymbol(u",") && !isBlockEnd(q[end])) ++end;
+    if (end < q.size() && q[end].isSymbol(u",")) fail(QStringLiteral("ORA-00913: too many values"));
+    if (end == first || q[end - 1].isSymbol(u"*") || (end < q.size() && isBlockEnd(q[end]))) return false;
+    size_t itemEnd = end;
+    if (itemEnd - first >= 3 && q[itemEnd - 2].isWord(u"as")) {
+        itemEnd -= 2;
+    } else if (itemEnd - first >= 2 && !q[itemEnd - 1].group && !isKeyword(q[itemEnd - 1]) &&
+               (q[itemEnd - 1].token.kind == SqlToken::Word ||
+                q[itemEnd - 1].token.kind == SqlToken::QuotedName) &&
+               !q[itemEnd - 2].isSymbol(u".") &&
+               (q[itemEnd - 2].isWord(u"end") || operandEnd(q, itemEnd - 2) == itemEnd - 1)) {
+        --itemEnd;
+    }
+    q.erase(q.begin() + long(itemEnd), q.begin() + long(end));
+    q.insert(q.begin() + long(itemEnd), {word(QStringLiteral("as")), word(QStringLiteral("otc_v"))});
+    return true;
+}
+
+// "x > any (...)" and "x > all (...)", which the engine lacks: over a list as
+// or / and of the comparisons, over a subquery as [not] exists of the rows
+// that decide.
+void rewriteQuantified(Seq& seq) {
+    for (size_t i = 1; i + 1 < seq.size(); ++i) {
+        if (!(seq[i].isWord(u"any") || seq[i].isWord(u"some") || seq[i].isWord(u"all")) || !seq[i + 1].group)
+            continue;
+        if (i < 2 || seq[i - 1].group || seq[i - 1].token.kind != SqlToken::Symbol ||
+            seq[i - 1].isSymbol(u","))
+            continue;
+        const bool all = seq[i].isWord(u"all");
+        const Node op = seq[i - 1];
+        size_t start = i - 1;
+        while (start > 0 && !seq[start - 1].isSymbol(u",") && !isKeyword(seq[start - 1])) --start;
+        const Seq left(seq.begin() + long(start), seq.begin() + long(i - 1));
+        if (left.empty()) fail(QStringLiteral("ORA-00936: missing expression before %1").arg(op.token.text));
+        Seq replacement;
+        Seq list = seq[i + 1].kids;
+        if (nameValueColumn(list)) {
+            Seq cond = left;
+            cond.push_back(op);
+            cond.push_back(word(QStringLiteral("otc_q")));
+            cond.push_back(symbol(QStringLiteral(".")));
+            cond.push_back(word(QStringLiteral("otc_v")));
+            if (all)
+                cond = {groupOf(std::move(cond)), word(QStringLiteral("is")), word(QStringLiteral("not")),
+                        leaf(SqlToken::Number, QStringLiteral("1"))};
+            Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                      word(QStringLiteral("from")),   groupOf(std::move(list)),
+                      word(QStringLiteral("otc_q")),  word(QStringLiteral("where"))};
+            probe.insert(probe.end(), cond.begin(), cond.end());
+            if (all) replacement.push_back(word(QStringLiteral("not")));
+            replacement.push_back(word(QStringLiteral("exists")));
+            replacement.push_back(groupOf(std::move(probe)));
+        } else if (!list.empty() && list[0].isWord(u"select")) {
+            fail(QStringLiteral(
+                     "ORA-03001: unimplemented feature: %1 over a subquery without one named column")
+                     .arg(seq[i].token.text.toUpper()));
+        } else {
+            std::vector<Seq> terms;
+            for (const Seq& value : splitAt(list, u",", false)) {
+                Seq term = left;
+                term.push_back(op);
+                term.insert(term.end(), value.begin(), value.end());
+                terms.push_back(std::move(term));
+            }
+            replacement.push_back(
+                groupOf(joinWith(terms, word(all ? QStringLiteral("and") : QStringLiteral("or")))));
+        }
+        seq.erase(seq.begin() + long(start), seq.begin() + long(i + 2));
+        seq.insert(seq.begin() + long(start), replacement.begin(), replacement.end());
+        i = start + replacement.size();
+    }
+}
+
 void rewriteTokens(Seq& seq) {
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
@@ -401,8 +588,10 @@ void rewriteTokens(Seq& seq) {
             ++i;
         }
     }
+    rewriteWordCalls(seq);
     rewriteChains(seq);
     convertComparedLiterals(seq);
+    rewriteQuantified(seq);
 }
 
 bool isBlockEnd(const Node& n);
@@ -487,18 +676,24 @@ FromItem parseFromItem(const Seq& nodes) {
 
 // The alias whose column carries the "(+)" in one condition; fails when a
 // condition marks two tables or a column without qualifier.
-QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
-    QString found;
+void collectOuterAliases(const Seq& cond, QStringList& found) {
     for (size_t i = 0; i < cond.size(); ++i) {
+        if (cond[i].group && !isQueryGroup(cond[i])) collectOuterAliases(cond[i].kids, found);
         if (!cond[i].isOuterMark()) continue;
-        QString alias;
-        if (i >= 3 && cond[i - 2].isSymbol(u".") && !cond[i - 3].group) {
-            alias = cond[i - 3].token.text.toLower().remove(u'"');
-        } else if (i >= 1 && aliases.size() == 2) {
+        if (i >= 3 && cond[i - 2].isSymbol(u".") && !cond[i - 3].group)
+            found << cond[i - 3].token.text.toLower().remove(u'"');
+        else
+            found << QString();
+    }
+}
+
+QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
+    QStringList marked;
+    collectOuterAliases(cond, marked);
+    QString found;
+    for (const QString& alias : std::as_const(marked)) {
+        if (alias.isEmpty())
             fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
-        } else {
-            fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
-        }
         if (!aliases.contains(alias))
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(alias.toUpper()));
         if (!found.isEmpty() && found != alias)
@@ -510,39 +705,49 @@ QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
 
 Seq withoutOuterMarks(const Seq& cond) {
     Seq out;
-    for (const Node& n : cond)
-        if (!n.isOuterMark()) out.push_back(n);
+    for (const Node& n : cond) {
+        if (n.isOuterMark()) continue;
+        out.push_back(n);
+        if (n.group && !isQueryGroup(n)) out.back().kids = withoutOuterMarks(n.kids);
+    }
     return out;
+}
+
+// The top-level conditions of a where clause, with bracketed "and" lists opened.
+void flattenConditions(const Seq& where, std::vector<Seq>& out) {
+    for (Seq& c : splitAt(where, u"and", true)) {
+        if (c.size() == 1 && c[0].group && !isQueryGroup(c[0]) && !containsWord(c[0].kids, u"or", false))
+            flattenConditions(c[0].kids, out);
+        else
+            out.push_back(std::move(c));
+    }
 }
 
 // Rewrites the "(+)" conditions of one select block into LEFT JOINs. `from` and
 // `where` are the clause contents (without their keywords); returns false when
 // there is nothing to do.
 bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
-    if (!containsOuterMark(where, false)) {
-        if (containsOuterMark(where, true))
-            fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
-        return false;
-    }
+    if (!hasOuterMark(where)) return false;
     std::vector<FromItem> items;
     QSet<QString> aliases;
     for (const Seq& part : splitAt(from, u",", false)) {
         items.push_back(parseFromItem(part));
         if (!items.back().alias.isEmpty()) aliases.insert(items.back().alias);
     }
-    std::vector<Seq> conds = splitAt(where, u"and", true);
+    std::vector<Seq> conds;
+    flattenConditions(where, conds);
     std::vector<Seq> inner;
     QHash<QString, std::vector<Seq>> onConds;  // optional alias -> its conditions
     QHash<QString, QSet<QString>> dependsOn;   // optional alias -> tables its conditions need
     for (Seq& c : conds) {
-        if (!containsOuterMark(c, false)) {
-            if (containsOuterMark(c, true))
-                fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
+        if (!hasOuterMark(c)) {
             inner.push_back(std::move(c));
             continue;
         }
-        if (containsWord(c, u"or", false))
+        // The forms the dialect itself refuses.
+        if (hasWordOutsideQueries(c, u"or") || hasWordOutsideQueries(c, u"in"))
             fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
+        if (hasQuery(c)) fail(QStringLiteral("ORA-01799: a column may not be outer-joined to a subquery"));
         const QString alias = outerAliasOf(c, aliases);
         QSet<QString> used;
         collectQualifiers(c, used);
@@ -876,9 +1081,7 @@ void rewriteDml(Seq& seq) {
 
 // ---- scalar subqueries ------------------------------------------------------------
 
-bool isQueryGroup(const Node& n) {
-    return n.group && !n.kids.empty() && (n.kids[0].isWord(u"select") || n.kids[0].isWord(u"with"));
-}
+bool nameValueColumn(Seq& q);
 
 // A translated query that gives at most one row: a LIMIT of 0 or 1, no FROM,
 // or an aggregate without GROUP BY, and no set operator.
@@ -903,16 +1106,8 @@ bool givesOneRowAtMost(const Seq& q) {
 // the engine would take the first row in silence. The query's one column is
 // named otc_v and read through otc_single, which refuses a second row.
 Node checkedScalar(const Node& query) {
-    const Seq& q = query.kids;
-    size_t first = 1;
-    if (first < q.size() &&
-        (q[first].isWord(u"distinct") || q[first].isWord(u"unique") || q[first].isWord(u"all")))
-        ++first;
-    size_t end = first;
-    while (end < q.size() && !q[end].isWord(u"from") && !q[end].isSymbol(u",") && !isBlockEnd(q[end])) ++end;
-    if (end < q.size() && q[end].isSymbol(u",")) fail(QStringLiteral("ORA-00913: too many values"));
-    if (q[0].isWord(u"with") || isBlockEnd(q[end < q.size() ? end : 0]) || end == first ||
-        q[end - 1].isSymbol(u"*")) {
+    Seq inner = query.kids;
+    if (!nameValueColumn(inner)) {
         // No column to name: count the rows beside reading the value.
         Seq countRows{word(QStringLiteral("select")), word(QStringLiteral("otc_single_count")),
                       groupOf({word(QStringLiteral("count")), groupOf({symbol(QStringLiteral("*"))})}),
@@ -925,21 +1120,6 @@ Node checkedScalar(const Node& query) {
                         leaf(SqlToken::Number, QStringLiteral("1")), word(QStringLiteral("then")), query,
                         word(QStringLiteral("end"))});
     }
-    // The item without its alias, then "as otc_v".
-    size_t itemEnd = end;
-    if (itemEnd - first >= 3 && q[itemEnd - 2].isWord(u"as")) {
-        itemEnd -= 2;
-    } else if (itemEnd - first >= 2 && !q[itemEnd - 1].group && !isKeyword(q[itemEnd - 1]) &&
-               (q[itemEnd - 1].token.kind == SqlToken::Word ||
-                q[itemEnd - 1].token.kind == SqlToken::QuotedName) &&
-               !q[itemEnd - 2].isSymbol(u".") &&
-               (q[itemEnd - 2].isWord(u"end") || operandEnd(q, itemEnd - 2) == itemEnd - 1)) {
-        --itemEnd;
-    }
-    Seq inner(q.begin(), q.begin() + long(itemEnd));
-    inner.push_back(word(QStringLiteral("as")));
-    inner.push_back(word(QStringLiteral("otc_v")));
-    inner.insert(inner.end(), q.begin() + long(end), q.end());
     return groupOf({word(QStringLiteral("select")), word(QStringLiteral("otc_single")),
                     groupOf({word(QStringLiteral("otc_v"))}), word(QStringLiteral("from")),
                     groupOf(std::move(inner))});
@@ -1066,13 +1246,171 @@ void nameSelectItems(Seq& seq) {
     }
 }
 
-QString translateStatement(const std::vector<SqlToken>& tokens) {
-    size_t pos = 0;
-    Seq tree = buildTree(tokens, pos, 0);
+QString translateTree(Seq tree) {
     nameSelectItems(tree);
     rewriteDml(tree);
     rewriteLevel(tree, true);
     return printSeq(tree);
+}
+
+// ---- merge ----------------------------------------------------------------------------
+
+// A table name with its schema ("s.t"), from pos; returns one past it.
+size_t nameEnd(const Seq& seq, size_t pos) {
+    if (pos >= seq.size() || seq[pos].group || isKeyword(seq[pos]))
+        fail(QStringLiteral("ORA-00903: invalid table name"));
+    ++pos;
+    while (pos + 1 < seq.size() && seq[pos].isSymbol(u".") && !seq[pos + 1].group) pos += 2;
+    return pos;
+}
+
+[[noreturn]] void mergeUnsupported(const QString& what) {
+    fail(QStringLiteral("ORA-03001: unimplemented feature: %1 in MERGE").arg(what));
+}
+
+// merge into t a using s b on (cond) when matched then update set ... when not
+// matched then insert (...) values (...): an update of the matched rows, each
+// value read from its one source row, then an insert of the source rows that
+// match none. The engine runs both in one transaction.
+QStringList translateMerge(const Seq& seq) {
+    if (seq.size() < 2 || !seq[1].isWord(u"into")) fail(QStringLiteral("ORA-00925: missing INTO keyword"));
+    size_t pos = 2;
+    const size_t targetEnd = nameEnd(seq, pos);
+    const Seq target(seq.begin() + long(pos), seq.begin() + long(targetEnd));
+    pos = targetEnd;
+    Seq targetAlias{target.back()};
+    if (pos < seq.size() && !seq[pos].isWord(u"using")) targetAlias = {seq[pos++]};
+    if (pos >= seq.size() || !seq[pos].isWord(u"using"))
+        fail(QStringLiteral("ORA-00969: missing ON keyword"));
+    ++pos;
+    Seq source;
+    if (pos < seq.size() && seq[pos].group) {
+        source.push_back(seq[pos++]);
+    } else {
+        const size_t e = nameEnd(seq, pos);
+        source.assign(seq.begin() + long(pos), seq.begin() + long(e));
+        pos = e;
+    }
+    if (pos < seq.size() && !seq[pos].isWord(u"on")) source.push_back(seq[pos++]);  // its alias
+    if (pos + 1 >= seq.size() || !seq[pos].isWord(u"on") || !seq[pos + 1].group)
+        fail(QStringLiteral("ORA-00969: missing ON keyword"));
+    const Seq cond = seq[pos + 1].kids;
+    pos += 2;
+
+    Seq updateSet, updateWhere, insertColumns, insertValues, insertWhere;
+    bool matched = false, notMatched = false;
+    while (pos < seq.size()) {
+        if (!seq[pos].isWord(u"when")) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+        const bool isNot = pos + 1 < seq.size() && seq[pos + 1].isWord(u"not");
+        const size_t thenAt = pos + (isNot ? 3 : 2);
+        if (thenAt >= seq.size() || !seq[thenAt - 1].isWord(u"matched") || !seq[thenAt].isWord(u"then"))
+            fail(QStringLiteral("ORA-00905: missing keyword MATCHED THEN"));
+        size_t end = thenAt + 1;
+        while (end < seq.size() && !seq[end].isWord(u"when")) ++end;
+        const Seq body(seq.begin() + long(thenAt + 1), seq.begin() + long(end));
+        if (!isNot) {
+            if (matched || body.size() < 2 || !body[0].isWord(u"update") || !body[1].isWord(u"set"))
+                fail(QStringLiteral("ORA-00905: missing keyword UPDATE SET"));
+            matched = true;
+            auto whereAt =
+                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"where"); });
+            if (std::any_of(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); }))
+                mergeUnsupported(QStringLiteral("DELETE WHERE"));
+            updateSet.assign(body.begin() + 2, whereAt);
+            if (whereAt != body.end()) updateWhere.assign(whereAt + 1, body.end());
+        } else {
+            if (notMatched || body.empty() || !body[0].isWord(u"insert"))
+                fail(QStringLiteral("ORA-00905: missing keyword INSERT"));
+            notMatched = true;
+            size_t b = 1;
+            if (b < body.size() && body[b].group) insertColumns = {body[b++]};
+            if (b + 1 >= body.size() || !body[b].isWord(u"values") || !body[b + 1].group)
+                fail(QStringLiteral("ORA-00926: missing VALUES keyword"));
+            insertValues = body[b + 1].kids;
+            b += 2;
+            if (b < body.size()) {
+                if (!body[b].isWord(u"where"))
+                    fail(QStringLiteral("ORA-00933: SQL command not properly ended"));
+                insertWhere.assign(body.begin() + long(b + 1), body.end());
+            }
+        }
+        pos = end;
+    }
+    if (!matched && !notMatched) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+
+    auto withAnd = [](Seq a, const Seq& b) {
+        if (b.empty()) return a;
+        Seq out{groupOf(std::move(a)), word(QStringLiteral("and")), groupOf(b)};
+        return out;
+    };
+    auto sourceRows = [&](Seq what, const Seq& where) {
+        Seq q{word(QStringLiteral("select"))};
+        q.insert(q.end(), what.begin(), what.end());
+        q.push_back(word(QStringLiteral("from")));
+        q.insert(q.end(), source.begin(), source.end());
+        q.push_back(word(QStringLiteral("where")));
+        q.insert(q.end(), where.begin(), where.end());
+        return groupOf(std::move(q));
+    };
+    QStringList out;
+    if (matched) {
+        const Seq matchedWhere = withAnd(cond, updateWhere);
+        Seq u{word(QStringLiteral("update"))};
+        u.insert(u.end(), target.begin(), target.end());
+        u.push_back(word(QStringLiteral("as")));
+        u.insert(u.end(), targetAlias.begin(), targetAlias.end());
+        u.push_back(word(QStringLiteral("set")));
+        for (const Seq& assignment : splitAt(updateSet, u",", false)) {
+            auto eq = std::find_if(assignment.begin(), assignment.end(),
+                                   [](const Node& n) { return n.isSymbol(u"="); });
+            if (eq == assignment.end() || eq == assignment.begin())
+                fail(QStringLiteral("ORA-00927: missing equal sign"));
+            Seq column(assignment.begin(), eq);
+            if (column.size() == 3 && column[1].isSymbol(u"."))
+                column.erase(column.begin(), column.begin() + 2);
+            if (column.size() != 1) mergeUnsupported(QStringLiteral("a SET target other than a column"));
+            for (const Node& c : cond)
+                if (c.isWord(column[0].token.text))
+                    fail(QStringLiteral("ORA-38104: Columns referenced in the ON Clause cannot be updated"));
+            if (u.back().isWord(u"set") == false) u.push_back(symbol(QStringLiteral(",")));
+            u.push_back(column[0]);
+            u.push_back(symbol(QStringLiteral("=")));
+            u.push_back(sourceRows(Seq(eq + 1, assignment.end()), matchedWhere));
+        }
+        u.push_back(word(QStringLiteral("where")));
+        u.push_back(word(QStringLiteral("exists")));
+        u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
+        out << translateTree(std::move(u));
+    }
+    if (notMatched) {
+        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                  word(QStringLiteral("from"))};
+        probe.insert(probe.end(), target.begin(), target.end());
+        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
+        probe.push_back(word(QStringLiteral("where")));
+        probe.insert(probe.end(), cond.begin(), cond.end());
+        Seq where{word(QStringLiteral("not")), word(QStringLiteral("exists")), groupOf(std::move(probe))};
+        Seq i{word(QStringLiteral("insert")), word(QStringLiteral("into"))};
+        i.insert(i.end(), target.begin(), target.end());
+        i.insert(i.end(), insertColumns.begin(), insertColumns.end());
+        i.push_back(word(QStringLiteral("select")));
+        i.insert(i.end(), insertValues.begin(), insertValues.end());
+        i.push_back(word(QStringLiteral("from")));
+        i.insert(i.end(), source.begin(), source.end());
+        i.push_back(word(QStringLiteral("where")));
+        const Seq all = withAnd(where, insertWhere);
+        i.insert(i.end(), all.begin(), all.end());
+        out << translateTree(std::move(i));
+    }
+    return out;
+}
+
+// One statement of a text as engine statements: one, or two for a merge.
+QStringList translateStatement(const std::vector<SqlToken>& tokens) {
+    size_t pos = 0;
+    Seq tree = buildTree(tokens, pos, 0);
+    if (!tree.empty() && tree[0].isWord(u"merge")) return translateMerge(tree);
+    return {translateTree(std::move(tree))};
 }
 
 // ---- statements, batches and blocks ------------------------------------------------
@@ -1181,7 +1519,8 @@ Translation translateOracle(const QString& oracleSql) {
                 else if (isOnly(p, u"commit"))
                     result.handler.push_back({HandlerStep::Commit, {}});
                 else
-                    result.handler.push_back({HandlerStep::Statement, translateStatement(p)});
+                    for (const QString& sql : translateStatement(p))
+                        result.handler.push_back({HandlerStep::Statement, sql});
                 continue;
             }
             if (isOnly(p, u"null")) continue;
@@ -1199,7 +1538,7 @@ Translation translateOracle(const QString& oracleSql) {
                              .arg(first->text.toUpper()));
                 continue;
             }
-            result.statements.append(translateStatement(p));
+            result.statements += translateStatement(p);
         }
         return result;
     }
@@ -1209,7 +1548,7 @@ Translation translateOracle(const QString& oracleSql) {
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        result.statements.append(translateStatement(p));
+        result.statements += translateStatement(p);
     }
     result.transactional = result.statements.size() > 1;
     return result;

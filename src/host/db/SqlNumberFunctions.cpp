@@ -3,6 +3,7 @@
 // dates, sums and averages, rounding, and the calendar functions.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "host/db/SqliteValue.h"
@@ -153,6 +154,7 @@ void resultOperand(sqlite3_context* ctx, const Operand& o) {
         case Operand::Null:
             return sqlite3_result_null(ctx);
         case Operand::Number:
+            if (!std::isfinite(o.number.toDouble())) return resultError(ctx, "ORA-01426: numeric overflow");
             return resultDecimal(ctx, o.number);
         default:
             return resultText(ctx, textForm(o));

@@ -199,4 +199,167 @@ TEST_F(DialectTest, NumbersAreDecimals) {
     EXPECT_EQ(answer("select count(*) from tlog where n = 0.3"), "1");
 }
 
+TEST_F(DialectTest, DatesStayDatesThroughExpressions) {
+    check({
+        {"select to_date('20260131', 'YYYYMMDD') + 1 from dual", "2026-02-01 00:00:00"},
+        {"select to_date('20260301', 'YYYYMMDD') - 1 from dual", "2026-02-28 00:00:00"},
+        {"select to_date('20260301', 'YYYYMMDD') - to_date('20260201', 'YYYYMMDD') from dual", "28"},
+        {"select to_date('20260101 18:00:00', 'YYYYMMDD HH24:MI:SS') - to_date('20260101', 'YYYYMMDD') from "
+         "dual",
+         "0.75"},
+        {"select to_char(to_date('20260101', 'YYYYMMDD') + 1 / 24, 'HH24:MI') from dual", "01:00"},
+        {"select k from tnum where d_at > to_date('20260228', 'YYYYMMDD') - 1 order by k", "2;3"},
+        {"select count(*) from tnum where d_at < sysdate - 1", "3"},
+        {"select trunc(sysdate) - trunc(sysdate - 3) from dual", "3"},
+        {"select to_char(trunc(sysdate), 'HH24:MI:SS') from dual", "00:00:00"},
+        {"select to_date('20260101', 'YYYYMMDD') + to_date('20260101', 'YYYYMMDD') from dual", "ORA-00975"},
+        {"select to_date('20260101', 'YYYYMMDD') * 2 from dual", "ORA-00932"},
+        {"select add_months(to_date('20260131', 'YYYYMMDD'), 1), add_months(to_date('20240229', 'YYYYMMDD'), "
+         "12) "
+         "from dual",
+         "2026-02-28 00:00:00|2025-02-28 00:00:00"},
+        {"select months_between(to_date('20260331', 'YYYYMMDD'), to_date('20260228', 'YYYYMMDD')), "
+         "months_between(to_date('20260115', 'YYYYMMDD'), to_date('20260101', 'YYYYMMDD')) from dual",
+         "1|0.451612903225806"},
+        {"select last_day(to_date('20240210', 'YYYYMMDD')), extract(year from d_at), extract(day from d_at) "
+         "from tnum "
+         "where k = 1",
+         "2024-02-29 00:00:00|2026|31"},
+        {"select trunc(d_at, 'MM'), trunc(d_at, 'YYYY'), round(d_at) from tnum where k = 3",
+         "2026-03-01 00:00:00|2026-01-01 00:00:00|2026-03-02 00:00:00"},
+    });
+}
+
+TEST_F(DialectTest, DateMasks) {
+    check({
+        {"select to_char(d_at, 'DD-MON-YYYY'), to_char(d_at, 'Mon dd yyyy'), to_char(d_at, 'FMMonth DD, "
+         "YYYY') "
+         "from tnum where k = 1",
+         "31-JAN-2026|Jan 31 2026|January 31, 2026"},
+        {"select to_char(d_at, 'MONTH') || '|', to_char(d_at, 'DY DAY') || '|', to_char(d_at, 'FMDay') from "
+         "tnum "
+         "where k = 1",
+         "JANUARY  ||SAT SATURDAY ||Saturday"},
+        {"select to_char(d_at, 'HH24:MI:SS'), to_char(d_at, 'HH:MI AM'), to_char(d_at, 'FMDD.MM.YYYY') from "
+         "tnum "
+         "where k = 3",
+         "23:59:59|11:59 PM|1.3.2026"},
+        {"select to_char(d_at, 'D DDD Q YY') from tnum where k = 2", "7 059 1 26"},
+        {"select to_date('05-jan-2026', 'DD-MON-YYYY'), to_date('5 JANUARY 2026 1:02:03 PM', 'DD MONTH YYYY "
+         "HH:MI:SS AM') "
+         "from dual",
+         "2026-01-05 00:00:00|2026-01-05 13:02:03"},
+        {"select to_date('31-FEB-2026', 'DD-MON-YYYY') from dual", "ORA-01847"},
+        {"select to_date('05-XYZ-2026', 'DD-MON-YYYY') from dual", "ORA-01843"},
+        {"select to_date('2026-01-05 25:00:00', 'YYYY-MM-DD HH24:MI:SS') from dual", "ORA-01850"},
+    });
+}
+
+TEST_F(DialectTest, FunctionsUsersReachFor) {
+    check({
+        {"select replace('abcabc', 'b'), replace('abcabc', 'b', ''), replace('abc', 'b', 'XY'), "
+         "replace('abc', '', 'z') "
+         "from dual",
+         "acac|acac|aXYc|abc"},
+        {"select lpad('7', 3, '0'), rpad('ab', 5, 'xy'), lpad('abcdef', 3), lpad('x', 0), rpad('中', 3) || "
+         "'|' from dual",
+         "007|abxyx|abc|~|中  |"},
+        {"select concat('a', null), concat(1, 2), length('Ä中'), lengthb('Ä中'), length(0.5) from dual",
+         "a|12|2|5|2"},
+        {"select initcap('hello WORLD-foo bar2x'), chr(65), chr(50052), ascii('A'), ascii('Ä') from dual",
+         "Hello World-Foo Bar2x|A|Ä|65|50052"},
+        {"select translate('abcabc', 'ab', 'x'), translate('abc', 'abc', ''), translate('2026-01', '-', '/') "
+         "from dual",
+         "xcxc|~|2026/01"},
+        {"select trim(leading '0' from '00120'), trim(trailing 'x' from 'axx'), trim(both ' ' from '  a  '), "
+         "trim('x' from 'xax'), ltrim('  a'), rtrim('xaxx', 'x') from dual",
+         "120|a|a|a|a|xa"},
+        {"select trim(leading 'ab' from 'abc') from dual", "ORA-30001"},
+        {"select upper('äöü ß'), lower('ÄÖÜ É'), upper(vc_text) from tnum where k = 2", "ÄÖÜ SS|äöü é|X"},
+        {"select q'[it's]', q'{a}b}', q'!x!', N'n' from dual", "it's|a}b|x|n"},
+        {"select * from dual", "X"},
+        {"select dummy from dual", "X"},
+        {"select listagg(k, ',') within group (order by k desc) from tnum where k < 4", "3,2,1"},
+        {"select grp, listagg(vc_text, '-') within group (order by k) from tnum where k < 5 group by grp "
+         "order by grp",
+         "a|10-x;b|4"},
+        {"select listagg(vc_text, ',') within group (order by vc_text nulls first) from tnum where k in (1, "
+         "3, 4)",
+         "10,4"},
+        {"select count(*) from tnum where k > any (select k from tnum where grp = 'b')", "7"},
+        {"select count(*) from tnum where k > all (select k from tnum where grp = 'b')", "6"},
+        {"select count(*) from tnum where k < all (select k from tnum where grp = 'z')", "10"},
+        {"select count(*) from tnum where k = any (1, 2, 30)", "2"},
+        {"select count(*) from tnum where k <> all (1, 2, 30)", "8"},
+    });
+}
+
+TEST_F(DialectTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+    db->execute("insert into tlog values (1)");
+    db->execute("create table tm (n integer, v text)");
+    db->execute("insert into tm values (1, 'old')");
+    const char* merge =
+        "merge into tm t using (select n, 'new' || n v from tlog union all select 2, 'two' from dual) s "
+        "on (t.n = s.n) when matched then update set t.v = s.v when not matched then insert (n, v) values "
+        "(s.n, s.v)";
+    db->execute(merge);
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
+    // Two source rows for one target row: refused, nothing changed.
+    db->execute("insert into tlog values (1)");
+    EXPECT_THROW(
+        db->execute("merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'x'"),
+        DbError);
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
+    check({
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.n = 5", "ORA-38104"},
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'x' delete where "
+         "t.n = 1",
+         "ORA-03001"},
+    });
+}
+
+TEST_F(DialectTest, OuterJoinForms) {
+    db->execute("create table tb (bk integer, bv text)");
+    db->execute("insert into tb values (1, 'one')");
+    db->execute("insert into tb values (3, 'three')");
+    check({
+        {"select k, b.bv from tnum, tb b where k = b.bk(+) and k < 3 order by k", "1|one;2|~"},
+        {"select a.k, b.bv from tnum a, tb b where (a.k = b.bk(+)) and a.k < 3 order by 1", "1|one;2|~"},
+        {"select a.k, b.bv from tnum a, tb b where a.k = b.bk(+) and (b.bv(+) = 'none' and a.k < 3) order by "
+         "1",
+         "1|~;2|~"},
+        {"select a.k, b.bv from tnum a, tb b where nvl(b.bk(+), 0) = a.k and a.k < 4 order by 1",
+         "1|one;2|~;3|three"},
+        {"select a.k, b.bv from tnum a, tb b where a.k + 0 = b.bk(+) and a.k < 3 order by 1", "1|one;2|~"},
+        // The forms the dialect refuses.
+        {"select a.k from tnum a, tb b where a.k = b.bk(+) and b.bv(+) in ('one')", "ORA-01719"},
+        {"select a.k from tnum a, tb b where a.k = b.bk(+) or a.k = 1", "ORA-01719"},
+        {"select a.k from tnum a, tb b where (a.k = b.bk(+) or a.k = 1)", "ORA-01719"},
+        {"select a.k from tnum a, tb b where a.k = b.bk(+) and b.bk(+) = (select 1 from dual)", "ORA-01799"},
+    });
+}
+
+TEST_F(DialectTest, ExpressionsAreHeadedAsTheDialectNamesThem) {
+    const ResultSet rs = db->query(
+        "select count(*), k + 1, nvl(vc_text, '-'), k as key, grp g, tnum.k from tnum "
+        "where k = 1 group by k, vc_text, grp");
+    EXPECT_EQ(rs.columns, QStringList({"COUNT(*)", "K+1", "NVL(VC_TEXT,'-')", "key", "g", "k"}));
+    EXPECT_EQ(db->query("select seqgeneral.nextval from dual").columns, QStringList({"NEXTVAL"}));
+}
+
+TEST_F(DialectTest, DeepTextsAreRefusedNotCrashed) {
+    for (const int depth : {300, 20000}) {
+        const QString sql = QStringLiteral("select ") + QString(depth, u'(') + u'1' + QString(depth, u')') +
+                            QStringLiteral(" from dual");
+        EXPECT_TRUE(answer(sql).startsWith(QLatin1String("ORA-03001"))) << depth;
+    }
+    // Long flat texts are no depth: a chain of additions and a long IN list run.
+    QStringList terms, values;
+    for (int i = 0; i < 5000; ++i) values << QString::number(i);
+    for (int i = 0; i < 1000; ++i) terms << QStringLiteral("1");
+    EXPECT_EQ(answer(QStringLiteral("select ") + terms.join(u'+') + QStringLiteral(" from dual")), "1000");
+    EXPECT_EQ(answer(QStringLiteral("select count(*) from tnum where k in (") + values.join(u',') + u')'),
+              "10");
+}
+
 }  // namespace
