@@ -15,9 +15,11 @@
 #include "Screenshots.h"
 #include "host/core/HostContext.h"
 #include "host/core/HostFunctions.h"
+#include "host/core/Language.h"
 #include "host/core/LoginDialog.h"
 #include "host/core/Operators.h"
 #include "host/db/Connection.h"
+#include "host/remote/RemoteBus.h"
 
 // The back end registers its services on the bus; the host builds without it.
 extern "C" void otc_backend_register() __attribute__((weak));
@@ -52,8 +54,11 @@ int main(int argc, char** argv) {
     choosePlatform(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("otc-host"));
-    QApplication::setApplicationDisplayName(QStringLiteral("投资交易管理系统"));
+    // No application display name: the window system would append it to every title, and the
+    // host's own titles already carry the application's name where they should.
     otc::host::setApplicationTitle(QStringLiteral("投资交易管理系统"));
+    // Chinese everywhere, also Qt's own buttons and the calendars, whatever the machine's locale.
+    if (!otc::host::useChineseLanguage(app)) std::fputs("Qt's Chinese translations are missing\n", stderr);
 
     // Chinese text must render also where no desktop font configuration exists.
     QFont font = QApplication::font();
@@ -73,8 +78,38 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshotsOption(
         QStringLiteral("screenshots"),
         QStringLiteral("Save one PNG per available workspace into DIR and exit."), QStringLiteral("DIR"));
-    parser.addOptions({dbOption, operatorOption, offscreenOption, screenshotsOption});
+    QCommandLineOption serverOption(
+        QStringLiteral("server"),
+        QStringLiteral("Back-end server (host:port); without it the back end runs in this process."),
+        QStringLiteral("HOST:PORT"));
+    QCommandLineOption serverCaOption(
+        QStringLiteral("server-ca"),
+        QStringLiteral("CA certificate (PEM) the server's certificate must chain to."),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {dbOption, operatorOption, offscreenOption, screenshotsOption, serverOption, serverCaOption});
     parser.process(app);
+
+    // With a server the back end and the password check are the server's.
+    std::shared_ptr<otc::host::remote::RemoteBus> bus;
+    if (parser.isSet(serverOption)) {
+        otc::host::remote::RemoteOptions remote;
+        QString error;
+        if (!otc::host::remote::ServerAddress::parse(parser.value(serverOption), remote.server, &error)) {
+            fail(error);
+            return 2;
+        }
+        if (parser.isSet(operatorOption) || parser.isSet(screenshotsOption)) {
+            fail(
+                QStringLiteral("连接后台服务器时须由操作员输入密码登录(--operator 和 --screenshots 不可用)"));
+            return 2;
+        }
+        remote.caFile = parser.value(serverCaOption);
+        bus = std::make_shared<otc::host::remote::RemoteBus>(remote);
+    } else if (parser.isSet(serverCaOption)) {
+        fail(QStringLiteral("--server-ca 只与 --server 一起使用"));
+        return 2;
+    }
 
     const QString dbPath = parser.value(dbOption);
     if (!QFileInfo::exists(dbPath)) {
@@ -88,7 +123,15 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("无法打开数据库 %1: %2").arg(dbPath, e.message()));
         return 1;
     }
-    if (otc_backend_register) otc_backend_register();
+    if (bus) {
+        // Verified before anyone types a password.
+        if (!bus->connectToServer()) {
+            fail(bus->error());
+            return 1;
+        }
+    } else if (otc_backend_register) {
+        otc_backend_register();
+    }
 
     // Log-in.
     if (parser.isSet(operatorOption)) {
@@ -112,7 +155,13 @@ int main(int argc, char** argv) {
                  .arg(ops.front().operatorNo)
                  .arg(ops.front().name));
     } else {
-        otc::host::LoginDialog login;
+        otc::host::LoginChecker check;
+        if (bus)
+            check = [bus](int no, const QString& password) {
+                const auto r = bus->login(no, password);
+                return otc::host::LoginCheck{r.ok(), r.message};
+            };
+        otc::host::LoginDialog login(nullptr, check);
         if (login.exec() != QDialog::Accepted) {
             if (login.lockedOut()) {
                 fail(QStringLiteral("密码错误%1次，程序退出").arg(otc::host::LoginDialog::kMaxTries));
@@ -122,6 +171,7 @@ int main(int argc, char** argv) {
         }
         kwSetOperatorNo(login.operatorNo());
     }
+    if (bus) otc::host::remote::setRemoteBus(bus);
 
     otchost::ModuleLoader module;
     if (!module.load()) fail(QStringLiteral("场外期权模块未能装载: %1").arg(module.errorString()));
@@ -140,5 +190,9 @@ int main(int argc, char** argv) {
     window.show();
     const int rc = QApplication::exec();
     otchost::setMainWindow(nullptr);
+    if (bus) {
+        otc::host::remote::setRemoteBus(nullptr);
+        bus->logout();
+    }
     return rc;
 }

@@ -71,6 +71,12 @@ ListPage::ListPage(QWidget* parent) : TKWForm(parent) {
     query_ = new otc::db::TKWQuery(kwGetDbName(), this);
     grid_ = new otc::controls::DataGrid(listArea_);
     grid_->setDataSource(query_);
+    connect(grid_, &otc::controls::DataGrid::savedToFile, this, [this] {
+        if (exportLogTitle_.isEmpty()) return;
+        WriteOperateLog(9, exportLogTitle_,
+                        exportLogText_ + QString::number(grid_->rowCount()) + QStringLiteral("条。"),
+                        QStringLiteral("1"), 0, 0, 1);
+    });
     grid_->setRowPainter([this](int row, otc::controls::RowStyle& style) {
         const QColor text = grid_->palette().color(QPalette::Text);
         const QColor colour = rowColour(row);
@@ -347,6 +353,11 @@ void ListPage::printList(const QString& title, const QString& keyFields) {
     printer.preview(this);
     if (!key.isEmpty()) otc::db::Locate(*query_, keyFields, key);
     if (query_->isActive() && !query_->isEmpty()) grid_->selectCurrentRow();
+}
+
+void ListPage::setExportLog(const QString& logTitle, const QString& logText) {
+    exportLogTitle_ = logTitle;
+    exportLogText_ = logText;
 }
 
 bool ListPage::exportList(const QString& logTitle, const QString& logText) {

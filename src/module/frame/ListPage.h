@@ -163,6 +163,9 @@ class ListPage : public TKWForm {
     // Saves the list through the grid's save-to-file; when it saved, writes the
     // operation-log entry (kind 9) logTitle, logText + rows + "条。". True when saved.
     bool exportList(const QString& logTitle, const QString& logText);
+    // The operation-log entry of an export made through the grid's context menu
+    // (the same entry exportList writes); without it such an export is not logged.
+    void setExportLog(const QString& logTitle, const QString& logText);
 
   signals:
     void listReloaded(bool ok);
@@ -173,6 +176,8 @@ class ListPage : public TKWForm {
     virtual void statusBoxClicked(QCheckBox* box);
 
   private:
+    QString exportLogTitle_;
+    QString exportLogText_;
     struct Box;
     const Box* boxOf(const QCheckBox* box) const;
     void titleClicked(int column);
