@@ -115,7 +115,7 @@ void enterAndReview(const Call& call, int pairs, std::vector<double>& latencies,
 
 Round throughServer(int connections) {
     Round round;
-    std::vector<std::vector<double>> latencies(size_t(connections));
+    std::vector<std::vector<double>> latencies(static_cast<size_t>(connections));
     std::atomic<int> errors{0};
     std::latch ready(connections + 1), go(1);
     std::vector<std::thread> threads;
@@ -162,8 +162,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// The benchmark's own time is the round's wall time without the log-ins.
 void report(benchmark::State& state, const Round& r) {
-    state.counters["req_per_s"] = double(r.latenciesMs.size()) / r.seconds;
     state.counters["p50_ms"] = percentile(r.latenciesMs, 0.50);
     state.counters["p99_ms"] = percentile(r.latenciesMs, 0.99);
     state.counters["errors"] = r.errors;
@@ -176,10 +176,13 @@ void BM_EntryReviewInProcess(benchmark::State& state) {
         return;
     }
     Round r;
-    for (auto _ : state) r = inProcess();
+    for (auto _ : state) {
+        r = inProcess();
+        state.SetIterationTime(r.seconds);
+    }
     report(state, r);
 }
-BENCHMARK(BM_EntryReviewInProcess)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryReviewInProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EntryReviewThroughServer(benchmark::State& state) {
     if (!desk().error.isEmpty()) {
@@ -187,7 +190,10 @@ void BM_EntryReviewThroughServer(benchmark::State& state) {
         return;
     }
     Round r;
-    for (auto _ : state) r = throughServer(int(state.range(0)));
+    for (auto _ : state) {
+        r = throughServer(int(state.range(0)));
+        state.SetIterationTime(r.seconds);
+    }
     report(state, r);
 }
 BENCHMARK(BM_EntryReviewThroughServer)
@@ -196,7 +202,7 @@ BENCHMARK(BM_EntryReviewThroughServer)
     ->Arg(4)
     ->Arg(16)
     ->Iterations(1)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
