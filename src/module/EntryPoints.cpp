@@ -14,6 +14,9 @@ OTC_ENTRY_POINT(OtcoptionTypeset, otc::templates::TfrmOtcoptionTypeMain)
 #include "module/formula/params/TfrmOtcoptionPPMain.h"
 OTC_ENTRY_POINT(OtcoptionPapamset, otc::formula::TfrmOtcoptionPPMain)
 
+#include "module/intransit/TfrmOtcoptionRegMgtMain.h"
+OTC_ENTRY_POINT(OtcoptionRegisterMgt, otc::intransit::TfrmOtcoptionRegMgtMain)
+
 #include "module/contracts/TfrmOtcoptionTradeMain.h"
 OTC_ENTRY_POINT(OtcoptionTrade, otc::contracts::TfrmOtcoptionTradeMain)
 

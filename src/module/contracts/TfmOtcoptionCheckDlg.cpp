@@ -14,6 +14,7 @@
 
 #include "codes/Codes.h"
 #include "host/db/TKWQuery.h"
+#include "module/contracts/ContractElement.h"
 #include "module/contracts/ContractListTexts.h"
 #include "module/contracts/ContractRequests.h"
 #include "module/contracts/ContractStatements.h"
@@ -29,8 +30,9 @@ namespace {
 
 constexpr int kOptionTypeDictionary = 61190;
 constexpr int kTargetTypeDictionary = 61189;
-constexpr int kFormulaAreaHeight = 360;
-constexpr int kOptionalFormulaKinds[] = {5, 6, 1};  // the panel's rows that may be hidden
+// The panel's rows that may be hidden.
+constexpr int kOptionalFormulaKinds[] = {codes::FormulaYieldSecondStage, codes::FormulaYieldThirdStage,
+                                         codes::FormulaExerciseMonitoring};
 constexpr char kEarlyEndDigit = '8';
 constexpr char kObserveDateDigit = '1';
 
@@ -70,12 +72,15 @@ void TfmOtcoptionCheckDlg::buildUi() {
     auto* layout = new QVBoxLayout(this);
     form_ = new SectionedForm(this);
     layout->addWidget(form_, 1);
+    // The editor's sections, in its order.
+    const QStringList names = sectionNames();
+    auto sectionName = [&names](ElementSection s) { return names.value(static_cast<int>(s)).trimmed(); };
 
-    QFormLayout* fund = form_->addSection(QStringLiteral("基金信息"));
+    QFormLayout* fund = form_->addSection(sectionName(ElementSection::Fund));
     addField(fund, QStringLiteral("基金编号:"));
     addField(fund, QStringLiteral("组合编号:"));
 
-    QFormLayout* option = optionSection_ = form_->addSection(QStringLiteral("期权信息"));
+    QFormLayout* option = optionSection_ = form_->addSection(sectionName(ElementSection::Option));
     for (const char* caption :
          {"期权编号:", "期权名称:", "期权类型:", "行权方式:", "行权监控:", "计息基数:", "起始日期:",
           "结束日期:", "期权费支付日期:", "回款日期:", "名义本金:", "期权费率:", "参与率:", "交易对手:"})
@@ -93,18 +98,18 @@ void TfmOtcoptionCheckDlg::buildUi() {
     form_->addRow(option, QStringLiteral("观察日:"), lstObserve_);
     lblObserve_ = qobject_cast<QLabel*>(option->labelForField(lstObserve_));
 
-    QFormLayout* target = form_->addSection(QStringLiteral("标的信息"));
+    QFormLayout* target = form_->addSection(sectionName(ElementSection::Underlying));
     addField(target, QStringLiteral("标的类型:"));
     addField(target, QStringLiteral("证券代码:"));
 
-    QFormLayout* formulas = form_->addSection(QStringLiteral("计算公式"));
+    QFormLayout* formulas = form_->addSection(sectionName(ElementSection::Formulas));
     pnlFormula_ = new QWidget(this);
     pnlFormula_->setObjectName(QStringLiteral("pnlFormula"));
     frmFormula_ = new otc::formula::TfrmOtcoptionFormula(pnlFormula_);
     otc::frame::placePage(frmFormula_, pnlFormula_);
     form_->addRow(formulas, QStringLiteral("计算公式编辑器:"), pnlFormula_);
 
-    QFormLayout* attachments = form_->addSection(QStringLiteral("附件上传"));
+    QFormLayout* attachments = form_->addSection(sectionName(ElementSection::Attachments));
     pnlAttachments_ = new QWidget(this);
     pnlAttachments_->setObjectName(QStringLiteral("pnlAttachments"));
     attachmentLayout_ = new QVBoxLayout(pnlAttachments_);
@@ -112,7 +117,7 @@ void TfmOtcoptionCheckDlg::buildUi() {
     attachmentLayout_->setSpacing(0);
     form_->addRow(attachments, QStringLiteral("附件上传:"), pnlAttachments_);
 
-    QFormLayout* remark = form_->addSection(QStringLiteral("备注"));
+    QFormLayout* remark = form_->addSection(sectionName(ElementSection::Summary));
     memSummary_ = new QPlainTextEdit(this);
     memSummary_->setObjectName(QStringLiteral("memSummary"));
     memSummary_->setReadOnly(true);
@@ -160,16 +165,17 @@ void TfmOtcoptionCheckDlg::prepare(const QString& contractNo, const QString& ver
     readProperties(typeNo);
     readObserveDates();
     frmFormula_->GetDefaultFormula(type, contract, serial);
-    int height = kFormulaAreaHeight;
+    int hidden = 0;
     for (int kind : kOptionalFormulaKinds)
-        if (!frmFormula_->isRowShown(kind)) height -= otc::formula::TfrmOtcoptionFormula::kRowHeight;
-    pnlFormula_->setFixedHeight(height);
+        if (!frmFormula_->isRowShown(kind)) ++hidden;
+    pnlFormula_->setFixedHeight(formulaAreaHeight(hidden));
     pnlFormula_->setEnabled(false);
 }
 
 void TfmOtcoptionCheckDlg::readProperties(const QString& typeNo) {
-    const auto digits = otc::data::readValue(typePropertyDigits(typeNo), QStringLiteral("VC_PROPERTY_TYPES"),
-                                             otc::data::ReadReport::trace(QString(), QString()));
+    const auto digits =
+        otc::data::readValue(elementTypeProperties(typeNo), QStringLiteral("VC_PROPERTY_TYPES"),
+                             otc::data::ReadReport::trace(QString(), QString()));
     const QString text = digits.valueOr(QVariant()).toString();
     const bool earlyEnd = text.contains(QLatin1Char(kEarlyEndDigit));
     const bool observe = text.contains(QLatin1Char(kObserveDateDigit));
@@ -180,7 +186,7 @@ void TfmOtcoptionCheckDlg::readProperties(const QString& typeNo) {
 void TfmOtcoptionCheckDlg::readObserveDates() {
     lstObserve_->clear();
     (void)otc::data::readRows(
-        contractObserveDates(contractNo_, version_),
+        elementObserveDates(contractNo_, version_),
         [this](const otc::db::TKWQuery& q) {
             lstObserve_->addItem(dateText(q.fieldByName(QStringLiteral("L_OBSERVE_DATE")).asString()));
         },
@@ -252,7 +258,7 @@ void TfmOtcoptionCheckDlg::listAttachments(const QString& groupId) {
         delete item;
     }
     (void)otc::data::readRows(
-        contractAttachmentFiles(groupId),
+        attachmentsOfGroup(groupId),
         [this](const otc::db::TKWQuery& q) {
             auto* label = new QLabel(QStringLiteral("文件名：") +
                                          q.fieldByName(QStringLiteral("S_FILE_NAME")).asString() +

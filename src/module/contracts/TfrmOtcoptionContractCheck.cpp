@@ -29,7 +29,6 @@ TfrmOtcoptionContractCheck::TfrmOtcoptionContractCheck(QWidget* parent)
     addToolButton(QStringLiteral("kwbtbtnRefresh"), QStringLiteral("刷新(F5)"), [this] { refresh(); });
     btnReview_ = addToolButton(QStringLiteral("kwbtbtnCheck"), QStringLiteral("合约复核(&C)"),
                                [this] { reviewSelected(); });
-    addToolButton(QStringLiteral("kwbtbtnColor"), QStringLiteral("颜色设置(&S)"), [this] { setColours(); });
     addToolButton(QStringLiteral("kwbtbtnPrint"), QStringLiteral("打印(&P)"), [this] { printContracts(); });
     addToolButton(QStringLiteral("kwbtbtnExport"), QStringLiteral("导出(&E)"), [this] { exportContracts(); });
     addToolStretch();
@@ -177,10 +176,6 @@ void TfrmOtcoptionContractCheck::reviewBatch(const QList<int>& rows) {
     for (int i = 1; i <= reviewable.size(); ++i)
         result += request.replyValue(QStringLiteral("RetMsg_") + QString::number(i)) + u',';
     AppMsgBox(QStringLiteral("操作结果：") + note + result);
-}
-
-void TfrmOtcoptionContractCheck::setColours() {
-    // integrated with the colour dialog
 }
 
 }  // namespace otc::contracts

@@ -10,9 +10,11 @@
 #include "host/controls/DataGrid.h"
 #include "host/controls/TPanel.h"
 #include "host/db/TKWQuery.h"
+#include "module/contracts/ContractElement.h"
 #include "module/contracts/ContractStatements.h"
 #include "module/contracts/ContractTypeTree.h"
 #include "module/contracts/ExerciseDialog.h"
+#include "module/contracts/TfrmOtcoptionElement.h"
 #include "module/frame/Settings.h"
 #include "module/frame/TypeChange.h"
 #include "module/log/Log.h"
@@ -83,7 +85,6 @@ TfrmOtcoptionContractEntry::~TfrmOtcoptionContractEntry() = default;
 
 void TfrmOtcoptionContractEntry::buildToolbar() {
     addToolButton(QStringLiteral("kwbtbtnRefresh"), QStringLiteral("刷新(F5)"), [this] { refresh(); });
-    addToolButton(QStringLiteral("kwbtbtnQuery"), QStringLiteral("查询(&F)"), [this] { queryContracts(); });
     btnAdd_ = addToolButton(QStringLiteral("kwbtbtnAddOption"), QStringLiteral("新增(&A)"),
                             [this] { addContract(); });
     btnModify_ = addToolButton(QStringLiteral("kwbtbtnModifyOption"), QStringLiteral("修改(&U)"),
@@ -119,7 +120,6 @@ void TfrmOtcoptionContractEntry::buildToolbar() {
     btnExerciseArrow_ =
         arrowWithMenu(btnExercise_, QStringLiteral("btnExerciseBack"), QStringLiteral("行权回溯(&B)"),
                       &TfrmOtcoptionContractEntry::rollBackExercise, pmExercise_);
-    addToolButton(QStringLiteral("kwbtbtnColor"), QStringLiteral("颜色设置(&S)"), [this] { setColours(); });
     addToolButton(QStringLiteral("kwbtbtnPrint"), QStringLiteral("打印(&P)"), [this] { printContracts(); });
     addToolButton(QStringLiteral("kwbtbtnExport"), QStringLiteral("导出(&E)"), [this] { exportContracts(); });
     addToolStretch();
@@ -232,7 +232,9 @@ void TfrmOtcoptionContractEntry::addContract() {
         AppMsgBox(QStringLiteral("请选择期权类型的子类型后操作"));
         return;
     }
-    if (openElementEditor(QString::number(node->typeNo), QString(), QString(), 0)) loadList();
+    if (TfrmOtcoptionElement::ShowOtcoptionElement(this, QString::number(node->typeNo), QString(), QString(),
+                                                   kElementAdd))
+        loadList();
 }
 
 void TfrmOtcoptionContractEntry::openEditorOnCurrent(int mode) {
@@ -240,16 +242,17 @@ void TfrmOtcoptionContractEntry::openEditorOnCurrent(int mode) {
     const QString contractNo = integerText(currentText(QStringLiteral("L_CONTRACT_NO")));
     const QString version = integerText(currentText(QStringLiteral("L_SERIAL_MODIFY")));
     const QString typeNo = integerText(currentText(QStringLiteral("l_warrant_type_no")));
-    if (mode == 1)
+    if (mode == kElementModify)
         otc::log::Trace(5, QStringLiteral("kwbtbtnModifyOptionClick_sContractNo:") + contractNo +
                                QStringLiteral(",sModifyNo:") + version + QStringLiteral(",sOptionType:") +
                                typeNo);
-    if (openElementEditor(typeNo, contractNo, version, mode)) loadList();
+    if (TfrmOtcoptionElement::ShowOtcoptionElement(this, typeNo, contractNo, version, mode)) loadList();
 }
 
-void TfrmOtcoptionContractEntry::modifyContract() { openEditorOnCurrent(1); }
+void TfrmOtcoptionContractEntry::modifyContract() { openEditorOnCurrent(kElementModify); }
 
-void TfrmOtcoptionContractEntry::copyContract() { openEditorOnCurrent(0); }
+// The editor copies a loaded contract into a new one when it adds.
+void TfrmOtcoptionContractEntry::copyContract() { openEditorOnCurrent(kElementAdd); }
 
 bool TfrmOtcoptionContractEntry::withdrawCurrent(QLatin1String operation, void (*report)(const QString&),
                                                  const QString& failurePrefix) {
@@ -326,24 +329,6 @@ void TfrmOtcoptionContractEntry::exerciseContract() {
                                currentText(QStringLiteral("l_serial_modify"));
     openExerciseDialog(this, parameters);
     loadList();
-}
-
-void TfrmOtcoptionContractEntry::queryContracts() {
-    if (!actionAllowed()) return;
-    // integrated with the entry query dialog
-}
-
-void TfrmOtcoptionContractEntry::setColours() {
-    // integrated with the colour dialog
-}
-
-bool TfrmOtcoptionContractEntry::openElementEditor(const QString& typeNo, const QString& contractNo,
-                                                   const QString& version, int mode) {
-    Q_UNUSED(typeNo);
-    Q_UNUSED(contractNo);
-    Q_UNUSED(version);
-    Q_UNUSED(mode);
-    return false;
 }
 
 }  // namespace otc::contracts

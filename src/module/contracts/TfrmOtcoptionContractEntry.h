@@ -30,17 +30,12 @@ class TfrmOtcoptionContractEntry : public ContractListPage {
     void exerciseContract();
     void rollBackAwaitingExercise();
     void rollBackExercise();
-    void queryContracts();
-    void setColours();
 
     // The arrow buttons beside 行权监控(&W) and 行权(&O), and their menus.
     QToolButton* monitorArrow() const { return btnMonitorArrow_; }
     QToolButton* exerciseArrow() const { return btnExerciseArrow_; }
     QMenu* monitorMenu() const { return pmMonitor_; }
     QMenu* exerciseMenu() const { return pmExercise_; }
-
-    // The values the entry query dialog handed back with its condition.
-    const QString& queryValue(int i) const { return queryValues_[i]; }
 
     // " and a.c_status in (...)": '-1' replaced by '1' when 有效 is ticked, then
     // the other ticked statuses; nothing when the query condition names c_status.
@@ -58,6 +53,8 @@ class TfrmOtcoptionContractEntry : public ContractListPage {
     // Opens the element editor (mode 1 modifies, 0 adds or copies); true when it saved.
     bool openElementEditor(const QString& typeNo, const QString& contractNo, const QString& version,
                            int mode);
+    // The element editor on the current contract (modify, or add as a copy); the list is read again when it
+    // saved.
     void openEditorOnCurrent(int mode);
     // Sends a withdrawal of the current contract; true when the back end accepted it.
     bool withdrawCurrent(QLatin1String operation, void (*report)(const QString&),
@@ -75,7 +72,6 @@ class TfrmOtcoptionContractEntry : public ContractListPage {
     QToolButton* btnExerciseArrow_ = nullptr;
     QMenu* pmMonitor_ = nullptr;
     QMenu* pmExercise_ = nullptr;
-    QString queryValues_[3];
 };
 
 }  // namespace otc::contracts

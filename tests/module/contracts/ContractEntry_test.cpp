@@ -17,6 +17,7 @@
 #include "module/contracts/ContractTypeTree.h"
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
 #include "module/contracts/TfrmOtcoptionContractEntry.h"
+#include "module/contracts/TfrmOtcoptionElement.h"
 #include "module/frame/TypeChange.h"
 #include "module/intransit/TfrmOtcoptionExercise.h"
 
@@ -132,6 +133,55 @@ TEST_F(ContractEntry, AddingNeedsAChildType) {
     prompter().expect(PromptKind::Information, QStringLiteral("请选择期权类型的子类型后操作"));
     press(page.button(QStringLiteral("新增(&A)")));
     EXPECT_TRUE(modals().shown().isEmpty());
+}
+
+TEST_F(ContractEntry, EditorForAddModifyAndCopy) {
+    using otc::contracts::TfrmOtcoptionElement;
+    TfrmOtcoptionContractEntry page;
+    page.show();
+    setBoxes(page, {"Contract_Good", "Contract_UnCheck", "Contract_Check_Del"});
+    struct Opened {
+        QString type, contract, version;
+        int mode = -1;
+    } opened;
+    auto record = [&opened](bool confirm) {
+        return [&opened, confirm](TfrmOtcoptionElement* editor) {
+            opened = {editor->typeNo(), editor->loadedContractNo(), editor->loadedVersion(),
+                      editor->modeFlag()};
+            QTest::mouseClick(confirm ? editor->confirmButton() : editor->cancelButton(), Qt::LeftButton);
+        };
+    };
+
+    // A child type: a new contract of it.
+    clickType(page.typeTree(), 3);
+    modals().on<TfrmOtcoptionElement>(record(false), true);
+    press(page.button(QStringLiteral("新增(&A)")));
+    EXPECT_EQ(opened.type, "3");
+    EXPECT_TRUE(opened.contract.isEmpty());
+    EXPECT_EQ(opened.mode, 0);
+
+    // 修改 on the unreviewed one; saved, the list shows its new version.
+    clickContract(page, 1002);
+    modals().on<TfrmOtcoptionElement>(record(true), true);
+    press(page.button(QStringLiteral("修改(&U)")));
+    EXPECT_EQ(opened.contract, "1002");
+    EXPECT_EQ(opened.version, "1");
+    EXPECT_EQ(opened.mode, 1);
+    EXPECT_EQ(rows("select l_serial_modify || c_status from totcoptionregister where l_contract_no = 1002 "
+                   "order by 1")
+                  .join(' '),
+              "17 20");
+    EXPECT_GE(rowOf(page, 1002, 2), 0);
+    EXPECT_TRUE(logText().contains(
+        QString::fromUtf8("kwbtbtnModifyOptionClick_sContractNo:1002,sModifyNo:1,sOptionType:3")));
+
+    // 复制 hands the version over in add mode.
+    clickContract(page, 1002, 2);
+    modals().on<TfrmOtcoptionElement>(record(false), true);
+    press(page.button(QStringLiteral("复制(&C)")));
+    EXPECT_EQ(opened.contract, "1002");
+    EXPECT_EQ(opened.version, "2");
+    EXPECT_EQ(opened.mode, 0);
 }
 
 TEST_F(ContractEntry, DisplayTexts) {
