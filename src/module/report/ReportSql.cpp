@@ -21,8 +21,8 @@ QString reportListSql(bool history) {
         " and a.L_RIVAL_ID = c.L_RIVAL_ID(+)"
         " and a.L_FUND_ID = d.L_FUND_ID(+)"
         " and a.L_COMBI_ID=e.L_COMBI_ID ");
-    return select + (history ? QStringLiteral("THISOTCOPTIONREGISTER") : QStringLiteral("TOTCOPTIONREGISTER")) +
-           joins;
+    return select +
+           (history ? QStringLiteral("THISOTCOPTIONREGISTER") : QStringLiteral("TOTCOPTIONREGISTER")) + joins;
 }
 
 QString reportStatusCondition(bool inTransit, bool finished) {

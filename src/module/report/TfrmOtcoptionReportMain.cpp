@@ -65,8 +65,9 @@ const Column kColumns[] = {
     {"en_back_balance", "回款金额", 110},
 };
 
-const char* const kDateFields[] = {"l_date",        "L_begin_date",         "L_end_date",      "L_feepay_date",
-                                   "l_feepay_actual_date", "L_back_date", "l_back_sure_date"};
+const char* const kDateFields[] = {"l_date",          "L_begin_date",         "L_end_date",
+                                   "L_feepay_date",   "l_feepay_actual_date", "L_back_date",
+                                   "l_back_sure_date"};
 
 // The sum of a field over the given rows (values that are no number count 0).
 double sumOf(const otc::db::TKWQuery& query, const QString& field, const QList<int>& rows) {
@@ -80,9 +81,10 @@ double sumOf(const otc::db::TKWQuery& query, const QString& field, const QList<i
 }  // namespace
 
 QString SelectionTotals::text() const {
-    return QStringLiteral("选中项期权费：") + FormatFloatEx(kAmountMask, fee) + QStringLiteral("元，选中项回款费:") +
-           FormatFloatEx(kAmountMask, backBalance) + QStringLiteral("元，选中项名义本金：") +
-           FormatFloatEx(kAmountMask, balance) + QStringLiteral("元");
+    return QStringLiteral("选中项期权费：") + FormatFloatEx(kAmountMask, fee) +
+           QStringLiteral("元，选中项回款费:") + FormatFloatEx(kAmountMask, backBalance) +
+           QStringLiteral("元，选中项名义本金：") + FormatFloatEx(kAmountMask, balance) +
+           QStringLiteral("元");
 }
 
 TfrmOtcoptionReportMain::TfrmOtcoptionReportMain(QWidget* parent) : ListPage(parent) {
@@ -137,7 +139,8 @@ TfrmOtcoptionReportMain::TfrmOtcoptionReportMain(QWidget* parent) : ListPage(par
     addStatusBox(history);
     restoreStatusBoxes();
 
-    lblTotals_ = new QLabel(QStringLiteral("选中项期权费：0.00元，选中项回款费:0.00元，选中项名义本金0.00元"), boxPanel());
+    lblTotals_ = new QLabel(QStringLiteral("选中项期权费：0.00元，选中项回款费:0.00元，选中项名义本金0.00元"),
+                            boxPanel());
     lblTotals_->setObjectName(QStringLiteral("lblTotals"));
     if (auto* row = qobject_cast<QHBoxLayout*>(boxPanel()->layout())) {
         row->addSpacing(24);
@@ -148,7 +151,8 @@ TfrmOtcoptionReportMain::TfrmOtcoptionReportMain(QWidget* parent) : ListPage(par
     QWidget* panel = detailPanel();
     detail_ = new otc::contracts::TfrmOtcoptionContractDeatil(panel);
     otc::frame::placePage(detail_, panel);
-    connect(query(), &otc::db::TKWQuery::currentRowChanged, this, &TfrmOtcoptionReportMain::currentRowChanged);
+    connect(query(), &otc::db::TKWQuery::currentRowChanged, this,
+            &TfrmOtcoptionReportMain::currentRowChanged);
     grid()->viewport()->installEventFilter(this);
     clearCondition();
 }
@@ -170,7 +174,8 @@ void TfrmOtcoptionReportMain::buildColumns() {
     grid()->setFooterRowCount(1);
     query()->setObjectName(QStringLiteral("qryReport"));
     query()->setDisplayHook(QStringLiteral("en_fee_type"), otc::frame::fixedText(QStringLiteral("CNY")));
-    query()->setDisplayHook(QStringLiteral("en_balance"), otc::frame::amountText(kAmountMask, QStringLiteral("0.00")));
+    query()->setDisplayHook(QStringLiteral("en_balance"),
+                            otc::frame::amountText(kAmountMask, QStringLiteral("0.00")));
     query()->setDisplayHook(QStringLiteral("en_fee_rate"), otc::frame::percentText());
     query()->setDisplayHook(QStringLiteral("en_participation_rate"), otc::frame::percentText());
     for (const char* field : kDateFields)
@@ -192,7 +197,8 @@ QCheckBox* TfrmOtcoptionReportMain::historyBox() const { return statusBox(kHisto
 
 QString TfrmOtcoptionReportMain::statusCondition() const {
     // A query condition on the status replaces the boxes' filter.
-    if (!conditionText().isEmpty() && conditionText().contains(QLatin1String("c_status"), Qt::CaseInsensitive))
+    if (!conditionText().isEmpty() &&
+        conditionText().contains(QLatin1String("c_status"), Qt::CaseInsensitive))
         return QString();
     return reportStatusCondition(inTransitBox()->isChecked(), finishedBox()->isChecked());
 }

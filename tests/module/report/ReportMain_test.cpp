@@ -11,9 +11,11 @@
 
 #include "common/TestEnv.h"
 #include "host/controls/DataGrid.h"
+#include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/report/TfrmOtcoptionReportMain.h"
+#include "module/report/TfrmOtcoptionReportQuery.h"
 
 using otc::report::TfrmOtcoptionReportMain;
 
@@ -74,6 +76,18 @@ TEST_F(Report, BoxesHistoryAndTheStatusCondition) {
     QTest::mouseClick(form.inTransitBox(), Qt::LeftButton);
     EXPECT_TRUE(form.conditionText().isEmpty());
     EXPECT_EQ(contractNos(form).size(), 12);
+    // 高级查询 with the report query: its condition narrows the list; 取消 keeps it.
+    modals().on<otc::report::TfrmOtcoptionReportQuery>([](otc::report::TfrmOtcoptionReportQuery* q) {
+        emit q->statusList()->focusEntered();  // the list is filled on its first focus
+        q->statusList()->setText("5");
+        q->okButton()->click();
+    });
+    QTest::mouseClick(form.button(QString::fromUtf8("高级查询(&F)")), Qt::LeftButton);
+    EXPECT_EQ(contractNos(form), QStringList({"1009"}));
+    modals().on<otc::report::TfrmOtcoptionReportQuery>(
+        [](otc::report::TfrmOtcoptionReportQuery* q) { q->cancelButton()->click(); });
+    QTest::mouseClick(form.button(QString::fromUtf8("高级查询(&F)")), Qt::LeftButton);
+    EXPECT_EQ(contractNos(form), QStringList({"1009"}));
 }
 
 TEST_F(Report, BoxesAreStoredWhenTheWorkspaceCloses) {
@@ -102,7 +116,8 @@ TEST_F(Report, SelectionTotalsAndTitleSort) {
     clickRow(form, 1, Qt::ControlModifier);
     clickRow(form, 2, Qt::ControlModifier);
     EXPECT_EQ(form.totalsLabel()->text(),
-              QString::fromUtf8("选中项期权费：385,000.00元，选中项回款费:216,547.95元，选中项名义本金：14,000,000.00元"));
+              QString::fromUtf8(
+                  "选中项期权费：385,000.00元，选中项回款费:216,547.95元，选中项名义本金：14,000,000.00元"));
     EXPECT_EQ(form.query()->currentRow(), 2);
 
     // Three clicks on one title: descending, ascending, descending.
