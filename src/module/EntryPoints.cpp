@@ -17,6 +17,9 @@ OTC_ENTRY_POINT(OtcoptionPapamset, otc::formula::TfrmOtcoptionPPMain)
 #include "module/intransit/TfrmOtcoptionRegMgtMain.h"
 OTC_ENTRY_POINT(OtcoptionRegisterMgt, otc::intransit::TfrmOtcoptionRegMgtMain)
 
+#include "module/report/TfrmOtcoptionReportMain.h"
+OTC_ENTRY_POINT(OtcoptionReport, otc::report::TfrmOtcoptionReportMain)
+
 #include "module/contracts/TfrmOtcoptionTradeMain.h"
 OTC_ENTRY_POINT(OtcoptionTrade, otc::contracts::TfrmOtcoptionTradeMain)
 

@@ -1,5 +1,6 @@
 #include "module/contracts/ContractListPage.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -9,6 +10,7 @@
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractTypeTree.h"
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
+#include "module/contracts/TfrmOtcoptionRegChkColorDlg.h"
 #include "module/frame/EmbedPage.h"
 #include "module/log/Log.h"
 
@@ -193,6 +195,22 @@ void ContractListPage::setExportTexts(const QString& logTitle, const QString& lo
     exportLogTitle_ = logTitle;
     exportLogText_ = logText;
     setExportLog(logTitle, logText);
+}
+
+void ContractListPage::chooseBoxColours(const QString& caption, const QList<QCheckBox*>& boxes) {
+    TfrmOtcoptionRegChkColorDlg dialog(this);
+    dialog.setWindowTitle(caption);
+    for (int row = 0; row < dialog.rowCount(); ++row) {
+        const bool used = row < boxes.size();
+        dialog.setRowVisible(row, used);
+        if (!used) continue;
+        dialog.setRowText(row, boxes[row]->text());
+        dialog.setRowColour(row, boxColour(boxes[row]));
+    }
+    dialog.adjustSize();
+    if (dialog.ShowModal() != QDialog::Accepted) return;
+    readBoxColours();
+    loadList();
 }
 
 void ContractListPage::printContracts() {

@@ -15,6 +15,7 @@
 #include "module/frame/ListPage.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QPushButton;
 
 namespace otc::contracts {
@@ -70,6 +71,9 @@ class ContractListPage : public otc::frame::ListPage {
     void setPrintTitle(const QString& title) { printTitle_ = title; }
     void setExportTexts(const QString& logTitle, const QString& logText);
     void printContracts();
+    // The colour dialog with one row per box, in order (the dialog's other rows
+    // hidden); on OK the boxes take the colours written and the list is read again.
+    void chooseBoxColours(const QString& caption, const QList<QCheckBox*>& boxes);
     void exportContracts();
 
     void typeChanged() override { refresh(); }

@@ -29,6 +29,7 @@ TfrmOtcoptionContractCheck::TfrmOtcoptionContractCheck(QWidget* parent)
     addToolButton(QStringLiteral("kwbtbtnRefresh"), QStringLiteral("刷新(F5)"), [this] { refresh(); });
     btnReview_ = addToolButton(QStringLiteral("kwbtbtnCheck"), QStringLiteral("合约复核(&C)"),
                                [this] { reviewSelected(); });
+    addToolButton(QStringLiteral("kwbtbtnColor"), QStringLiteral("颜色设置(&S)"), [this] { setColours(); });
     addToolButton(QStringLiteral("kwbtbtnPrint"), QStringLiteral("打印(&P)"), [this] { printContracts(); });
     addToolButton(QStringLiteral("kwbtbtnExport"), QStringLiteral("导出(&E)"), [this] { exportContracts(); });
     addToolStretch();
@@ -176,6 +177,11 @@ void TfrmOtcoptionContractCheck::reviewBatch(const QList<int>& rows) {
     for (int i = 1; i <= reviewable.size(); ++i)
         result += request.replyValue(QStringLiteral("RetMsg_") + QString::number(i)) + u',';
     AppMsgBox(QStringLiteral("操作结果：") + note + result);
+}
+
+void TfrmOtcoptionContractCheck::setColours() {
+    chooseBoxColours(QStringLiteral("合约复核颜色设置"),
+                     {statusBox(kUnreviewedBox), statusBox(kRefusedBox), statusBox(kPassedBox)});
 }
 
 }  // namespace otc::contracts

@@ -20,6 +20,7 @@ class TfrmOtcoptionContractCheck : public ContractListPage {
 
     // 合约复核(&C): the review dialog for one selected row, one batch request for several.
     void reviewSelected();
+    void setColours();
 
     // " and (a.c_status in (...)" + the passed-review clause when 复核通过 is ticked + " ) ".
     QString statusCondition() const override;

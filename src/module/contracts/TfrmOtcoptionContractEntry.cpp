@@ -14,6 +14,7 @@
 #include "module/contracts/ContractStatements.h"
 #include "module/contracts/ContractTypeTree.h"
 #include "module/contracts/ExerciseDialog.h"
+#include "module/contracts/TfmOtcoptionEntryQuery.h"
 #include "module/contracts/TfrmOtcoptionElement.h"
 #include "module/frame/Settings.h"
 #include "module/frame/TypeChange.h"
@@ -85,6 +86,7 @@ TfrmOtcoptionContractEntry::~TfrmOtcoptionContractEntry() = default;
 
 void TfrmOtcoptionContractEntry::buildToolbar() {
     addToolButton(QStringLiteral("kwbtbtnRefresh"), QStringLiteral("刷新(F5)"), [this] { refresh(); });
+    addToolButton(QStringLiteral("kwbtbtnQuery"), QStringLiteral("查询(&F)"), [this] { queryContracts(); });
     btnAdd_ = addToolButton(QStringLiteral("kwbtbtnAddOption"), QStringLiteral("新增(&A)"),
                             [this] { addContract(); });
     btnModify_ = addToolButton(QStringLiteral("kwbtbtnModifyOption"), QStringLiteral("修改(&U)"),
@@ -120,6 +122,7 @@ void TfrmOtcoptionContractEntry::buildToolbar() {
     btnExerciseArrow_ =
         arrowWithMenu(btnExercise_, QStringLiteral("btnExerciseBack"), QStringLiteral("行权回溯(&B)"),
                       &TfrmOtcoptionContractEntry::rollBackExercise, pmExercise_);
+    addToolButton(QStringLiteral("kwbtbtnColor"), QStringLiteral("颜色设置(&S)"), [this] { setColours(); });
     addToolButton(QStringLiteral("kwbtbtnPrint"), QStringLiteral("打印(&P)"), [this] { printContracts(); });
     addToolButton(QStringLiteral("kwbtbtnExport"), QStringLiteral("导出(&E)"), [this] { exportContracts(); });
     addToolStretch();
@@ -329,6 +332,25 @@ void TfrmOtcoptionContractEntry::exerciseContract() {
                                currentText(QStringLiteral("l_serial_modify"));
     openExerciseDialog(this, parameters);
     loadList();
+}
+
+void TfrmOtcoptionContractEntry::queryContracts() {
+    if (!actionAllowed()) return;
+    QString condition = conditionText();
+    otc::query::QueryOptions options;
+    options.caption = QStringLiteral("合约查询");
+    options.ownerKey = objectName();
+    if (TfmOtcoptionEntryQuery::Open(this, condition, options) != 1) return;
+    setConditionText(condition);
+    loadList();
+}
+
+void TfrmOtcoptionContractEntry::setColours() {
+    QList<QCheckBox*> boxes;
+    for (const char* name : {"Contract_UnCheck", "Contract_Check_Del", "Contract_Check_Modify",
+                             "Contract_Check_Unpass", "Contract_Check_Exercise", "Contract_Check_Exercised"})
+        boxes << statusBox(QString::fromLatin1(name));
+    chooseBoxColours(QStringLiteral("合约录入颜色设置"), boxes);
 }
 
 }  // namespace otc::contracts

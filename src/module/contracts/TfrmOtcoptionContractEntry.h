@@ -30,6 +30,8 @@ class TfrmOtcoptionContractEntry : public ContractListPage {
     void exerciseContract();
     void rollBackAwaitingExercise();
     void rollBackExercise();
+    void queryContracts();
+    void setColours();
 
     // The arrow buttons beside 行权监控(&W) and 行权(&O), and their menus.
     QToolButton* monitorArrow() const { return btnMonitorArrow_; }

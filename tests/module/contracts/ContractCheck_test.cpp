@@ -20,6 +20,7 @@
 #include "module/contracts/SectionedForm.h"
 #include "module/contracts/TfmOtcoptionCheckDlg.h"
 #include "module/contracts/TfrmOtcoptionContractCheck.h"
+#include "module/contracts/TfrmOtcoptionRegChkColorDlg.h"
 #include "module/formula/TfrmOtcoptionFormula.h"
 
 using otc::contracts::TfmOtcoptionCheckDlg;
@@ -90,6 +91,28 @@ TEST_F(ContractCheck, RowColoursAndTheBoxesStored) {
     EXPECT_EQ(kwGetOpConfig("Otcoption_Contract_Check", "Contract_UnCheck", "?"), "0");
     EXPECT_EQ(kwGetOpConfig("Otcoption_Contract_Check", "Contract_Check_Ok", "?"), "1");
     EXPECT_EQ(kwGetOpConfig("Otcoption_Contract_Check", "Contract_Check_No", "?"), "0");
+}
+
+TEST_F(ContractCheck, ColourDialogWithThreeRows) {
+    using otc::contracts::TfrmOtcoptionRegChkColorDlg;
+    TfrmOtcoptionContractCheck page;
+    page.show();
+    setBoxes(page, true, true, true);
+    modals().on<TfrmOtcoptionRegChkColorDlg>([](TfrmOtcoptionRegChkColorDlg* d) {
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8("合约复核颜色设置"));
+        EXPECT_EQ(d->rowLabel(0)->text(), QString::fromUtf8("未复核"));
+        EXPECT_EQ(d->rowLabel(1)->text(), QString::fromUtf8("复核拒绝"));
+        EXPECT_EQ(d->rowLabel(2)->text(), QString::fromUtf8("复核通过"));
+        for (int row = 3; row < d->rowCount(); ++row) EXPECT_FALSE(d->rowButton(row)->isVisible()) << row;
+        d->setRowColour(2, QColor(1, 2, 3));
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    });
+    press(page.button(QString::fromUtf8("颜色设置(&S)")));
+    EXPECT_EQ(page.rowColour(rowOf(page, 1001)), QColor(1, 2, 3));
+    EXPECT_EQ(kwGetOpConfig("OtcRegisterChk_Direct", "QueryNoExerciseColor", "?"),
+              QString::number(3 * 65536 + 2 * 256 + 1));
+    // The hidden rows are written too.
+    EXPECT_NE(kwGetOpConfig("OtcRegisterChk_Direct", "QueryFinishColor", "?"), "?");
 }
 
 TEST_F(ContractCheck, BatchOfThreeWithOneNotReviewable) {

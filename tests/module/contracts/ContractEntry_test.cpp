@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -12,12 +13,15 @@
 #include "TradeFixture.h"
 #include "host/controls/DataGrid.h"
 #include "host/controls/TKWEDIT.h"
+#include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractTypeTree.h"
+#include "module/contracts/TfmOtcoptionEntryQuery.h"
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
 #include "module/contracts/TfrmOtcoptionContractEntry.h"
 #include "module/contracts/TfrmOtcoptionElement.h"
+#include "module/contracts/TfrmOtcoptionRegChkColorDlg.h"
 #include "module/frame/TypeChange.h"
 #include "module/intransit/TfrmOtcoptionExercise.h"
 
@@ -90,6 +94,63 @@ TEST_F(ContractEntry, ConditionOnTheStatusTurnsTheBoxesOffUntilABoxIsClicked) {
     QTest::mouseClick(page.statusBox("Contract_UnCheck"), Qt::LeftButton);
     EXPECT_TRUE(page.conditionText().isEmpty());
     EXPECT_TRUE(page.currentSql().contains(" and a.c_status in ('1','0')"));
+}
+
+TEST_F(ContractEntry, QueryDialogNarrowsTheList) {
+    using otc::contracts::TfmOtcoptionEntryQuery;
+    TfrmOtcoptionContractEntry page;
+    page.show();
+    modals().on<TfmOtcoptionEntryQuery>(
+        [](TfmOtcoptionEntryQuery* q) {
+            EXPECT_EQ(q->detailLabel()->text(), QString::fromUtf8("设置合约查询的详细查询条件"));
+            q->codeEdit()->setText("OTC2026001");
+            QTest::mouseClick(q->okButton(), Qt::LeftButton);
+        },
+        true);
+    press(page.button(QStringLiteral("查询(&F)")));
+    EXPECT_EQ(listedContracts(page).join(' '), "1001");
+    EXPECT_TRUE(page.currentSql().contains(" and a.c_status in ('1')"));  // the boxes still filter
+
+    // Statuses chosen in the dialog replace the boxes until the next click on one.
+    modals().on<TfmOtcoptionEntryQuery>(
+        [](TfmOtcoptionEntryQuery* q) {
+            q->codeEdit()->clear();
+            emit q->statusList()->focusEntered();
+            q->statusList()->setText("0,6");
+            QTest::mouseClick(q->okButton(), Qt::LeftButton);
+        },
+        true);
+    press(page.button(QStringLiteral("查询(&F)")));
+    EXPECT_EQ(listedContracts(page).join(' '), "1002 1004");
+    QTest::mouseClick(page.statusBox("Contract_UnCheck"), Qt::LeftButton);
+    EXPECT_TRUE(page.conditionText().isEmpty());
+    EXPECT_EQ(listedContracts(page).join(' '), "1002 1010 1001");
+}
+
+TEST_F(ContractEntry, ColourDialogSetsTheBoxesAndRows) {
+    using otc::contracts::TfrmOtcoptionRegChkColorDlg;
+    TfrmOtcoptionContractEntry page;
+    page.show();
+    setBoxes(page, {"Contract_Good", "Contract_UnCheck"});
+    modals().on<TfrmOtcoptionRegChkColorDlg>([](TfrmOtcoptionRegChkColorDlg* d) {
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8("合约录入颜色设置"));
+        QStringList texts;
+        for (int row = 0; row < d->rowCount(); ++row) {
+            EXPECT_TRUE(d->rowLabel(row)->isVisible()) << row;
+            texts << d->rowLabel(row)->text();
+        }
+        EXPECT_EQ(texts.join(' '), QString::fromUtf8("未复核 已修改 已注销 复核拒绝 待行权 已行权"));
+        EXPECT_EQ(d->rowColour(0), QColor(0, 0, 255));
+        d->setRowColour(0, QColor(10, 20, 30));
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    });
+    press(page.button(QString::fromUtf8("颜色设置(&S)")));
+    EXPECT_EQ(page.boxColour(page.statusBox("Contract_UnCheck")), QColor(10, 20, 30));
+    EXPECT_EQ(page.rowColour(rowOf(page, 1002)), QColor(10, 20, 30));
+    EXPECT_EQ(kwGetOpConfig("OtcRegisterChk_Direct", "QueryModifyColor", "?"),
+              QString::number(30 * 65536 + 20 * 256 + 10));
+    // 有效 rows keep the window text.
+    EXPECT_EQ(page.rowColour(rowOf(page, 1001)), page.grid()->palette().color(QPalette::Text));
 }
 
 TEST_F(ContractEntry, ActionsFollowTheCurrentRow) {
