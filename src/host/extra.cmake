@@ -2,3 +2,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSX REQUIRED IMPORTED_TARGET xlsxwriter)
 target_link_libraries(otchost PUBLIC PkgConfig::XLSX)
+
+# The server engine: Debian's libpq.
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
+target_link_libraries(otchost PUBLIC PkgConfig::PQ)

@@ -4,150 +4,18 @@
 #include <algorithm>
 
 #include "host/db/Connection.h"
+#include "host/db/SqlDialect.h"
 #include "host/db/SqlTokenizer.h"
+#include "host/db/SqlTree.h"
 
-// The translator works on a tree of tokens: every bracketed part is one node
-// whose children are the tokens inside. Rewrites then look at one bracket level
-// at a time, so a subquery, a function's arguments or a literal are never cut
-// in the middle.
+// Rewrites look at one bracket level of the token tree at a time, so a
+// subquery, a function's arguments or a literal are never cut in the middle.
 
 namespace otc::db {
 
 namespace {
 
-struct Node {
-    SqlToken token;  // the leaf token, or "(" for a group
-    bool group = false;
-    std::vector<Node> kids;  // inside the brackets, without them
-
-    bool isWord(QStringView w) const { return !group && token.isWord(w); }
-    bool isSymbol(QStringView s) const { return !group && token.isSymbol(s); }
-    bool isOuterMark() const {
-        return !group && token.kind == SqlToken::Symbol && token.text == QLatin1String("(+)");
-    }
-};
-
-using Seq = std::vector<Node>;
-
-Node leaf(SqlToken::Kind kind, const QString& text) { return Node{SqlToken{kind, text}, false, {}}; }
-Node word(const QString& text) { return leaf(SqlToken::Word, text); }
-Node symbol(const QString& text) { return leaf(SqlToken::Symbol, text); }
-Node groupOf(Seq kids) {
-    return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, std::move(kids)};
-}
-
 [[noreturn]] void fail(const QString& message) { throw DbError(message); }
-
-// ---- tree building and printing ---------------------------------------------
-
-Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
-    Seq out;
-    while (pos < tokens.size()) {
-        const SqlToken& t = tokens[pos];
-        if (t.isTrivia()) {
-            ++pos;
-            continue;
-        }
-        if (t.isSymbol(u"(")) {
-            ++pos;
-            Node g{t, true, buildTree(tokens, pos, true)};
-            // "( + )" marks the optional side of an outer join.
-            if (g.kids.size() == 1 && g.kids[0].isSymbol(u"+"))
-                out.push_back(symbol(QStringLiteral("(+)")));
-            else
-                out.push_back(std::move(g));
-            continue;
-        }
-        if (t.isSymbol(u")")) {
-            if (!nested) fail(QStringLiteral("ORA-00933: SQL command not properly ended (unbalanced \")\")"));
-            ++pos;
-            return out;
-        }
-        out.push_back(Node{t, false, {}});
-        ++pos;
-    }
-    if (nested) fail(QStringLiteral("ORA-00907: missing right parenthesis"));
-    return out;
-}
-
-bool isWordLike(const Node& n) {
-    if (n.group) return false;
-    switch (n.token.kind) {
-        case SqlToken::Word:
-        case SqlToken::QuotedName:
-        case SqlToken::String:
-        case SqlToken::Number:
-        case SqlToken::Param:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void print(const Seq& seq, QString& out) {
-    const Node* prev = nullptr;
-    for (const Node& n : seq) {
-        if (prev) {
-            bool space = true;
-            if (prev->isSymbol(u".") || n.isSymbol(u".") || n.isSymbol(u",")) space = false;
-            if (n.group && prev->token.kind == SqlToken::Word && !prev->group) {
-                // A function call keeps its name next to its bracket; keywords get a blank.
-                static const QSet<QString> keywords = {"in",   "from", "and",   "or",      "not",    "exists",
-                                                       "as",   "on",   "where", "select",  "values", "when",
-                                                       "then", "else", "into",  "join",    "set",    "over",
-                                                       "by",   "is",   "like",  "between", "union",  "all"};
-                space = keywords.contains(prev->token.text.toLower());
-            }
-            if (space) out += u' ';
-        }
-        if (n.group) {
-            out += u'(';
-            print(n.kids, out);
-            out += u')';
-        } else {
-            out += n.token.text;
-        }
-        prev = &n;
-    }
-}
-
-QString printSeq(const Seq& seq) {
-    QString out;
-    print(seq, out);
-    return out;
-}
-
-// ---- helpers ------------------------------------------------------------------
-
-// Splits at top-level words (e.g. "and") or symbols (e.g. ","); "between x and y"
-// keeps its "and".
-std::vector<Seq> splitAt(const Seq& seq, QStringView separator, bool isWordSep) {
-    std::vector<Seq> parts(1);
-    bool pendingBetween = false;
-    for (const Node& n : seq) {
-        if (isWordSep && n.isWord(u"between")) pendingBetween = true;
-        const bool hit = isWordSep ? n.isWord(separator) : n.isSymbol(separator);
-        if (hit) {
-            if (pendingBetween) {
-                pendingBetween = false;
-            } else {
-                parts.emplace_back();
-                continue;
-            }
-        }
-        parts.back().push_back(n);
-    }
-    return parts;
-}
-
-Seq joinWith(const std::vector<Seq>& parts, const Node& separator) {
-    Seq out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) out.push_back(separator);
-        out.insert(out.end(), parts[i].begin(), parts[i].end());
-    }
-    return out;
-}
 
 bool containsOuterMark(const Seq& seq, bool deep) {
     for (const Node& n : seq) {
@@ -249,10 +117,10 @@ size_t operandEnd(const Seq& seq, size_t start) {
     return e;
 }
 
-// "a || b || c" becomes otc_concat(a, b, c), which, like Oracle, ignores NULL
-// parts (SQLite's || would give NULL). An operand is a primary with its
+// "a || b || c" becomes the engine's concatenation, which, like Oracle, ignores
+// NULL parts (the engines' own || would give NULL). An operand is a primary with its
 // qualifiers, call brackets and any "*" or "/" factors.
-void rewriteConcat(Seq& seq) {
+void rewriteConcat(Seq& seq, const SqlDialect& dialect) {
     for (size_t i = 0; i < seq.size(); ++i) {
         if (!seq[i].isSymbol(u"||")) continue;
         if (i == 0) fail(QStringLiteral("ORA-00936: missing expression before ||"));
@@ -266,14 +134,14 @@ void rewriteConcat(Seq& seq) {
             operands.emplace_back(seq.begin() + long(pos + 1), seq.begin() + long(e));
             pos = e;
         }
-        Node call = groupOf(joinWith(operands, symbol(QStringLiteral(","))));
+        const Seq call = dialect.concatenation(operands);
         seq.erase(seq.begin() + long(start), seq.begin() + long(pos));
-        seq.insert(seq.begin() + long(start), {word(QStringLiteral("otc_concat")), std::move(call)});
-        i = start + 1;
+        seq.insert(seq.begin() + long(start), call.begin(), call.end());
+        i = start + call.size() - 1;
     }
 }
 
-void rewriteTokens(Seq& seq) {
+void rewriteTokens(Seq& seq, const SqlDialect& dialect) {
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
         if (n.group) continue;
@@ -285,16 +153,15 @@ void rewriteTokens(Seq& seq) {
         } else if (n.token.kind == SqlToken::Word && !afterDot && i + 2 < seq.size() &&
                    seq[i + 1].isSymbol(u".") &&
                    (seq[i + 2].isWord(u"nextval") || seq[i + 2].isWord(u"currval"))) {
-            const QString fn =
-                seq[i + 2].isWord(u"nextval") ? QStringLiteral("otc_nextval") : QStringLiteral("otc_currval");
-            Seq arg{leaf(SqlToken::String, QLatin1Char('\'') + n.token.text.toLower() + QLatin1Char('\''))};
+            const Seq value = dialect.sequenceValue(n.token.text.toLower(), seq[i + 2].isWord(u"nextval"));
             seq.erase(seq.begin() + long(i), seq.begin() + long(i + 3));
-            seq.insert(seq.begin() + long(i), {word(fn), groupOf(std::move(arg))});
-            ++i;
+            seq.insert(seq.begin() + long(i), value.begin(), value.end());
+            i += value.size() - 1;
         } else if (!afterDot && !beforeBracket && (n.isWord(u"sysdate") || n.isWord(u"systimestamp"))) {
-            seq[i] = word(QStringLiteral("otc_sysdate"));
-            seq.insert(seq.begin() + long(i + 1), groupOf({}));
-            ++i;
+            const Seq now = dialect.currentDate();
+            seq.erase(seq.begin() + long(i));
+            seq.insert(seq.begin() + long(i), now.begin(), now.end());
+            i += now.size() - 1;
         } else if (n.isWord(u"minus")) {
             n = word(QStringLiteral("except"));
         } else if (n.isSymbol(u"/")) {
@@ -305,7 +172,7 @@ void rewriteTokens(Seq& seq) {
             i += 2;
         }
     }
-    rewriteConcat(seq);
+    rewriteConcat(seq, dialect);
 }
 
 bool isBlockEnd(const Node& n);
@@ -670,12 +537,27 @@ void rewriteDml(Seq& seq) {
     }
 }
 
-void rewriteLevel(Seq& seq) {
+void rewriteLevel(Seq& seq, const SqlDialect& dialect) {
     for (Node& n : seq)
-        if (n.group) rewriteLevel(n.kids);
-    rewriteTokens(seq);
+        if (n.group) rewriteLevel(n.kids, dialect);
+    rewriteTokens(seq, dialect);
     rewriteSelects(seq);
     rewriteNullOrdering(seq);
+    dialect.rewriteLevel(seq);
+}
+
+// A trailing "for update [of ...] [nowait | wait n | skip locked]": taken off
+// before the rewrites and, where the engine locks rows, put back at the very end
+// (after a LIMIT made from rownum).
+Seq takeRowLock(Seq& tree) {
+    for (size_t i = 0; i + 1 < tree.size(); ++i) {
+        if (tree[i].isWord(u"for") && tree[i + 1].isWord(u"update")) {
+            Seq lock(tree.begin() + long(i), tree.end());
+            tree.erase(tree.begin() + long(i), tree.end());
+            return lock;
+        }
+    }
+    return {};
 }
 
 // Select items that the rewrite turns into calls keep the column name Oracle
@@ -712,12 +594,14 @@ void nameRewrittenItems(Seq& seq) {
     }
 }
 
-QString translateStatement(const std::vector<SqlToken>& tokens) {
+QString translateStatement(const std::vector<SqlToken>& tokens, const SqlDialect& dialect) {
     size_t pos = 0;
     Seq tree = buildTree(tokens, pos, false);
+    const Seq rowLock = tree.empty() || !tree.front().isWord(u"select") ? Seq{} : takeRowLock(tree);
     nameRewrittenItems(tree);
     rewriteDml(tree);
-    rewriteLevel(tree);
+    rewriteLevel(tree, dialect);
+    if (dialect.keepsRowLocks()) tree.insert(tree.end(), rowLock.begin(), rowLock.end());
     return printSeq(tree);
 }
 
@@ -775,7 +659,9 @@ bool isOnly(const Tokens& s, QStringView w) {
 
 }  // namespace
 
-Translation translateOracle(const QString& oracleSql) {
+Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
+
+Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect) {
     Translation result;
     std::vector<Tokens> parts = splitStatements(tokenizeSql(oracleSql));
     if (parts.empty()) return result;
@@ -804,13 +690,13 @@ Translation translateOracle(const QString& oracleSql) {
                 continue;
             }
             if (isOnly(p, u"commit") || isOnly(p, u"null")) continue;
-            result.statements.append(translateStatement(p));
+            result.statements.append(translateStatement(p, dialect));
         }
         return result;
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        result.statements.append(translateStatement(p));
+        result.statements.append(translateStatement(p, dialect));
     }
     result.transactional = result.statements.size() > 1;
     return result;
