@@ -89,22 +89,90 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numer
 CREATE FUNCTION otc_to_char(v text, mask text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS timestamp), mask), '') $$;
 
--- to_date(text [, mask]): a date with whole seconds; without a mask the text
--- is 'YYYY-MM-DD[ HH24:MI:SS]' or YYYYMMDD.
+-- Oracle's messages for values that do not convert, with the value. They are
+-- raised from these small functions so that the callers stay plain SQL
+-- expressions the planner can inline; the value argument keeps the planner
+-- from raising them early for a branch that is never taken.
+CREATE FUNCTION otc_fail_number(message text, value text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
+CREATE FUNCTION otc_fail_date(message text, value text) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
+
+-- A date from its fields, with Oracle's message for the first field out of range.
+CREATE FUNCTION otc_make_date(y int, m int, d int, h int, mi int, s int) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN m NOT BETWEEN 1 AND 12 THEN otc_fail_date('ORA-01843: not a valid month', CAST(m AS text))
+        WHEN d < 1 OR d > extract(day FROM make_date(y, m, 1) + interval '1 month' - interval '1 day')
+            THEN otc_fail_date('ORA-01847: day of month must be between 1 and last day of month', CAST(d AS text))
+        WHEN h > 23 THEN otc_fail_date('ORA-01850: hour must be between 0 and 23', CAST(h AS text))
+        WHEN mi > 59 THEN otc_fail_date('ORA-01851: minutes must be between 0 and 59', CAST(mi AS text))
+        WHEN s > 59 THEN otc_fail_date('ORA-01852: seconds must be between 0 and 59', CAST(s AS text))
+        ELSE make_timestamp(y, m, d, h, mi, s)
+    END
+$$;
+
+-- The date of a text of digits laid out as YYYYMMDD[HH24MISS] or
+-- YYYY-MM-DD[ HH24:MI:SS]; anything else gives the message for its length.
+CREATE FUNCTION otc_date_of_fields(v text, f text[]) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN f IS NULL THEN otc_fail_date('ORA-01840: input value not long enough for date format', v)
+        ELSE otc_make_date(f[1]::int, f[2]::int, f[3]::int, coalesce(f[4], '0')::int,
+                           coalesce(f[5], '0')::int, coalesce(f[6], '0')::int)
+    END
+$$;
+
+-- to_date(text [, mask]): a date with whole seconds. The masks the screens use
+-- (YYYYMMDD, YYYY-MM-DD, YYYY-MM-DD HH24:MI:SS, in any case) are checked field
+-- by field as Oracle does; other masks go to the server's to_timestamp.
 CREATE FUNCTION otc_to_date(v text, mask text) RETURNS timestamp(0)
-LANGUAGE sql STABLE PARALLEL SAFE AS $$
-    SELECT CASE WHEN nullif(v, '') IS NULL THEN NULL ELSE CAST(to_timestamp(v, mask) AS timestamp(0)) END
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN nullif(v, '') IS NULL THEN NULL
+        WHEN upper(mask) = 'YYYYMMDD'
+            THEN otc_date_of_fields(v, regexp_match(v, '^(\d{4})(\d{2})(\d{2})$'))
+        WHEN upper(regexp_replace(mask, '\s+', ' ', 'g')) IN ('YYYY-MM-DD', 'YYYY-MM-DD HH24:MI:SS')
+            THEN otc_date_of_fields(v, regexp_match(v, '^(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2}):(\d{1,2}))?$'))
+        ELSE CAST(to_timestamp(v, mask) AS timestamp(0))
+    END
 $$;
 CREATE FUNCTION otc_to_date(v text) RETURNS timestamp(0)
-LANGUAGE sql STABLE PARALLEL SAFE AS $$
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN nullif(v, '') IS NULL THEN NULL
-                WHEN v ~ '^\d{8}$' THEN CAST(to_timestamp(v, 'YYYYMMDD') AS timestamp(0))
-                ELSE CAST(v AS timestamp(0)) END
+                WHEN v ~ '^\d{8}$' THEN otc_to_date(v, 'YYYYMMDD')
+                ELSE otc_to_date(v, 'YYYY-MM-DD HH24:MI:SS') END
 $$;
 
 -- to_number(text): blanks around the number are allowed, as in Oracle.
 CREATE FUNCTION otc_to_number(v text) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(nullif(trim(v), '') AS numeric) $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN nullif(trim(v), '') IS NULL THEN NULL
+        WHEN trim(v) ~ '^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$' THEN CAST(trim(v) AS numeric)
+        ELSE otc_fail_number('ORA-01722: invalid number', v)
+    END
+$$;
+
+-- seq.nextval / seq.currval with Oracle's message for an unknown sequence.
+CREATE FUNCTION otc_nextval(name text) RETURNS bigint
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN
+        RAISE EXCEPTION 'ORA-02289: sequence does not exist: %', upper(name) USING ERRCODE = '42P01';
+    END IF;
+    RETURN nextval(CAST(name AS regclass));
+END
+$$;
+CREATE FUNCTION otc_currval(name text) RETURNS bigint
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN
+        RAISE EXCEPTION 'ORA-02289: sequence does not exist: %', upper(name) USING ERRCODE = '42P01';
+    END IF;
+    RETURN currval(CAST(name AS regclass));
+END
+$$;
 
 -- Oracle's data dictionary view of columns, for tables and views.
 CREATE VIEW user_tab_cols AS
@@ -115,3 +183,38 @@ SELECT upper(c.table_name)  AS table_name,
        CASE WHEN c.is_nullable = 'YES' THEN 'Y' ELSE 'N' END AS nullable
   FROM information_schema.columns c
  WHERE c.table_schema = current_schema();
+
+-- Oracle compares a text with a number as numbers (c_status = 1); the server
+-- has no such comparison of its own. Whole and decimal numbers all reach these
+-- through the server's implicit casts to double precision. A text that is no
+-- number fails as in Oracle (ORA-01722).
+CREATE FUNCTION otc_text_cmp(a text, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN CAST(trim(a) AS double precision) < b THEN -1
+                WHEN CAST(trim(a) AS double precision) > b THEN 1
+                WHEN CAST(trim(a) AS double precision) = b THEN 0 END
+$$;
+CREATE FUNCTION otc_text_eq(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) = 0 $$;
+CREATE FUNCTION otc_text_ne(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <> 0 $$;
+CREATE FUNCTION otc_text_lt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) < 0 $$;
+CREATE FUNCTION otc_text_le(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <= 0 $$;
+CREATE FUNCTION otc_text_gt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) > 0 $$;
+CREATE FUNCTION otc_text_ge(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) >= 0 $$;
+CREATE FUNCTION otc_num_eq(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) = 0 $$;
+CREATE FUNCTION otc_num_ne(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <> 0 $$;
+CREATE FUNCTION otc_num_lt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) > 0 $$;
+CREATE FUNCTION otc_num_le(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) >= 0 $$;
+CREATE FUNCTION otc_num_gt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) < 0 $$;
+CREATE FUNCTION otc_num_ge(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <= 0 $$;
+CREATE OPERATOR =  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_eq, COMMUTATOR = =, NEGATOR = <>);
+CREATE OPERATOR <> (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_ne, COMMUTATOR = <>, NEGATOR = =);
+CREATE OPERATOR <  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_lt, COMMUTATOR = >, NEGATOR = >=);
+CREATE OPERATOR <= (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_le, COMMUTATOR = >=, NEGATOR = >);
+CREATE OPERATOR >  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_gt, COMMUTATOR = <, NEGATOR = <=);
+CREATE OPERATOR >= (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_ge, COMMUTATOR = <=, NEGATOR = <);
+CREATE OPERATOR =  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_eq, COMMUTATOR = =, NEGATOR = <>);
+CREATE OPERATOR <> (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ne, COMMUTATOR = <>, NEGATOR = =);
+CREATE OPERATOR <  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_lt, COMMUTATOR = >, NEGATOR = >=);
+CREATE OPERATOR <= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_le, COMMUTATOR = >=, NEGATOR = >);
+CREATE OPERATOR >  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_gt, COMMUTATOR = <, NEGATOR = <=);
+CREATE OPERATOR >= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ge, COMMUTATOR = <=, NEGATOR = <);

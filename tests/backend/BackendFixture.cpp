@@ -1,5 +1,6 @@
 #include "BackendFixture.h"
 
+#include "common/PgTestServer.h"
 #include "host/core/ServiceBus.h"
 #include "module/data/TkwPackage.h"
 
@@ -190,9 +191,12 @@ QList<int> BackendTest::flows(qint64 no, int serial) {
 
 QStringList BackendTest::snapshot() {
     QStringList out;
+    // The server's sequences, like Oracle's, do not roll back: only the embedded
+    // engine's sequence table is part of what a refusal leaves unchanged.
     for (const char* table :
          {"totcoptionregister", "thisotcoptionregister", "totcoptionflow", "totcoptionformula",
           "totcoptionlinkformula", "totcoptionlinkparam", "totcoptionobserveinfo", "otc_sequence"}) {
+        if (onServer() && qstrcmp(table, "otc_sequence") == 0) continue;
         const auto rs = db()->query(QStringLiteral("select * from %1").arg(QString::fromLatin1(table)));
         for (const auto& row : rs.rows) {
             QStringList cells;

@@ -80,6 +80,20 @@ void exec(const QString& address, const QString& sql) {
 
 }  // namespace
 
+std::shared_ptr<db::Connection> openEmptyTestDatabase(const QString& folder) {
+    if (!onServer()) return db::openSqlite(folder + QStringLiteral("/test.db"));
+    return db::openPostgres(PgTestServer::shared().createEmptyDatabase());
+}
+
+std::shared_ptr<db::Connection> openTestCopyOf(const QString& sqlitePath) {
+    if (!onServer()) return db::openSqlite(sqlitePath);
+    auto copy = std::make_shared<db::PgConnection>(PgTestServer::shared().createEmptyDatabase());
+    copy->begin();
+    otc::schema::copyToServer(sqlitePath, *copy);
+    copy->commit();
+    return copy;
+}
+
 bool onServer() { return qEnvironmentVariable("OTC_TEST_ENGINE") == QLatin1String("postgresql"); }
 
 PgTestServer PgTestServer::start(const QString& base) {

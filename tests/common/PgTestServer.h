@@ -10,11 +10,27 @@
 // database and back-end tests a second time that way).
 
 #include <QString>
+#include <memory>
 
-namespace otc::test {
+namespace otc {
+namespace test {
 
 // True when this test process runs its database tests on the server.
 bool onServer();
+
+}  // namespace test
+namespace db {
+class Connection;
+}
+namespace test {
+
+// A new, empty database of the engine under test: an SQLite file in folder, or
+// a database on the test server.
+std::shared_ptr<db::Connection> openEmptyTestDatabase(const QString& folder);
+
+// An SQLite database as the engine under test has it: the file itself, or a
+// copy on the test server made as the server schema is made.
+std::shared_ptr<db::Connection> openTestCopyOf(const QString& sqlitePath);
 
 class PgTestServer {
   public:
@@ -49,4 +65,5 @@ class PgTestServer {
     bool templatesReady_ = false;
 };
 
-}  // namespace otc::test
+}  // namespace test
+}  // namespace otc

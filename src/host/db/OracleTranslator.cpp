@@ -288,7 +288,7 @@ Seq withoutOuterMarks(const Seq& cond) {
 // Rewrites the "(+)" conditions of one select block into LEFT JOINs. `from` and
 // `where` are the clause contents (without their keywords); returns false when
 // there is nothing to do.
-bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
+bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty, const SqlDialect& dialect) {
     if (!containsOuterMark(where, false)) {
         if (containsOuterMark(where, true))
             fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
@@ -327,7 +327,10 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
     QSet<QString> placed;
     for (const FromItem& it : items) {
         if (onConds.contains(it.alias)) continue;
-        if (!out.empty()) out.push_back(symbol(QStringLiteral(",")));
+        if (!out.empty()) {
+            const Seq separator = dialect.innerJoinBeforeOuter();
+            out.insert(out.end(), separator.begin(), separator.end());
+        }
         out.insert(out.end(), it.nodes.begin(), it.nodes.end());
         placed.insert(it.alias);
     }
@@ -417,7 +420,7 @@ void rewriteRownumValues(Seq& seq) {
 }
 
 // One select block: from its "select" to the end of the level or a set operator.
-void rewriteSelectBlock(Seq& block) {
+void rewriteSelectBlock(Seq& block, const SqlDialect& dialect) {
     std::vector<Clause> clauses;
     for (size_t i = 0; i < block.size(); ++i) {
         if (!isClauseWord(block[i])) continue;
@@ -441,7 +444,7 @@ void rewriteSelectBlock(Seq& block) {
     if (whereC) {
         limit = takeRownumLimit(where, whereEmpty);
         if (limit >= 0) changed = true;
-        if (fromC && rewriteOuterJoins(from, where, whereEmpty)) changed = true;
+        if (fromC && rewriteOuterJoins(from, where, whereEmpty, dialect)) changed = true;
     }
     bool dropFrom = false;
     if (fromC && from.size() == 1 && from[0].isWord(u"dual")) {
@@ -479,7 +482,7 @@ void rewriteSelectBlock(Seq& block) {
 }
 
 // Finds the select blocks of one level and rewrites each.
-void rewriteSelects(Seq& seq) {
+void rewriteSelects(Seq& seq, const SqlDialect& dialect) {
     size_t i = 0;
     Seq out;
     while (i < seq.size()) {
@@ -490,7 +493,7 @@ void rewriteSelects(Seq& seq) {
         size_t end = i + 1;
         while (end < seq.size() && !isBlockEnd(seq[end])) ++end;
         Seq block(seq.begin() + long(i), seq.begin() + long(end));
-        rewriteSelectBlock(block);
+        rewriteSelectBlock(block, dialect);
         out.insert(out.end(), block.begin(), block.end());
         i = end;
     }
@@ -541,7 +544,7 @@ void rewriteLevel(Seq& seq, const SqlDialect& dialect) {
     for (Node& n : seq)
         if (n.group) rewriteLevel(n.kids, dialect);
     rewriteTokens(seq, dialect);
-    rewriteSelects(seq);
+    rewriteSelects(seq, dialect);
     rewriteNullOrdering(seq);
     dialect.rewriteLevel(seq);
 }
@@ -560,11 +563,32 @@ Seq takeRowLock(Seq& tree) {
     return {};
 }
 
+// A select item that names its column itself: a column, "*", or an alias.
+bool namesItself(const Seq& item) {
+    const size_t n = item.size();
+    if (n == 0) return true;
+    const Node& last = item[n - 1];
+    if (n == 1 && !last.group &&
+        (last.token.kind == SqlToken::Word || last.token.kind == SqlToken::QuotedName))
+        return true;
+    if (last.isSymbol(u"*") && (n == 1 || item[n - 2].isSymbol(u"."))) return true;
+    if (n >= 3 && item[n - 2].isSymbol(u".") && std::all_of(item.begin(), item.end(), [](const Node& x) {
+            return !x.group && (x.token.kind != SqlToken::Symbol || x.isSymbol(u"."));
+        }))
+        return true;  // schema.table.column
+    const bool aliasToken = !last.group && (last.token.kind == SqlToken::QuotedName ||
+                                            (last.token.kind == SqlToken::Word && !last.isWord(u"end")));
+    if (!aliasToken || n < 2) return false;
+    const Node& before = item[n - 2];
+    return before.isWord(u"as") || before.group || isWordLike(before) || before.isWord(u"end");
+}
+
 // Select items that the rewrite turns into calls keep the column name Oracle
-// gives them ("select seqgeneral.nextval from dual" -> NEXTVAL).
-void nameRewrittenItems(Seq& seq) {
+// gives them ("select seqgeneral.nextval from dual" -> NEXTVAL); where the
+// engine would name an expression item otherwise, it gets its text as written.
+void nameRewrittenItems(Seq& seq, const SqlDialect& dialect) {
     for (Node& n : seq)
-        if (n.group) nameRewrittenItems(n.kids);
+        if (n.group) nameRewrittenItems(n.kids, dialect);
     for (size_t i = 0; i < seq.size(); ++i) {
         if (!seq[i].isWord(u"select")) continue;
         size_t itemStart = i + 1;
@@ -580,6 +604,10 @@ void nameRewrittenItems(Seq& seq) {
                 name = seq[itemStart + 2].token.text.toUpper();
             else if (len == 1 && (seq[itemStart].isWord(u"sysdate") || seq[itemStart].isWord(u"rownum")))
                 name = seq[itemStart].token.text.toUpper();
+            else if (dialect.namesExpressionItems()) {
+                const Seq item(seq.begin() + long(itemStart), seq.begin() + long(j));
+                if (!namesItself(item)) name = printSeq(item).replace(u'"', QStringLiteral("\"\""));
+            }
             if (!name.isEmpty()) {
                 seq.insert(seq.begin() + long(j),
                            {word(QStringLiteral("as")), leaf(SqlToken::QuotedName, u'"' + name + u'"')});
@@ -598,7 +626,7 @@ QString translateStatement(const std::vector<SqlToken>& tokens, const SqlDialect
     size_t pos = 0;
     Seq tree = buildTree(tokens, pos, false);
     const Seq rowLock = tree.empty() || !tree.front().isWord(u"select") ? Seq{} : takeRowLock(tree);
-    nameRewrittenItems(tree);
+    nameRewrittenItems(tree, dialect);
     rewriteDml(tree);
     rewriteLevel(tree, dialect);
     if (dialect.keepsRowLocks()) tree.insert(tree.end(), rowLock.begin(), rowLock.end());

@@ -1,4 +1,5 @@
 #include <QSet>
+#include <algorithm>
 
 #include "host/db/Connection.h"
 #include "host/db/SqlDialect.h"
@@ -46,6 +47,47 @@ Seq concat(Seq a, const Seq& b) {
     return a;
 }
 
+// Whether an expression gives a text: a literal, a text column (c_, vc_ and
+// s_ prefixes), or a call of a function that returns one.
+bool isTextValued(const Seq& e) {
+    if (e.empty()) return false;
+    const Node& last = e.back();
+    if (e.size() == 1 && !last.group && last.token.kind == SqlToken::String) return true;
+    if (!last.group && last.token.kind == SqlToken::Word &&
+        (e.size() == 1 || e[e.size() - 2].isSymbol(u"."))) {
+        const QString name = last.token.text.toLower();
+        return name.startsWith(QLatin1String("c_")) || name.startsWith(QLatin1String("vc_")) ||
+               name.startsWith(QLatin1String("s_"));
+    }
+    if (e.size() == 2 && e[1].group && !e[0].group) {
+        static const QSet<QString> textFunctions = {
+            "to_char", "otc_to_char", "substr",  "otc_substr", "trim", "ltrim",  "rtrim",
+            "upper",   "lower",       "replace", "lpad",       "rpad", "concat", "nullif"};
+        return textFunctions.contains(e[0].token.text.toLower());
+    }
+    return false;
+}
+
+bool isNumberLiteral(const Seq& e) {
+    if (e.size() == 1) return !e[0].group && e[0].token.kind == SqlToken::Number;
+    return e.size() == 2 && (e[0].isSymbol(u"-") || e[0].isSymbol(u"+")) && !e[1].group &&
+           e[1].token.kind == SqlToken::Number;
+}
+
+// Oracle converts a number to the text it stands beside (nvl(to_char(x), 0));
+// the server would refuse to mix them, so a number literal there is written as text.
+std::vector<Seq> sameKind(std::vector<Seq> a) {
+    const bool anyText = std::any_of(a.begin(), a.end(), isTextValued);
+    if (!anyText) return a;
+    for (Seq& e : a) {
+        if (!isNumberLiteral(e)) continue;
+        QString text;
+        for (const Node& n : e) text += n.token.text;
+        e = {leaf(SqlToken::String, u'\'' + text + u'\'')};
+    }
+    return a;
+}
+
 [[noreturn]] void wrongArguments(const QString& function) {
     throw DbError(QStringLiteral("ORA-00909: invalid number of arguments for %1").arg(function.toUpper()));
 }
@@ -70,7 +112,7 @@ Seq decode(const std::vector<Seq>& a) {
 Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
     if (name == QLatin1String("nvl")) {
         if (a.size() != 2) wrongArguments(name);
-        return call(QStringLiteral("coalesce"), a);
+        return call(QStringLiteral("coalesce"), sameKind(a));
     }
     if (name == QLatin1String("nvl2")) {
         if (a.size() != 3) wrongArguments(name);
@@ -79,6 +121,19 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         return caseOf({{notNull, a[1]}}, &a[2]);
     }
     if (name == QLatin1String("decode")) return decode(a);
+    if (name == QLatin1String("greatest") || name == QLatin1String("least")) {
+        // Oracle gives NULL when any argument is NULL; the server would skip it.
+        if (a.empty()) wrongArguments(name);
+        Seq anyNull;
+        for (const Seq& e : a) {
+            if (!anyNull.empty()) anyNull.push_back(word(QStringLiteral("OR")));
+            anyNull.insert(anyNull.end(), e.begin(), e.end());
+            anyNull.push_back(word(QStringLiteral("IS")));
+            anyNull.push_back(word(QStringLiteral("NULL")));
+        }
+        const Seq picked = call(name, sameKind(a));
+        return caseOf({{anyNull, {word(QStringLiteral("NULL"))}}}, &picked);
+    }
     if (name == QLatin1String("instr")) {
         if (a.size() < 2 || a.size() > 4) wrongArguments(name);
         std::vector<Seq> args = a;
@@ -111,6 +166,19 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
     return {};
 }
 
+// Oracle folds unquoted names to upper case, the server to lower case: a
+// quoted name in Oracle's folded form ("L_CONTRACT_NO") means the column the
+// server knows as l_contract_no. A name given after AS is the column's name
+// as written and stays.
+void foldQuotedNames(Seq& seq) {
+    for (size_t i = 0; i < seq.size(); ++i) {
+        Node& n = seq[i];
+        if (n.group || n.token.kind != SqlToken::QuotedName || (i > 0 && seq[i - 1].isWord(u"as"))) continue;
+        const QString& t = n.token.text;
+        if (t == t.toUpper()) n.token.text = t.toLower();
+    }
+}
+
 void rewriteCalls(Seq& seq) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         const Node& n = seq[i];
@@ -123,6 +191,81 @@ void rewriteCalls(Seq& seq) {
         seq.erase(seq.begin() + long(i), seq.begin() + long(i + 2));
         seq.insert(seq.begin() + long(i), replacement.begin(), replacement.end());
         i += replacement.size() - 1;
+    }
+}
+
+// The server type of a column by its name's prefix, where it is a number.
+QString numberTypeOf(const Seq& column) {
+    if (column.empty() || column.back().group) return {};
+    const QString name = column.back().token.text.toLower();
+    if (name.startsWith(QLatin1String("l_"))) return QStringLiteral("bigint");
+    if (name.startsWith(QLatin1String("en_"))) return QStringLiteral("double precision");
+    return {};
+}
+
+// Oracle converts a text to the number column it is stored in
+// (insert ... l_date ... to_char(sysdate, 'YYYYMMDD')); the server wants the cast written.
+void castForColumn(const Seq& column, Seq& value) {
+    const QString type = numberTypeOf(column);
+    if (type.isEmpty()) return;
+    // A select item may carry the name it was given: cast what stands before it.
+    Seq alias;
+    if (value.size() > 2 && value[value.size() - 2].isWord(u"as")) {
+        alias.assign(value.end() - 2, value.end());
+        value.erase(value.end() - 2, value.end());
+    }
+    if (isTextValued(value)) {
+        Seq inside = value;
+        inside.push_back(word(QStringLiteral("AS")));
+        inside.push_back(word(type));
+        value = {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
+    }
+    value.insert(value.end(), alias.begin(), alias.end());
+}
+
+void castStoredValues(Seq& seq) {
+    if (seq.size() < 4) return;
+    if (seq[0].isWord(u"insert")) {
+        size_t cols = 0;
+        while (cols < seq.size() && !seq[cols].group) ++cols;
+        if (cols + 1 >= seq.size()) return;
+        const std::vector<Seq> columns = splitAt(seq[cols].kids, u",", false);
+        if (seq[cols + 1].isWord(u"values") && cols + 2 < seq.size() && seq[cols + 2].group) {
+            std::vector<Seq> values = splitAt(seq[cols + 2].kids, u",", false);
+            if (values.size() != columns.size()) return;
+            for (size_t i = 0; i < values.size(); ++i) castForColumn(columns[i], values[i]);
+            seq[cols + 2].kids = joinWith(values, symbol(QStringLiteral(",")));
+        } else if (seq[cols + 1].isWord(u"select")) {
+            size_t end = cols + 2;
+            while (end < seq.size() && !seq[end].isWord(u"from")) ++end;
+            Seq items(seq.begin() + long(cols + 2), seq.begin() + long(end));
+            std::vector<Seq> values = splitAt(items, u",", false);
+            if (values.size() != columns.size()) return;
+            for (size_t i = 0; i < values.size(); ++i) castForColumn(columns[i], values[i]);
+            const Seq joined = joinWith(values, symbol(QStringLiteral(",")));
+            seq.erase(seq.begin() + long(cols + 2), seq.begin() + long(end));
+            seq.insert(seq.begin() + long(cols + 2), joined.begin(), joined.end());
+        }
+    } else if (seq[0].isWord(u"update")) {
+        size_t set = 0;
+        while (set < seq.size() && !seq[set].isWord(u"set")) ++set;
+        size_t end = set + 1;
+        while (end < seq.size() && !seq[end].isWord(u"where")) ++end;
+        if (set >= seq.size()) return;
+        Seq assignments(seq.begin() + long(set + 1), seq.begin() + long(end));
+        std::vector<Seq> parts = splitAt(assignments, u",", false);
+        for (Seq& part : parts) {
+            auto eq = std::find_if(part.begin(), part.end(), [](const Node& n) { return n.isSymbol(u"="); });
+            if (eq == part.end()) continue;
+            const Seq column(part.begin(), eq);
+            Seq value(eq + 1, part.end());
+            castForColumn(column, value);
+            part.erase(eq + 1, part.end());
+            part.insert(part.end(), value.begin(), value.end());
+        }
+        const Seq joined = joinWith(parts, symbol(QStringLiteral(",")));
+        seq.erase(seq.begin() + long(set + 1), seq.begin() + long(end));
+        seq.insert(seq.begin() + long(set + 1), joined.begin(), joined.end());
     }
 }
 
@@ -163,7 +306,7 @@ void nameSubqueries(Seq& seq) {
 class PostgresDialect : public SqlDialect {
   public:
     Seq sequenceValue(const QString& sequence, bool next) const override {
-        return call(next ? QStringLiteral("nextval") : QStringLiteral("currval"),
+        return call(next ? QStringLiteral("otc_nextval") : QStringLiteral("otc_currval"),
                     {{leaf(SqlToken::String, u'\'' + sequence + u'\'')}});
     }
     // Oracle's DATE has whole seconds.
@@ -177,9 +320,16 @@ class PostgresDialect : public SqlDialect {
                                                {leaf(SqlToken::String, QStringLiteral("''"))}});
     }
     bool keepsRowLocks() const override { return true; }
+    // "a, b LEFT JOIN c ON c.x = a.x" may not name a here; cross joins may.
+    Seq innerJoinBeforeOuter() const override {
+        return {word(QStringLiteral("CROSS")), word(QStringLiteral("JOIN"))};
+    }
+    bool namesExpressionItems() const override { return true; }
     void rewriteLevel(Seq& seq) const override {
+        foldQuotedNames(seq);
         rewriteCalls(seq);
         nameSubqueries(seq);
+        castStoredValues(seq);
     }
 };
 

@@ -23,6 +23,12 @@ class SqlDialect {
     // Whether a select's "for update" stays (the engine locks rows) or goes
     // (the engine's write transaction already excludes other writers).
     virtual bool keepsRowLocks() const = 0;
+    // What joins the tables of an outer-join FROM that are joined normally: the
+    // LEFT JOINs after them may name any of them in their ON clauses.
+    virtual Seq innerJoinBeforeOuter() const { return {symbol(QStringLiteral(","))}; }
+    // Whether select items that are expressions get their text as column name
+    // (the embedded engine names them so itself).
+    virtual bool namesExpressionItems() const { return false; }
     // The engine's own rewrites of one bracket level, after the shared ones
     // (its inner levels are done already).
     virtual void rewriteLevel(Seq& seq) const { (void)seq; }
