@@ -29,11 +29,13 @@ QString payStatusText(const QString& payStatus) {
 }
 
 std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify) {
+    // The row stays locked until the request's transaction ends: a request
+    // racing for the same version waits and then decides on what this one left.
     const auto rs = call.db().query(
         QStringLiteral("select l_contract_no, l_serial_modify, vc_contract_code, vc_contract_name, c_status, "
                        "c_pay_status, c_trigger, c_trigger_active, en_balance, l_begin_date, l_end_date, "
                        "l_operator_no from totcoptionregister "
-                       "where l_contract_no = :no and l_serial_modify = :serial"),
+                       "where l_contract_no = :no and l_serial_modify = :serial for update"),
         {{QStringLiteral("no"), contractNo}, {QStringLiteral("serial"), serialModify}});
     if (rs.rows.empty()) return std::nullopt;
     const auto& r = rs.rows.front();

@@ -135,41 +135,57 @@ QString ServiceCall::nowStamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// Times a request is tried when the server gives it up for a lock cycle or a
+// serialization conflict with another workstation's request.
+constexpr int kConflictAttempts = 3;
+
+}  // namespace
+
 int runService(const QString& requestText, QString& replyText, const ServiceBody& body) {
     Packet request;
     const bool wellFormed = request.read(requestText);
     Packet reply;
     int code = kOk;
     QString message;
-    std::shared_ptr<db::Connection> db;
-    bool open = false;
-    try {
-        if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
-        db = db::defaultConnection();
-        db->begin();
-        open = true;
-        ServiceCall call(request, *db);
-        body(call);
-        db->commit();
-        open = false;
-        reply = call.reply();
-    } catch (const Refusal& r) {
-        code = r.code() < 0 ? r.code() : kBadRequest;
-        message = r.message();
-        reply = r.extra();
-    } catch (const db::DbError& e) {
-        code = kDatabaseError;
-        message = QStringLiteral("数据库错误：") + e.message();
-    } catch (const std::exception& e) {
-        code = kDatabaseError;
-        message = QStringLiteral("服务处理失败：") + QString::fromUtf8(e.what());
-    }
-    if (open) {
+    for (int attempt = 1;; ++attempt) {
+        code = kOk;
+        message.clear();
+        reply = Packet();
+        std::shared_ptr<db::Connection> db;
+        bool open = false;
+        bool retry = false;
         try {
-            db->rollback();
-        } catch (const std::exception&) {
-            // The engine may already have rolled back; the refusal stands either way.
+            if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
+            db = db::defaultConnection();
+            db->begin();
+            open = true;
+            ServiceCall call(request, *db);
+            body(call);
+            db->commit();
+            open = false;
+            reply = call.reply();
+        } catch (const Refusal& r) {
+            code = r.code() < 0 ? r.code() : kBadRequest;
+            message = r.message();
+            reply = r.extra();
+        } catch (const db::DbError& e) {
+            code = kDatabaseError;
+            message = QStringLiteral("数据库错误：") + e.message();
+            retry = e.isConflict() && attempt < kConflictAttempts;
+        } catch (const std::exception& e) {
+            code = kDatabaseError;
+            message = QStringLiteral("服务处理失败：") + QString::fromUtf8(e.what());
         }
+        if (open) {
+            try {
+                db->rollback();
+            } catch (const std::exception&) {
+                // The engine may already have rolled back; the refusal stands either way.
+            }
+        }
+        if (!retry) break;
     }
     Packet out;
     out.set(QStringLiteral("ErrCode"), code);
