@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "common/ContractListStatement.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
+#include "module/contracts/ContractStatements.h"
 
 using namespace otc::db;
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRows = 100000;
 
-const QString kContractList = otc::test::contractEntryList(QStringLiteral("2,3,4,5"));
+const QString kContractList = otc::contracts::contractEntryList(QStringLiteral("2,3,4,5"));
 
 struct Database {
     QTemporaryDir dir;

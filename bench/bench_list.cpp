@@ -13,11 +13,11 @@
 #include <map>
 #include <memory>
 
-#include "common/ContractListStatement.h"
 #include "host/controls/DataGrid.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
 #include "host/schema/Schema.h"
+#include "module/contracts/ContractStatements.h"
 #include "module/data/SqlGateway.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 constexpr int kContracts = 100000;
 
 // The contract entry page's list statement with its status filter and order.
-const QString kList = otc::test::contractEntryList(
+const QString kList = otc::contracts::contractEntryList(
     QStringLiteral("2,3"),
     QStringLiteral(" and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc"));
 
@@ -142,8 +142,8 @@ void BM_ListPageOpen(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         QString error;
-        if (!ReopenList(query, sql, QStringLiteral("bench_list_sql:"), QStringLiteral("vc_contract_code"),
-                        &error)) {
+        if (!otc::data::ReopenList(query, sql, QStringLiteral("bench_list_sql:"),
+                                   QStringLiteral("vc_contract_code"), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             break;
         }

@@ -4,6 +4,7 @@
 
 #include "backend/ServiceCall.h"
 #include "backend/Services.h"
+#include "codes/Codes.h"
 #include "host/db/Connection.h"
 
 namespace otc::backend {
@@ -26,11 +27,14 @@ void archive(ServiceCall& call) {
     const int before = call.requiredDate(QStringLiteral("l_before_date"), QStringLiteral("归档截止日期"));
     if (call.present(QStringLiteral("l_operator_no"))) call.operatorNo();
     const auto rs = call.db().query(
-        QStringLiteral("select r.l_contract_no from totcoptionregister r where r.l_serial_modify = "
-                       "(select max(x.l_serial_modify) from totcoptionregister x where x.l_contract_no = "
-                       "r.l_contract_no) "
-                       "and r.c_status in ('4', '5') and r.l_end_date < :before order by r.l_contract_no"),
-        {{QStringLiteral("before"), before}});
+        QStringLiteral(
+            "select r.l_contract_no from totcoptionregister r where r.l_serial_modify = "
+            "(select max(x.l_serial_modify) from totcoptionregister x where x.l_contract_no = "
+            "r.l_contract_no) "
+            "and r.c_status in (:finished, :cancelled) and r.l_end_date < :before order by r.l_contract_no"),
+        {{QStringLiteral("before"), before},
+         {QStringLiteral("finished"), QString(codes::ContractStatus::Finished)},
+         {QStringLiteral("cancelled"), QString(codes::ContractStatus::Cancelled)}});
     const QString columns = sharedColumns(call);
     int versions = 0;
     for (const auto& row : rs.rows) {

@@ -11,31 +11,26 @@ QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString()
 }  // namespace
 
 QString statusText(const QString& status) {
-    static const QHash<QString, QString> texts = {
-        {"0", QStringLiteral("未复核")},     {"1", QStringLiteral("有效")},
-        {"2", QStringLiteral("待行权")},     {"3", QStringLiteral("已行权")},
-        {"4", QStringLiteral("已完成")},     {"5", QStringLiteral("已注销")},
-        {"6", QStringLiteral("复核拒绝")},   {"7", QStringLiteral("已修改")},
-        {"8", QStringLiteral("回款未复核")},
-    };
-    return texts.value(status, status);
+    const QString caption = codes::ContractStatus::caption(status);
+    return caption.isEmpty() ? status : caption;
 }
 
 QString payStatusText(const QString& payStatus) {
-    static const QHash<QString, QString> texts = {{"0", QStringLiteral("未支付")},
-                                                  {"1", QStringLiteral("已支付未复核")},
-                                                  {"2", QStringLiteral("已支付")}};
-    return texts.value(payStatus, payStatus);
+    const QString caption = codes::PayStatus::caption(payStatus);
+    return caption.isEmpty() ? payStatus : caption;
 }
 
 std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify) {
-    // The row stays locked until the request's transaction ends: a request
-    // racing for the same version waits and then decides on what this one left.
+    // In a request that writes, the row stays locked until its transaction
+    // ends: a request racing for the same version waits and then decides on
+    // what this one left.
+    const QString lock = call.writable() ? QStringLiteral(" for update") : QString();
     const auto rs = call.db().query(
         QStringLiteral("select l_contract_no, l_serial_modify, vc_contract_code, vc_contract_name, c_status, "
                        "c_pay_status, c_trigger, c_trigger_active, en_balance, l_begin_date, l_end_date, "
                        "l_operator_no from totcoptionregister "
-                       "where l_contract_no = :no and l_serial_modify = :serial for update"),
+                       "where l_contract_no = :no and l_serial_modify = :serial") +
+            lock,
         {{QStringLiteral("no"), contractNo}, {QStringLiteral("serial"), serialModify}});
     if (rs.rows.empty()) return std::nullopt;
     const auto& r = rs.rows.front();

@@ -7,29 +7,9 @@
 #include <optional>
 
 #include "backend/ServiceCall.h"
+#include "codes/Codes.h"
 
 namespace otc::backend {
-
-// Flow kinds (dictionary 61188) written by the services.
-enum FlowFlag : int {
-    kFlowEntry = 1,
-    kFlowReviewPassed = 2,
-    kFlowReviewRefused = 3,
-    kFlowModified = 4,
-    kFlowFeePaid = 5,
-    kFlowFeeReviewPassed = 6,
-    kFlowFeeReviewRefused = 7,
-    kFlowTriggered = 8,
-    kFlowExercised = 9,
-    kFlowMoneyReturned = 10,
-    kFlowReturnReviewPassed = 11,
-    kFlowReturnReviewRefused = 12,
-    kFlowDeleted = 13,
-    kFlowFeeRolledBack = 14,
-    kFlowTriggerRolledBack = 15,
-    kFlowExerciseRolledBack = 16,
-    kFlowReturnRolledBack = 17,
-};
 
 struct ContractRow {
     qint64 contractNo = 0;

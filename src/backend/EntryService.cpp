@@ -30,7 +30,7 @@ struct FormulaItem {
 };
 
 // "l_formula_i" = number | name | caption | kind | Oracle form | Excel form.
-FormulaItem parseFormula(const QString& value, int index) {
+FormulaItem parseFormula(const ServiceCall& call, const QString& value, int index) {
     const QStringList parts = value.split(QLatin1Char('|'));
     if (parts.size() < 6)
         throw Refusal(kBadRequest, QStringLiteral("第%1个公式(l_formula_%1)格式不正确").arg(index));
@@ -40,14 +40,15 @@ FormulaItem parseFormula(const QString& value, int index) {
     f.kind = parts[3].trimmed();
     f.oracle = parts[4].trimmed();
     f.excel = parts.mid(5).join(QLatin1Char('|'));
-    static const QSet<QString> kinds = {"1", "2", "3", "4", "5", "6"};
-    if (!kinds.contains(f.kind))
+    if (codes::formulaKindOf(f.kind) == 0)
         throw Refusal(kBadRequest, QStringLiteral("第%1个公式的计算类型[%2]无效").arg(index).arg(f.kind));
     if (f.oracle.isEmpty()) throw Refusal(kBadRequest, QStringLiteral("第%1个公式没有oracle公式").arg(index));
     if (gbkLength(f.oracle) > kFormulaBytes || gbkLength(f.excel) > kFormulaBytes ||
-        gbkLength(f.name) > kNameBytes)
+        gbkLength(f.caption) > kFormulaBytes || gbkLength(f.name) > kNameBytes)
         throw Refusal(kBadRequest,
                       QStringLiteral("第%1个公式长度超过%2个字节").arg(index).arg(kFormulaBytes));
+    for (const QString& part : {f.name, f.caption, f.oracle, f.excel})
+        call.checkLength(part, kFormulaBytes, QStringLiteral("第%1个公式").arg(index));
     // Markers and Sumday terms are replaced at evaluation; what is left must be a plain expression.
     QString probe = f.oracle;
     static const QRegularExpression markers(QStringLiteral("@\\d*@"));
@@ -67,7 +68,13 @@ bool exists(ServiceCall& call, const QString& sql, const QVariantMap& params) {
 }
 
 qint64 nextNumber(ServiceCall& call, const QString& sequence) {
-    const auto rs = call.db().query(QStringLiteral("select %1.nextval from dual").arg(sequence));
+    db::ResultSet rs;
+    try {
+        rs = call.db().query(QStringLiteral("select %1.nextval from dual").arg(sequence));
+    } catch (const db::DbError& e) {
+        // An exhausted sequence: no new number until an administrator resets it.
+        throw Refusal(kDatabaseError, QStringLiteral("无法取得序列%1的新值：%2").arg(sequence, e.message()));
+    }
     if (rs.rows.empty() || rs.rows.front().front().isNull())
         throw Refusal(kDatabaseError, QStringLiteral("无法取得序列%1的新值").arg(sequence));
     return rs.rows.front().front().toLongLong();
@@ -101,8 +108,12 @@ void entry(ServiceCall& call) {
         const int serial =
             call.requiredInt32(QStringLiteral("l_serial_modify"), QStringLiteral("合约修改序号"));
         old = requireContract(call, no, serial);
-        static const QSet<QString> modifiable = {"0", "1", "2", "6"};
-        if (old->payStatus != QLatin1String("0") || !modifiable.contains(old->status))
+        const QString& status = old->status;
+        const bool modifiable = status == codes::ContractStatus::Unreviewed ||
+                                status == codes::ContractStatus::Valid ||
+                                status == codes::ContractStatus::AwaitingExercise ||
+                                status == codes::ContractStatus::ReviewRefused;
+        if (old->payStatus != codes::PayStatus::Unpaid || !modifiable)
             throw Refusal(kBadState, QStringLiteral("合约[%1]状态为【%2】、期权费%3，不允许修改")
                                          .arg(no)
                                          .arg(statusText(old->status), payStatusText(old->payStatus)));
@@ -112,9 +123,10 @@ void entry(ServiceCall& call) {
     const QString code = call.text(QStringLiteral("vc_contract_code"));
     if (code.trimmed().isEmpty()) throw Refusal(kBadRequest, QStringLiteral("请输入期权编号"));
     if (gbkLength(code) > kCodeBytes) throw Refusal(kBadRequest, QStringLiteral("期权编号长度不能超过16位"));
+    call.checkLine(code, kCodeBytes, QStringLiteral("期权编号"));
     const QString name = call.text(QStringLiteral("vc_contract_name"));
     if (name.trimmed().isEmpty()) throw Refusal(kBadRequest, QStringLiteral("请输入期权名称"));
-    call.checkLength(name, kNameBytes, QStringLiteral("期权名称"));
+    call.checkLine(name, kNameBytes, QStringLiteral("期权名称"));
 
     const qint64 fund = call.requiredInt(QStringLiteral("l_fund_id"), QStringLiteral("基金序号"));
     if (!exists(call, QStringLiteral("select 1 from tfundinfo where l_fund_id = :f"),
@@ -141,7 +153,7 @@ void entry(ServiceCall& call) {
     const auto back = call.optionalDate(QStringLiteral("l_back_date"), QStringLiteral("回款日期"));
     if (back && *back < begin) throw Refusal(kBadRequest, QStringLiteral("回款日期不能小于开始日期"));
 
-    const double balance = call.requiredNumber(QStringLiteral("en_balance"), QStringLiteral("名义本金"));
+    const double balance = call.requiredAmount(QStringLiteral("en_balance"), QStringLiteral("名义本金"));
     if (!(balance > 0)) throw Refusal(kBadRequest, QStringLiteral("名义本金必须大于0"));
     const double feeRate = call.requiredNumber(QStringLiteral("en_fee_rate"), QStringLiteral("期权费率"));
     if (feeRate < 0 || feeRate > 1) throw Refusal(kBadRequest, QStringLiteral("期权费率必须在0到100%之间"));
@@ -170,15 +182,16 @@ void entry(ServiceCall& call) {
         throw Refusal(kBadRequest, QStringLiteral("提前终止(c_advance_close_flag)应为0或1"));
     double exercisePrice = 0;
     if (call.present(QStringLiteral("en_exercise_price")))
-        exercisePrice = call.requiredNumber(QStringLiteral("en_exercise_price"), QStringLiteral("行权价"));
+        exercisePrice = call.requiredAmount(QStringLiteral("en_exercise_price"), QStringLiteral("行权价"));
+    if (exercisePrice < 0) throw Refusal(kBadRequest, QStringLiteral("行权价不能小于0"));
     const QString optionType = call.text(QStringLiteral("c_option_type")).trimmed();
-    call.checkLength(optionType, 8, QStringLiteral("行权方式"));
+    call.checkLine(optionType, 8, QStringLiteral("行权方式"));
     const QString targetType = call.text(QStringLiteral("vc_target_type")).trimmed();
-    call.checkLength(targetType, 8, QStringLiteral("标的类型"));
+    call.checkLine(targetType, 8, QStringLiteral("标的类型"));
     const QString targetCode = call.text(QStringLiteral("vc_target_code")).trimmed();
-    call.checkLength(targetCode, kTargetBytes, QStringLiteral("标的代码"));
+    call.checkLine(targetCode, kTargetBytes, QStringLiteral("标的代码"));
     const QString targetName = call.text(QStringLiteral("vc_target_name"));
-    call.checkLength(targetName, kTargetBytes, QStringLiteral("标的名称"));
+    call.checkLine(targetName, kTargetBytes, QStringLiteral("标的名称"));
     const QString summary = call.text(QStringLiteral("vc_summary"));
     call.checkLength(summary, kSummaryBytes, QStringLiteral("备注"));
 
@@ -193,7 +206,7 @@ void entry(ServiceCall& call) {
         const QString field = QStringLiteral("l_formula_%1").arg(i);
         if (!call.present(field))
             throw Refusal(kBadRequest, QStringLiteral("公式个数为%1，但缺少%2").arg(formulaCount).arg(field));
-        FormulaItem f = parseFormula(call.text(field), i);
+        FormulaItem f = parseFormula(call, call.text(field), i);
         if (kinds.contains(f.kind))
             throw Refusal(kBadRequest, QStringLiteral("计算类型[%1]的公式重复").arg(f.kind));
         kinds.insert(f.kind);
@@ -227,7 +240,8 @@ void entry(ServiceCall& call) {
         // The contract's attachments are filed under its entry date: keep it.
         if (!rs.rows.front()[1].isNull()) createDate = rs.rows.front()[1].toInt();
         ContractRow oldRow = *old;
-        updateContract(call, oldRow, {{QStringLiteral("c_status"), QStringLiteral("7")}}, terminal);
+        updateContract(call, oldRow, {{QStringLiteral("c_status"), QString(codes::ContractStatus::Modified)}},
+                       terminal);
     } else {
         contractNo = newContractNo(call);
     }
@@ -250,11 +264,13 @@ void entry(ServiceCall& call) {
             "(:no, :serial, :code, :name, :fund, :combi, :type, :balance, :fee_rate, 0, :participation, "
             ":basis, "
             ":l_date, :begin, :end, :feepay, :back, :rival, :days, :option_type, :target_type, :target_code, "
-            ":target_name, :exercise_price, '0', '0', :trigger, '0', :advance, 0, 0, :op, :create_date, "
+            ":target_name, :exercise_price, :status, :pay, :trigger, '0', :advance, 0, 0, :op, :create_date, "
             ":summary, "
             ":ip, :mac, :vol, :ext)"),
         {{QStringLiteral("no"), contractNo},
          {QStringLiteral("serial"), serial},
+         {QStringLiteral("status"), QString(codes::ContractStatus::Unreviewed)},
+         {QStringLiteral("pay"), QString(codes::PayStatus::Unpaid)},
          {QStringLiteral("code"), code},
          {QStringLiteral("name"), name},
          {QStringLiteral("fund"), fund},
@@ -342,28 +358,35 @@ void entry(ServiceCall& call) {
     row.contractNo = contractNo;
     row.serialModify = serial;
     double fee = 0;
-    if (kinds.contains(QStringLiteral("2"))) {
+    const QString feeKind = codes::formulaKindCode(codes::FormulaOptionFee);
+    if (kinds.contains(feeKind)) {
         try {
-            fee = engine.evaluateKind(QStringLiteral("2"));
+            fee = engine.evaluateKind(feeKind);
         } catch (const Refusal& r) {
             throw Refusal(r.code(), QStringLiteral("期权费计算失败：") + r.message());
         }
+        if (!withinAmountRange(fee))
+            throw Refusal(kFormulaError,
+                          QStringLiteral("期权费计算失败：计算结果超出范围，整数部分不能超过16位"));
     }
+    // A value the register's column cannot hold counts as not computable.
     const auto tryKind = [&](const QString& kind) {
         if (!kinds.contains(kind)) return 0.0;
         try {
-            return engine.evaluateKind(kind);
+            const double v = engine.evaluateKind(kind);
+            return withinAmountRange(v) ? v : 0.0;
         } catch (const Refusal&) {
             return 0.0;
         }
     };
-    const double yield = tryKind(QStringLiteral("3"));
+    const double yield = tryKind(codes::formulaKindCode(codes::FormulaYield));
     setContractColumns(call, row,
                        {{QStringLiteral("en_fee"), fee}, {QStringLiteral("en_year_yield_rate"), yield}});
-    const double backBalance = tryKind(QStringLiteral("4"));
+    const double backBalance = tryKind(codes::formulaKindCode(codes::FormulaReturnAmount));
     setContractColumns(call, row, {{QStringLiteral("en_back_balance"), backBalance}});
 
-    writeFlow(call, contractNo, serial, modify ? kFlowModified : kFlowEntry, op, QString(), terminal);
+    writeFlow(call, contractNo, serial, modify ? codes::FlowModified : codes::FlowEntry, op, QString(),
+              terminal);
     call.reply().set(QStringLiteral("l_contract_no"), contractNo);
     call.reply().set(QStringLiteral("l_serial_modify"), serial);
 }

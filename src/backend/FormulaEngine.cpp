@@ -4,22 +4,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codes/Codes.h"
 #include "host/db/Connection.h"
+#include "host/db/SqlTokenizer.h"
 
 namespace otc::backend {
 
 namespace {
 
-constexpr int kMaxParameterDepth = 16;
+// Bounds of one formula's expansion: stored forms nested deeper, or a formula
+// that refers to more parameters or grows longer than this, is refused before it
+// costs the database much while the request holds the write lock.
+constexpr int kMaxParameterDepth = 8;
+constexpr int kMaxParameterLookups = 500;
+constexpr qsizetype kMaxExpandedChars = 20000;
 const QString kInfinity = QStringLiteral("∞");
 
 QString kindName(const QString& kind) {
-    static const QHash<QString, QString> names = {
-        {"1", QStringLiteral("行权监控计算公式")},       {"2", QStringLiteral("期权费计算公式")},
-        {"3", QStringLiteral("年化收益率计算公式")},     {"4", QStringLiteral("回款金额计算公式")},
-        {"5", QStringLiteral("年化收益率二段计算公式")}, {"6", QStringLiteral("年化收益率三段计算公式")},
-    };
-    return names.value(kind, QStringLiteral("类型[%1]的公式").arg(kind));
+    const QString caption = codes::formulaKindCaption(codes::formulaKindOf(kind));
+    return caption.isEmpty() ? QStringLiteral("类型[%1]的公式").arg(kind) : caption;
 }
 
 bool plainIdentifier(const QString& s) {
@@ -72,6 +75,7 @@ double FormulaEngine::evaluateKind(const QString& kind) { return evaluate(formul
 double FormulaEngine::evaluate(const QString& oracleForm) {
     const QString text = oracleForm.trimmed();
     if (text.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("公式为空"));
+    lookups_ = 0;
     return evaluateNumber(substituteSumday(substituteMarkers(text, 0)), QStringLiteral("公式"));
 }
 
@@ -90,9 +94,23 @@ QString FormulaEngine::substituteMarkers(const QString& text, int depth) {
         if (!ok) throw Refusal(kFormulaError, QStringLiteral("公式中的参数@%1@不存在").arg(number));
         out += parameterValue(paramNo, depth);
         last = m.capturedEnd();
+        checkExpandedSize(out);
     }
     out += text.mid(last);
+    checkExpandedSize(out);
     return out;
+}
+
+void FormulaEngine::checkExpandedSize(const QString& text) const {
+    if (text.size() > kMaxExpandedChars)
+        throw Refusal(kFormulaError,
+                      QStringLiteral("公式展开后超过%1个字符，请简化参数的公式").arg(kMaxExpandedChars));
+}
+
+void FormulaEngine::countLookup() {
+    if (++lookups_ > kMaxParameterLookups)
+        throw Refusal(kFormulaError,
+                      QStringLiteral("公式引用参数超过%1次，请简化参数的公式").arg(kMaxParameterLookups));
 }
 
 QString FormulaEngine::numberLiteral(double value) const {
@@ -100,6 +118,7 @@ QString FormulaEngine::numberLiteral(double value) const {
 }
 
 QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
+    countLookup();
     auto& db = call_.db();
     const auto rs = db.query(QStringLiteral("select vc_param_name, c_value_type, vc_value, vc_formula_oralce "
                                             "from totcoptionparam where l_param_no = :no"),
@@ -126,8 +145,11 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
     }
     if (valueType == QLatin1String("3")) {
         if (oracle.isEmpty()) throw Refusal(kFormulaError, QStringLiteral("参数【%1】没有公式").arg(name));
-        if (inProgress_.contains(paramNo) || depth >= kMaxParameterDepth)
+        if (inProgress_.contains(paramNo))
             throw Refusal(kFormulaError, QStringLiteral("参数【%1】的公式循环引用").arg(name));
+        if (depth >= kMaxParameterDepth)
+            throw Refusal(kFormulaError,
+                          QStringLiteral("参数【%1】的公式嵌套超过%2层").arg(name).arg(kMaxParameterDepth));
         inProgress_.insert(paramNo);
         QString inner = substituteMarkers(oracle, depth + 1);
         inProgress_.remove(paramNo);
@@ -139,6 +161,7 @@ QString FormulaEngine::parameterValue(qint64 paramNo, int depth) {
         for (auto it = field.globalMatch(inner); it.hasNext();) {
             const auto m = it.next();
             expanded += inner.mid(last, m.capturedStart() - last);
+            countLookup();
             expanded += fieldValue(name, m.captured(1), m.captured(2));
             last = m.capturedEnd();
         }
@@ -310,6 +333,38 @@ double FormulaEngine::evaluateNumber(const QString& expression, const QString& w
     return v;
 }
 
+namespace {
+
+// A number token as the host's tokenizer reads it may hold more than one
+// number of the expression ("1.2.3" is 1.2 followed by .3); splits it and writes
+// each as a decimal, so that the database never divides whole numbers as integers.
+bool appendNumbers(const QString& token, QStringList& out, QString& offending) {
+    static const QRegularExpression number(
+        QStringLiteral("(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?"));
+    qsizetype pos = 0;
+    while (pos < token.size()) {
+        const auto m = number.match(token, pos, QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch()) {
+            // Only digits 0 to 9 make numbers; the tokenizer takes other digits too.
+            qsizetype at = pos;
+            while (at < token.size() && token[at].unicode() < 0x80) ++at;
+            offending = token.mid(at < token.size() ? at : pos, 1);
+            return false;
+        }
+        QString text = m.captured(0);
+        const bool decimal = text.contains(u'.') || text.contains(u'e') || text.contains(u'E');
+        if (text.startsWith(u'.')) text.prepend(u'0');
+        if (text.endsWith(u'.')) text.append(u'0');
+        if (!decimal) text += QLatin1String(".0");
+        out << text;
+        pos += m.capturedLength(0);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<QString> FormulaEngine::safeExpression(const QString& expression, QString* offending) {
     static const QSet<QString> words = {
         QStringLiteral("case"), QStringLiteral("when"),  QStringLiteral("then"),  QStringLiteral("else"),
@@ -317,62 +372,55 @@ std::optional<QString> FormulaEngine::safeExpression(const QString& expression, 
         QStringLiteral("null"), QStringLiteral("is"),    QStringLiteral("least"), QStringLiteral("greatest"),
         QStringLiteral("abs"),  QStringLiteral("round"), QStringLiteral("nvl"),   QStringLiteral("decode"),
     };
-    QStringList tokens;
-    const QString& s = expression;
-    const qsizetype n = s.size();
+    static const QSet<QString> symbols = {
+        QStringLiteral("+"),  QStringLiteral("-"),  QStringLiteral("*"),  QStringLiteral("/"),
+        QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("("),
+        QStringLiteral(")"),  QStringLiteral(","),  QStringLiteral("<="), QStringLiteral(">="),
+        QStringLiteral("<>"), QStringLiteral("!="),
+    };
     const auto fail = [&](const QString& token) -> std::optional<QString> {
         if (offending) *offending = token;
         return std::nullopt;
     };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                   (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-            const qsizetype start = i;
-            bool decimal = false;
-            while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) ++i;
-            if (i < n && s[i] == QLatin1Char('.')) {
-                decimal = true;
-                ++i;
-                while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) ++i;
+
+    // The formula language has no comments: "5--1" subtracts minus one and "/*"
+    // is a division followed by a product, so they are kept apart for the tokenizer.
+    QString text = expression;
+    while (text.contains(QLatin1String("--"))) text.replace(QLatin1String("--"), QLatin1String("- -"));
+    text.replace(QLatin1String("/*"), QLatin1String("/ *"));
+    // Nor literals or quoted names: the text is read up to the first quote, which is refused.
+    qsizetype quote = -1;
+    for (qsizetype i = 0; i < text.size() && quote < 0; ++i)
+        if (text[i] == u'\'' || text[i] == u'"') quote = i;
+
+    QStringList tokens;
+    for (const db::SqlToken& t : db::tokenizeSql(quote < 0 ? text : text.left(quote))) {
+        switch (t.kind) {
+            case db::SqlToken::Space:
+                break;
+            case db::SqlToken::Number: {
+                QString bad;
+                if (!appendNumbers(t.text, tokens, bad)) return fail(bad);
+                break;
             }
-            if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-                qsizetype j = i + 1;
-                if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
-                if (j < n && s[j].isDigit()) {
-                    decimal = true;
-                    i = j;
-                    while (i < n && s[i].isDigit()) ++i;
-                }
+            case db::SqlToken::Word: {
+                // Words of the language are letters, digits and "_" only.
+                const qsizetype cut = t.text.indexOf(QRegularExpression(QStringLiteral("[$#]")));
+                const QString word = cut < 0 ? t.text : t.text.left(cut);
+                if (!words.contains(word.toLower())) return fail(word);
+                if (cut >= 0) return fail(t.text.mid(cut, 1));
+                tokens << word.toLower();
+                break;
             }
-            QString number = s.mid(start, i - start);
-            if (number.startsWith(QLatin1Char('.'))) number.prepend(QLatin1Char('0'));
-            if (number.endsWith(QLatin1Char('.'))) number.append(QLatin1Char('0'));
-            // Decimal literals keep the engine from dividing whole numbers as integers.
-            if (!decimal) number += QLatin1String(".0");
-            tokens << number;
-        } else if (c.isLetter() || c == QLatin1Char('_')) {
-            const qsizetype start = i;
-            while (i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_'))) ++i;
-            const QString word = s.mid(start, i - start).toLower();
-            if (!words.contains(word)) return fail(s.mid(start, i - start));
-            tokens << word;
-        } else {
-            const QString two = s.mid(i, 2);
-            if (two == QLatin1String("<=") || two == QLatin1String(">=") || two == QLatin1String("<>") ||
-                two == QLatin1String("!=")) {
-                tokens << two;
-                i += 2;
-            } else if (QStringLiteral("+-*/=<>(),").contains(c)) {
-                tokens << QString(c);
-                ++i;
-            } else {
-                return fail(QString(c));
-            }
+            case db::SqlToken::Symbol:
+                if (!symbols.contains(t.text)) return fail(t.text.left(1));
+                tokens << t.text;
+                break;
+            default:  // parameters; comments, literals and quoted names cannot occur here
+                return fail(t.text.left(1));
         }
     }
+    if (quote >= 0) return fail(text.mid(quote, 1));
     return tokens.join(QLatin1Char(' '));
 }
 

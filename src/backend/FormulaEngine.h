@@ -38,11 +38,15 @@ class FormulaEngine {
     qint64 countDays(std::optional<double> lower, bool lowerClosed, std::optional<double> upper,
                      bool upperClosed);
     QString numberLiteral(double value) const;
+    // Refusals beyond the bounds of one formula's expansion.
+    void checkExpandedSize(const QString& text) const;
+    void countLookup();
 
     ServiceCall& call_;
     qint64 contractNo_;
     int serialModify_;
     QSet<qint64> inProgress_;
+    int lookups_ = 0;  // parameter and field look-ups of the formula being evaluated
 };
 
 }  // namespace otc::backend

@@ -1,38 +1,24 @@
 #pragma once
-// The back end's side of the bus packet: "<name>value</name>" fields in order,
-// no separator, no escaping. Read by the same rules as the module's packet, so
-// both ends agree on every text, well formed or not.
+// The back end's side of the bus packet: the host's packet, with the setters of
+// numbers the services use and the rule that a text that is not well formed is
+// refused as a whole.
 
-#include <QHash>
 #include <QString>
-#include <utility>
-#include <vector>
+
+#include "host/core/BusPacket.h"
 
 namespace otc::backend {
 
-class Packet {
+class Packet : public host::BusPacket {
   public:
     Packet() = default;
     explicit Packet(const QString& text) { read(text); }
 
-    // Sets each field read. Returns false when the text is not well formed (a tag
-    // without ">" or without its closing tag, or other text between fields);
-    // the fields read before the fault are kept.
-    bool read(const QString& text);
-    QString text() const;
-
-    void set(const QString& name, const QString& value);
+    using BusPacket::set;
     void set(const QString& name, qint64 value) { set(name, QString::number(value)); }
     void set(const QString& name, int value) { set(name, QString::number(value)); }
 
-    bool has(const QString& name) const { return index_.contains(name); }
-    QString value(const QString& name) const;  // empty when missing
-
-    int count() const { return static_cast<int>(fields_.size()); }
-
-  private:
-    std::vector<std::pair<QString, QString>> fields_;
-    QHash<QString, int> index_;
+    bool has(const QString& name) const { return contains(name); }
 };
 
 }  // namespace otc::backend

@@ -29,23 +29,25 @@ void registerMgt(ServiceCall& call) {
     };
 
     if (operType == QLatin1String("1")) {
-        static const QSet<QString> payable = {"1", "2", "3"};
-        if (!payable.contains(row.status) || row.payStatus != QLatin1String("0"))
+        const bool payable = row.status == codes::ContractStatus::Valid ||
+                             row.status == codes::ContractStatus::AwaitingExercise ||
+                             row.status == codes::ContractStatus::Exercised;
+        if (!payable || row.payStatus != codes::PayStatus::Unpaid)
             throw refuseState(QStringLiteral("支付期权费"));
         const double fee =
-            call.requiredNumber(QStringLiteral("en_fee_balance"), QStringLiteral("期权费金额"));
+            call.requiredAmount(QStringLiteral("en_fee_balance"), QStringLiteral("期权费金额"));
         // Compared in units of 0.0001, as the payment dialog rounds the fee.
         const double units = std::round(fee * 10000);
         if (units < 0) throw Refusal(kBadRequest, QStringLiteral("期权费金额不能小于0！"));
         if (units > std::round(row.balance * 10000))
             throw Refusal(kBadRequest, QStringLiteral("期权费金额不能大于名义本金！"));
         updateContract(call, row,
-                       {{QStringLiteral("c_pay_status"), QStringLiteral("1")},
+                       {{QStringLiteral("c_pay_status"), QString(codes::PayStatus::PaidUnreviewed)},
                         {QStringLiteral("en_check_fee"), units / 10000}},
                        terminal);
-        writeFlow(call, no, serial, kFlowFeePaid, op, QString(), terminal);
+        writeFlow(call, no, serial, codes::FlowFeePaid, op, QString(), terminal);
     } else if (operType == QLatin1String("2")) {
-        if (row.status != QLatin1String("1") || row.trigger != QLatin1String("1"))
+        if (row.status != codes::ContractStatus::Valid || row.trigger != QLatin1String("1"))
             throw Refusal(
                 kBadState,
                 QStringLiteral("合约[%1]状态为【%2】%3，不能触发行权监控")
@@ -53,37 +55,37 @@ void registerMgt(ServiceCall& call) {
                     .arg(statusText(row.status),
                          row.trigger == QLatin1String("1") ? QString() : QStringLiteral("且不含行权监控")));
         updateContract(call, row,
-                       {{QStringLiteral("c_status"), QStringLiteral("2")},
+                       {{QStringLiteral("c_status"), QString(codes::ContractStatus::AwaitingExercise)},
                         {QStringLiteral("c_trigger_active"), QStringLiteral("1")}},
                        terminal);
-        writeFlow(call, no, serial, kFlowTriggered, op, QString(), terminal);
+        writeFlow(call, no, serial, codes::FlowTriggered, op, QString(), terminal);
     } else if (operType == QLatin1String("3")) {
         const int reached = std::max(ServiceCall::today(), call.businessDate());
-        const bool allowed =
-            row.status == QLatin1String("2") || (row.status == QLatin1String("1") && reached >= row.endDate);
+        const bool allowed = row.status == codes::ContractStatus::AwaitingExercise ||
+                             (row.status == codes::ContractStatus::Valid && reached >= row.endDate);
         if (!allowed) {
-            if (row.status == QLatin1String("1"))
+            if (row.status == codes::ContractStatus::Valid)
                 throw Refusal(kBadState,
                               QStringLiteral("合约[%1]未到期(到期日%2)，不能行权").arg(no).arg(row.endDate));
             throw refuseState(QStringLiteral("行权"));
         }
         const int back = call.requiredDate(QStringLiteral("l_back_date"), QStringLiteral("回款日期"));
         if (back < row.beginDate) throw Refusal(kBadRequest, QStringLiteral("回款日期不能小于开始日期"));
-        updateContract(
-            call, row,
-            {{QStringLiteral("c_status"), QStringLiteral("3")}, {QStringLiteral("l_back_date"), back}},
-            terminal);
-        writeFlow(call, no, serial, kFlowExercised, op, QString(), terminal);
+        updateContract(call, row,
+                       {{QStringLiteral("c_status"), QString(codes::ContractStatus::Exercised)},
+                        {QStringLiteral("l_back_date"), back}},
+                       terminal);
+        writeFlow(call, no, serial, codes::FlowExercised, op, QString(), terminal);
     } else {
-        if (row.status != QLatin1String("3")) throw refuseState(QStringLiteral("回款确认"));
+        if (row.status != codes::ContractStatus::Exercised) throw refuseState(QStringLiteral("回款确认"));
         const double amount =
-            call.requiredNumber(QStringLiteral("en_back_balance"), QStringLiteral("回款金额"));
+            call.requiredAmount(QStringLiteral("en_back_balance"), QStringLiteral("回款金额"));
         if (amount < 0) throw Refusal(kBadRequest, QStringLiteral("回款金额不能小于0"));
         updateContract(call, row,
-                       {{QStringLiteral("c_status"), QStringLiteral("8")},
+                       {{QStringLiteral("c_status"), QString(codes::ContractStatus::ReturnUnreviewed)},
                         {QStringLiteral("en_back_balance"), std::round(amount * 10000) / 10000}},
                        terminal);
-        writeFlow(call, no, serial, kFlowMoneyReturned, op, QString(), terminal);
+        writeFlow(call, no, serial, codes::FlowMoneyReturned, op, QString(), terminal);
     }
     call.reply().set(QStringLiteral("l_contract_no"), no);
     call.reply().set(QStringLiteral("l_serial_modify"), serial);

@@ -23,20 +23,23 @@ struct ReviewKind {
 
 ReviewKind kindOf(const QString& businFlag) {
     if (businFlag == QLatin1String("1"))
-        return {
-            QStringLiteral("录入或修改"), QString(), QStringLiteral("0"), false, {kFlowEntry, kFlowModified}};
+        return {QStringLiteral("录入或修改"),
+                QString(),
+                QString(codes::ContractStatus::Unreviewed),
+                false,
+                {codes::FlowEntry, codes::FlowModified}};
     if (businFlag == QLatin1String("2"))
         return {QStringLiteral("期权费支付"),
                 QStringLiteral("期权费支付"),
-                QStringLiteral("1"),
+                QString(codes::PayStatus::PaidUnreviewed),
                 true,
-                {kFlowFeePaid}};
+                {codes::FlowFeePaid}};
     if (businFlag == QLatin1String("3"))
         return {QStringLiteral("回款确认"),
                 QStringLiteral("回款"),
-                QStringLiteral("8"),
+                QString(codes::ContractStatus::ReturnUnreviewed),
                 false,
-                {kFlowMoneyReturned}};
+                {codes::FlowMoneyReturned}};
     throw Refusal(kBadRequest, QStringLiteral("业务类型(c_busin_flag)[%1]无效，应为1合约、2期权费支付或3回款")
                                    .arg(businFlag.left(20)));
 }
@@ -76,15 +79,18 @@ QString reviewOne(ServiceCall& call, const QString& businFlag, const ReviewKind&
     QVariantMap columns;
     int flow = 0;
     if (businFlag == QLatin1String("1")) {
-        columns.insert(QStringLiteral("c_status"), approve ? QStringLiteral("1") : QStringLiteral("6"));
-        flow = approve ? kFlowReviewPassed : kFlowReviewRefused;
+        columns.insert(QStringLiteral("c_status"), QString(approve ? codes::ContractStatus::Valid
+                                                                   : codes::ContractStatus::ReviewRefused));
+        flow = approve ? codes::FlowReviewPassed : codes::FlowReviewRefused;
     } else if (businFlag == QLatin1String("2")) {
-        columns.insert(QStringLiteral("c_pay_status"), approve ? QStringLiteral("2") : QStringLiteral("0"));
+        columns.insert(QStringLiteral("c_pay_status"),
+                       QString(approve ? codes::PayStatus::Paid : codes::PayStatus::Unpaid));
         if (!approve) columns.insert(QStringLiteral("en_check_fee"), QVariant());
-        flow = approve ? kFlowFeeReviewPassed : kFlowFeeReviewRefused;
+        flow = approve ? codes::FlowFeeReviewPassed : codes::FlowFeeReviewRefused;
     } else {
-        columns.insert(QStringLiteral("c_status"), approve ? QStringLiteral("4") : QStringLiteral("3"));
-        flow = approve ? kFlowReturnReviewPassed : kFlowReturnReviewRefused;
+        columns.insert(QStringLiteral("c_status"),
+                       QString(approve ? codes::ContractStatus::Finished : codes::ContractStatus::Exercised));
+        flow = approve ? codes::FlowReturnReviewPassed : codes::FlowReturnReviewRefused;
     }
     updateContract(call, row, columns, terminal);
     writeFlow(call, no, serial, flow, op, approve ? QString() : reason, terminal);

@@ -2,10 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QStringEncoder>
 #include <cmath>
 #include <limits>
 
+#include "backend/RequestText.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 
@@ -17,6 +17,9 @@ namespace {
 constexpr int kTerminalFieldBytes = 256;
 constexpr int kTerminalExtendBytes = 1024;
 
+// Thrown by needWriteLock() in a read transaction; runService runs the request again.
+struct WriteLockNeeded {};
+
 QDate toDate(qint64 yyyymmdd) {
     if (yyyymmdd < 10000101 || yyyymmdd > 99991231) return {};
     return QDate(int(yyyymmdd / 10000), int(yyyymmdd / 100 % 100), int(yyyymmdd % 100));
@@ -24,13 +27,7 @@ QDate toDate(qint64 yyyymmdd) {
 
 }  // namespace
 
-int gbkLength(const QString& text) {
-    QStringEncoder encoder("GBK");
-    if (encoder.isValid()) return int(QByteArray(encoder.encode(text)).size());
-    int n = 0;
-    for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
+bool withinAmountRange(double value) { return std::isfinite(value) && std::fabs(value) < kAmountLimit; }
 
 bool validDate(qint64 yyyymmdd) { return toDate(yyyymmdd).isValid(); }
 
@@ -64,7 +61,7 @@ std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QStrin
     const QString v = request_.value(name).trimmed();
     if (v.isEmpty()) return std::nullopt;
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = wholeNumberText(v) ? v.toLongLong(&ok) : 0;
     if (!ok)
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的整数：%3").arg(caption, name, v.left(40)));
     return n;
@@ -73,9 +70,16 @@ std::optional<qint64> ServiceCall::optionalInt(const QString& name, const QStrin
 double ServiceCall::requiredNumber(const QString& name, const QString& caption) const {
     const QString v = requiredText(name, caption).trimmed();
     bool ok = false;
-    const double d = v.toDouble(&ok);
+    const double d = decimalText(v) ? v.toDouble(&ok) : 0;
     if (!ok || !std::isfinite(d))
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的数字：%3").arg(caption, name, v.left(40)));
+    return d;
+}
+
+double ServiceCall::requiredAmount(const QString& name, const QString& caption) const {
+    const double d = requiredNumber(name, caption);
+    if (!withinAmountRange(d))
+        throw Refusal(kBadRequest, QStringLiteral("%1(%2)超出范围，整数部分不能超过16位").arg(caption, name));
     return d;
 }
 
@@ -84,7 +88,7 @@ std::optional<int> ServiceCall::optionalDate(const QString& name, const QString&
     if (v.isEmpty() || v == QLatin1String("0")) return std::nullopt;
     if (v.size() == 10 && v[4] == QLatin1Char('-') && v[7] == QLatin1Char('-')) v.remove(QLatin1Char('-'));
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = wholeNumberText(v) ? v.toLongLong(&ok) : 0;
     if (!ok || !validDate(n))
         throw Refusal(kBadRequest, QStringLiteral("%1(%2)不是有效的日期：%3").arg(caption, name, v.left(40)));
     return int(n);
@@ -97,8 +101,23 @@ int ServiceCall::requiredDate(const QString& name, const QString& caption) const
 }
 
 void ServiceCall::checkLength(const QString& value, int maxBytes, const QString& caption) const {
+    const QString bad = firstUnencodable(value);
+    if (!bad.isEmpty())
+        throw Refusal(kBadRequest,
+                      QStringLiteral("%1不能包含无法保存的字符【%2】(%3)").arg(caption, bad, codePoint(bad)));
     if (gbkLength(value) > maxBytes)
         throw Refusal(kBadRequest, QStringLiteral("%1长度不能超过%2个字节").arg(caption).arg(maxBytes));
+}
+
+void ServiceCall::checkLine(const QString& value, int maxBytes, const QString& caption) const {
+    for (const QChar c : value)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            throw Refusal(kBadRequest, QStringLiteral("%1不能包含制表符或换行").arg(caption));
+    checkLength(value, maxBytes, caption);
+}
+
+void ServiceCall::needWriteLock() const {
+    if (!writable_) throw WriteLockNeeded();
 }
 
 int ServiceCall::operatorNo() {
@@ -112,9 +131,9 @@ int ServiceCall::operatorNo() {
 Terminal ServiceCall::terminal() const {
     Terminal t{text(QStringLiteral("vc_ip_address")), text(QStringLiteral("vc_mac")),
                text(QStringLiteral("vc_volserial_no")), text(QStringLiteral("vc_terminalinfo_extend"))};
-    checkLength(t.ipAddress, kTerminalFieldBytes, QStringLiteral("IP地址"));
-    checkLength(t.mac, kTerminalFieldBytes, QStringLiteral("MAC地址"));
-    checkLength(t.volSerialNo, kTerminalFieldBytes, QStringLiteral("硬盘序列号"));
+    checkLine(t.ipAddress, kTerminalFieldBytes, QStringLiteral("IP地址"));
+    checkLine(t.mac, kTerminalFieldBytes, QStringLiteral("MAC地址"));
+    checkLine(t.volSerialNo, kTerminalFieldBytes, QStringLiteral("硬盘序列号"));
     checkLength(t.extend, kTerminalExtendBytes, QStringLiteral("委托扩展信息"));
     return t;
 }
@@ -143,29 +162,50 @@ constexpr int kConflictAttempts = 3;
 
 }  // namespace
 
-int runService(const QString& requestText, QString& replyText, const ServiceBody& body) {
+int runService(const QString& requestText, QString& replyText, const ServiceBody& body, Access access) {
     Packet request;
     const bool wellFormed = request.read(requestText);
     Packet reply;
     int code = kOk;
     QString message;
+    std::shared_ptr<db::Connection> db;
+    bool open = false;
+    const auto rollback = [&] {
+        if (!open) return;
+        open = false;
+        try {
+            db->rollback();
+        } catch (const std::exception&) {
+            // The engine may already have rolled back; the refusal stands either way.
+        }
+    };
     for (int attempt = 1;; ++attempt) {
         code = kOk;
         message.clear();
         reply = Packet();
-        std::shared_ptr<db::Connection> db;
-        bool open = false;
         bool retry = false;
         try {
+            if (const auto fault = requestTextFault(requestText)) throw Refusal(kBadRequest, *fault);
             if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
             db = db::defaultConnection();
-            db->begin();
-            open = true;
-            ServiceCall call(request, *db);
-            body(call);
-            db->commit();
-            open = false;
-            reply = call.reply();
+            bool writable = access == Access::kWrite;
+            for (;;) {
+                writable ? db->begin() : db->beginRead();
+                open = true;
+                ServiceCall call(request, *db, writable);
+                try {
+                    body(call);
+                } catch (const WriteLockNeeded&) {
+                    // Nothing was written yet: start again under the write lock.
+                    rollback();
+                    writable = true;
+                    continue;
+                }
+                db->commit();
+                open = false;
+                reply = call.reply();
+                break;
+            }
         } catch (const Refusal& r) {
             code = r.code() < 0 ? r.code() : kBadRequest;
             message = r.message();
@@ -178,13 +218,7 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
             code = kDatabaseError;
             message = QStringLiteral("服务处理失败：") + QString::fromUtf8(e.what());
         }
-        if (open) {
-            try {
-                db->rollback();
-            } catch (const std::exception&) {
-                // The engine may already have rolled back; the refusal stands either way.
-            }
-        }
+        rollback();
         if (!retry) break;
     }
     Packet out;

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "backend/Packet.h"
+#include "backend/RequestText.h"
 
 namespace otc::db {
 class Connection;
@@ -58,7 +59,8 @@ struct Terminal {
 
 class ServiceCall {
   public:
-    ServiceCall(const Packet& request, db::Connection& db) : request_(request), db_(db) {}
+    ServiceCall(const Packet& request, db::Connection& db, bool writable = true)
+        : request_(request), db_(db), writable_(writable) {}
 
     const Packet& request() const { return request_; }
     Packet& reply() { return reply_; }
@@ -74,16 +76,26 @@ class ServiceCall {
     // number cannot wrap round to another version.
     int requiredInt32(const QString& name, const QString& caption) const;
     double requiredNumber(const QString& name, const QString& caption) const;
+    // A number an amount column can hold (see kAmountLimit).
+    double requiredAmount(const QString& name, const QString& caption) const;
     // A YYYYMMDD date; also accepts "YYYY-MM-DD".
     int requiredDate(const QString& name, const QString& caption) const;
     std::optional<int> optionalDate(const QString& name, const QString& caption) const;
-    // Refuses a text longer than maxBytes in GBK.
+    // Refuses a text longer than maxBytes in GBK, or holding a character GBK
+    // cannot store. A one-line text (a code, a name) may not hold tabs or line
+    // breaks either; other control characters never pass the request check.
     void checkLength(const QString& value, int maxBytes, const QString& caption) const;
+    void checkLine(const QString& value, int maxBytes, const QString& caption) const;
 
     // The request's operator (l_operator_no), which must exist.
     int operatorNo();
     // The terminal fields of the request, length-checked.
     Terminal terminal() const;
+
+    // A request run with a read transaction calls this before its first write:
+    // the request is then run again from the start under the write lock.
+    void needWriteLock() const;
+    bool writable() const { return writable_; }
 
     int businessDate();  // YYYYMMDD
     static int today();
@@ -94,17 +106,24 @@ class ServiceCall {
     const Packet& request_;
     Packet reply_;
     db::Connection& db_;
+    bool writable_;
     std::optional<int> businessDate_;
 };
 
 // Runs one request: reads it, opens the transaction, runs the body, commits and
 // answers code 0 with an empty "ErrMsg"; on a refusal or database error rolls
 // back and answers the negative code with "ErrCode" and "ErrMsg".
+// A request that changes nothing (kRead) runs in a read transaction, so a
+// writer elsewhere does not hold it up; it may still ask for the write lock.
 using ServiceBody = std::function<void(ServiceCall&)>;
-int runService(const QString& requestText, QString& replyText, const ServiceBody& body);
+enum class Access { kWrite, kRead };
+int runService(const QString& requestText, QString& replyText, const ServiceBody& body,
+               Access access = Access::kWrite);
 
-// GBK byte length of a text (two bytes per Chinese character).
-int gbkLength(const QString& text);
+// Amount columns are NUMBER(20,4): finite, with at most 16 digits before the point.
+constexpr double kAmountLimit = 1e16;
+bool withinAmountRange(double value);
+
 // YYYYMMDD as a date (invalid when it is not one).
 bool validDate(qint64 yyyymmdd);
 int daysBetween(int fromYyyymmdd, int toYyyymmdd);

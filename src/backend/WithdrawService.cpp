@@ -19,11 +19,11 @@ struct Withdrawal {
 };
 
 Withdrawal withdrawalOf(const QString& operType) {
-    if (operType == QLatin1String("1")) return {QStringLiteral("删除合约"), kFlowDeleted};
-    if (operType == QLatin1String("2")) return {QStringLiteral("回溯期权费支付"), kFlowFeeRolledBack};
-    if (operType == QLatin1String("3")) return {QStringLiteral("回溯待行权"), kFlowTriggerRolledBack};
-    if (operType == QLatin1String("4")) return {QStringLiteral("回溯行权"), kFlowExerciseRolledBack};
-    if (operType == QLatin1String("5")) return {QStringLiteral("回溯回款确认"), kFlowReturnRolledBack};
+    if (operType == QLatin1String("1")) return {QStringLiteral("删除合约"), codes::FlowDeleted};
+    if (operType == QLatin1String("2")) return {QStringLiteral("回溯期权费支付"), codes::FlowFeeRolledBack};
+    if (operType == QLatin1String("3")) return {QStringLiteral("回溯待行权"), codes::FlowTriggerRolledBack};
+    if (operType == QLatin1String("4")) return {QStringLiteral("回溯行权"), codes::FlowExerciseRolledBack};
+    if (operType == QLatin1String("5")) return {QStringLiteral("回溯回款确认"), codes::FlowReturnRolledBack};
     throw Refusal(kBadRequest, QStringLiteral("操作类型(c_oper_type)[%1]无效").arg(operType.left(20)));
 }
 
@@ -38,24 +38,27 @@ QString withdrawOne(ServiceCall& call, const QString& operType, const Withdrawal
     };
     QVariantMap columns;
     if (operType == QLatin1String("1")) {
-        if ((row.status != QLatin1String("0") && row.status != QLatin1String("1")) ||
-            row.payStatus == QLatin1String("1"))
+        if ((row.status != codes::ContractStatus::Unreviewed && row.status != codes::ContractStatus::Valid) ||
+            row.payStatus == codes::PayStatus::PaidUnreviewed)
             throw refuse();
-        columns.insert(QStringLiteral("c_status"), QStringLiteral("5"));
+        columns.insert(QStringLiteral("c_status"), QString(codes::ContractStatus::Cancelled));
     } else if (operType == QLatin1String("2")) {
-        if (row.payStatus != QLatin1String("1") && row.payStatus != QLatin1String("2")) throw refuse();
-        columns.insert(QStringLiteral("c_pay_status"), QStringLiteral("0"));
+        if (row.payStatus != codes::PayStatus::PaidUnreviewed && row.payStatus != codes::PayStatus::Paid)
+            throw refuse();
+        columns.insert(QStringLiteral("c_pay_status"), QString(codes::PayStatus::Unpaid));
         columns.insert(QStringLiteral("en_check_fee"), QVariant());
     } else if (operType == QLatin1String("3")) {
-        if (row.status != QLatin1String("2")) throw refuse();
-        columns.insert(QStringLiteral("c_status"), QStringLiteral("1"));
+        if (row.status != codes::ContractStatus::AwaitingExercise) throw refuse();
+        columns.insert(QStringLiteral("c_status"), QString(codes::ContractStatus::Valid));
         columns.insert(QStringLiteral("c_trigger_active"), QStringLiteral("0"));
     } else if (operType == QLatin1String("4")) {
-        if (row.status != QLatin1String("3")) throw refuse();
-        columns.insert(QStringLiteral("c_status"), QStringLiteral("2"));
+        if (row.status != codes::ContractStatus::Exercised) throw refuse();
+        columns.insert(QStringLiteral("c_status"), QString(codes::ContractStatus::AwaitingExercise));
     } else {
-        if (row.status != QLatin1String("8") && row.status != QLatin1String("4")) throw refuse();
-        columns.insert(QStringLiteral("c_status"), QStringLiteral("3"));
+        if (row.status != codes::ContractStatus::ReturnUnreviewed &&
+            row.status != codes::ContractStatus::Finished)
+            throw refuse();
+        columns.insert(QStringLiteral("c_status"), QString(codes::ContractStatus::Exercised));
     }
     updateContract(call, row, columns, terminal);
     writeFlow(call, no, serial, w.flow, op, w.step, terminal);

@@ -19,6 +19,32 @@ class Formulas : public BackendTest {
             "c_cal_field_type = :k)",
             {{"f", oracle}, {"no", no}, {"k", kind}});
     }
+
+    void addParameter(int no, const QString& valueType, const QString& value, const QString& oracle) {
+        db()->execute(
+            "insert into totcoptionparam (l_param_no, vc_param_name, c_param_type, c_value_type, vc_value, "
+            "vc_formula_oralce, c_status) values (:no, :name, '2', :type, :value, :oracle, '1')",
+            {{"no", no},
+             {"name", QStringLiteral("参数%1").arg(no)},
+             {"type", valueType},
+             {"value", value},
+             {"oracle", oracle}});
+    }
+
+    // Stored forms that cost a lot to expand: 911 to 922 each twice the one
+    // before (a chain 12 deep over 910 = 1), 931 = 900 references of 910, 941 =
+    // six copies of a form of 4000 characters.
+    void addCostlyParameters() {
+        addParameter(910, "1", "1", QString());
+        for (int n = 911; n <= 922; ++n)
+            addParameter(n, "3", QString(), QStringLiteral("@%1@+@%1@").arg(n - 1));
+        QStringList thirty;
+        for (int i = 0; i < 30; ++i) thirty << QStringLiteral("@910@");
+        addParameter(930, "3", QString(), thirty.join('+'));
+        addParameter(931, "3", QString(), thirty.join('+').replace("910", "930"));
+        addParameter(940, "3", QString(), QStringLiteral("1+").repeated(1999) + "1");
+        addParameter(941, "3", QString(), QStringLiteral("@940@+").repeated(5) + "@940@");
+    }
 };
 
 TEST_F(Formulas, DefaultFeeAndReturnFormulas) {
@@ -32,6 +58,14 @@ TEST_F(Formulas, DefaultFeeAndReturnFormulas) {
     const Reply ret = formula(no, 1, "4");
     ASSERT_EQ(ret.code, 0) << ret.text.toStdString();
     EXPECT_NEAR(ret.field("en_value").toDouble(), 1e6 * 4.0 / 365 * 0.5 * 0.125, 1e-6);
+}
+
+TEST_F(Formulas, AYieldComputedInTransitIsKeptForTheReturnAmount) {
+    const qint64 no = contractIn("1");
+    setFormula(no, "3", "0.25");
+    ASSERT_EQ(formula(no, 1, "3").field("en_value"), "0.25");
+    EXPECT_EQ(column(no, 1, "en_year_yield_rate"), "0.25");
+    EXPECT_NEAR(formula(no, 1, "4").field("en_value").toDouble(), 1e6 * 4.0 / 365 * 0.5 * 0.25, 1e-6);
 }
 
 TEST_F(Formulas, MarketViewPricesOnKnownDays) {
@@ -103,7 +137,9 @@ TEST_F(Formulas, ParameterKindsAndCustomForms) {
         {"@9@*365", 4},  // 年化系数 with its table.column form
         {"7/2", 3.5},    // whole numbers divide as decimals
         {"least(@2@,@4@)-greatest(1,2)", 8},
+        {"@917@", 128},  // stored forms nested 7 deep, within the bounds
     };
+    addCostlyParameters();
     db()->execute(
         "insert into totcoptionformula (l_formula_no, c_cal_field_type, vc_formula_oralce) values (990, '6', "
         "'0')");
@@ -142,7 +178,12 @@ TEST_F(Formulas, RefusalsSayWhy) {
         {no, "1", "(select count(*) from toperator)", "不允许的内容【select】"},
         {no, "1", "Sumday[1,2", "Sumday条件格式不正确"},
         {noPrices, "3", nullptr, "缺少标的行情"},
+        // Bounded expansion: too deep, too many references, too long.
+        {no, "1", "@922@", "的公式嵌套超过8层"},
+        {no, "1", "@931@", "公式引用参数超过500次"},
+        {no, "1", "@941@", "公式展开后超过20000个字符"},
     };
+    addCostlyParameters();
     for (const auto& c : cases) {
         if (c.oracle) setFormula(c.contract, c.kind, QString::fromUtf8(c.oracle));
         const Reply r = formula(c.contract, 1, c.kind);

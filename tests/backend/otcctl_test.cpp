@@ -63,6 +63,48 @@ TEST_F(OtcctlService, PrintsCodeAndReplyFields) {
     EXPECT_THAT(big.out.toStdString(), HasSubstr("result_code=-1"));
 }
 
+TEST_F(OtcctlService, BytesThatAreNotUtf8AreRefused) {
+    const qint64 no = contractIn("1");
+    const QString request =
+        QStringLiteral(
+            "<c_oper_type>1</c_oper_type><withdraw_count>1</withdraw_count>"
+            "<l_contract_no_1>%1</l_contract_no_1><l_serial_modify_1>1</l_serial_modify_1>"
+            "<l_operator_no>2</l_operator_no><vc_mac>")
+            .arg(no);
+    const QStringList before = snapshot();
+    // On standard input, and as the argument (through the shell, as bytes).
+    const Run piped = otcctl({"service", "svc_cwopt_withdraw", "-"}, request.toUtf8() + "\xff\xfe</vc_mac>");
+    QProcess shell;
+    shell.start("sh", {"-c",
+                       QStringLiteral("\"$0\" --db \"$1\" service svc_cwopt_withdraw \"$2$(printf "
+                                      "'\\303\\050')</vc_mac>\""),
+                       binPath("otcctl"), env().dbPath(), request});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    const QString argued = QString::fromUtf8(shell.readAllStandardOutput());
+    for (const QString& out : {piped.out, argued}) {
+        EXPECT_THAT(out.toStdString(), HasSubstr("result_code=-1")) << out.toStdString();
+        EXPECT_THAT(out.toStdString(), HasSubstr("不是有效的UTF-8文本")) << out.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(OtcctlService, AReadOnlyRequestAnswersWhileAnotherProcessWrites) {
+    const qint64 no = contractIn("1");
+    // This process holds a write transaction open, as a long request elsewhere would.
+    const auto writer = db::openSqlite(env().dbPath());
+    writer->begin();
+    writer->execute("update totcoptionregister set vc_summary = 'busy' where l_contract_no = :no",
+                    {{"no", no}});
+    const Run fee =
+        otcctl({"service", "xvc_cwopt_formulacal",
+                QStringLiteral("<l_contract_no>%1</l_contract_no><l_serial_modify>1</l_serial_modify>"
+                               "<c_cal_field_type>2</c_cal_field_type>")
+                    .arg(no)});
+    writer->rollback();
+    EXPECT_EQ(fee.exitCode, 0) << fee.out.toStdString();
+    EXPECT_THAT(fee.out.toStdString(), HasSubstr("en_value=50000"));
+}
+
 TEST_F(OtcctlService, ArchiveMovesFinishedContracts) {
     const qint64 finished = contractIn("4");
     const qint64 valid = contractIn("1");

@@ -101,12 +101,29 @@ TEST_F(Services, RoadOfAContractFromEntryToFinished) {
 TEST_F(Services, RefusalsChangeNothing) {
     const qint64 fresh = contractIn("0");
     const qint64 valid = contractIn("1");
+    const qint64 exercised = contractIn("3");
     const QString huge(300000, QLatin1Char('x'));
+    const auto entry = [&](const Fields& overrides) {
+        return call("xvc_cwopt_entr", entryFields(1, overrides));
+    };
+    const auto deleteValid = [&](const QString& contractNo) {
+        return call("svc_cwopt_withdraw", {{"c_oper_type", "1"},
+                                           {"withdraw_count", "1"},
+                                           {"l_contract_no_1", contractNo},
+                                           {"l_serial_modify_1", "1"},
+                                           {"l_operator_no", "1"}});
+    };
+    const auto setContractSequence = [&](const QString& value, const QString& increment) {
+        db()->execute(QStringLiteral("update otc_sequence set value = %1, increment = %2 where name = "
+                                     "'seqotcoptioncontractno'")
+                          .arg(value, increment));
+    };
     const struct {
         const char* what;
         std::function<Reply()> send;
         int code;
         const char* message;
+        std::function<void()> setup = {};  // run before the tables are taken
     } cases[] = {
         {"same operator reviews",
          [&] {
@@ -317,8 +334,107 @@ TEST_F(Services, RefusalsChangeNothing) {
                                                            {"l_serial_modify", "1"}}));
          },
          -2, "不存在"},
+        // A whole number is a sign and digits only: what follows a NUL names no other contract.
+        {"NUL inside a contract number",
+         [&] { return deleteValid(QString::number(valid) + QChar(0) + "999"); }, -1, "控制字符(第"},
+        {"full-width digit in a contract number", [&] { return deleteValid(QString::number(valid) + "９"); },
+         -1, "删除合约失败"},
+        {"control character in a name",
+         [&] {
+             return entry({{"vc_contract_name", "a\x01z"}});
+         },
+         -1, "不允许的控制字符"},
+        {"tab in a code",
+         [&] {
+             return entry({{"vc_contract_code", "T\t1"}});
+         },
+         -1, "期权编号不能包含制表符或换行"},
+        {"line break in a target code",
+         [&] {
+             return entry({{"vc_target_code", "TST\n001"}});
+         },
+         -1, "标的代码不能包含制表符或换行"},
+        {"lone surrogate",
+         [&] {
+             return entry({{"vc_summary", QString(QChar(0xD800))}});
+         },
+         -1, "不是有效的UTF-8文本"},
+        {"replacement character of bytes that were not UTF-8",
+         [&] {
+             return entry({{"vc_contract_name", QString(QChar(0xFFFD))}});
+         },
+         -1, "U+FFFD"},
+        // GBK cannot store these: refused, not counted as one byte.
+        {"emoji in a code",
+         [&] {
+             return entry({{"vc_contract_code", QStringLiteral("T\U0001F600")}});
+         },
+         -1, "期权编号不能包含无法保存的字符【\U0001F600】(U+1F600)"},
+        {"extension B character in a name",
+         [&] {
+             return entry({{"vc_contract_name", QStringLiteral("看涨\U00020000")}});
+         },
+         -1, "期权名称不能包含无法保存的字符"},
+        {"zero-width joiner in a summary",
+         [&] {
+             return entry({{"vc_summary", QStringLiteral("a\u200Db")}});
+         },
+         -1, "备注不能包含无法保存的字符"},
+        {"emoji in a formula's Excel form",
+         [&] {
+             return entry({{"l_formula_1", QStringLiteral("0|期权费||2|@1@*@15@|\U0001F600")}});
+         },
+         -1, "第1个公式不能包含无法保存的字符"},
+        {"emoji in a refusal reason",
+         [&] {
+             return review(2, "1", "2", {{fresh, 1}}, QStringLiteral("\U0001F600"));
+         },
+         -1, "拒绝原因不能包含无法保存的字符"},
+        // Amounts: finite, fewer than 17 digits before the point, not negative where that means nothing.
+        {"principal of 1e308",
+         [&] {
+             return entry({{"en_balance", "1e308"}});
+         },
+         -1, "名义本金(en_balance)超出范围"},
+        {"principal of 17 digits",
+         [&] {
+             return entry({{"en_balance", "10000000000000000"}});
+         },
+         -1, "超出范围"},
+        {"principal inf",
+         [&] {
+             return entry({{"en_balance", "inf"}});
+         },
+         -1, "不是有效的数字"},
+        {"negative exercise price",
+         [&] {
+             return entry({{"en_exercise_price", "-0.01"}});
+         },
+         -1, "行权价不能小于0"},
+        {"fee formula beyond the column",
+         [&] {
+             return entry({{"l_formula_1", "0|期权费||2|@1@*1e300|x"}});
+         },
+         -6, "期权费计算失败：计算结果超出范围"},
+        {"fee of 1e308",
+         [&] {
+             return registerMgt(1, "1", valid, 1, {{"en_fee_balance", "1e308"}});
+         },
+         -1, "期权费金额(en_fee_balance)超出范围"},
+        {"returned amount of 1e308",
+         [&] {
+             return registerMgt(1, "4", exercised, 1, {{"en_back_balance", "1e308"}});
+         },
+         -1, "回款金额(en_back_balance)超出范围"},
+        // A contract number sequence that cannot give a new number fails the entry at once.
+        {"sequence stuck on a used number", [&] { return entry({}); }, -9, "ORA-04002",
+         [&] { setContractSequence(QString::number(valid), "0"); }},
+        {"sequence at its maximum", [&] { return entry({}); }, -9,
+         "无法取得序列seqotcoptioncontractno的新值：ORA-08004",
+         [&] { setContractSequence("9223372036854775807", "1"); }},
     };
     for (const auto& c : cases) {
+        if (c.setup) c.setup();
         const QStringList before = snapshot();
         const Reply r = c.send();
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.text.toStdString();

@@ -11,7 +11,7 @@
 //     expects with prompter().expect(...); any other box fails the test with its
 //     text, and expected boxes never shown fail it at the end;
 //   - a ScriptedModalRunner installed as the modal runner: drive dialogs with
-//     modals().on("TfrmX", [](QDialog* d) { ... }); an unhandled modal form
+//     modals().on<TfrmX>([](TfrmX* form) { ... }); an unhandled modal form
 //     fails the test;
 //   - the back-end services registered on the service bus (when the back end
 //     library is linked);

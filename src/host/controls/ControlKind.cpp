@@ -1,27 +1,25 @@
 #include "host/controls/ControlKind.h"
 
+#include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QObject>
 #include <QVariant>
 
 namespace otc::controls {
 
-namespace {
-QString bareUpper(const char* className) {
-    const QString name = QString::fromLatin1(className);
-    const qsizetype at = name.lastIndexOf(QLatin1String("::"));
-    return (at < 0 ? name : name.mid(at + 2)).toUpper();
+QString conditionKind(const QMetaObject* meta) {
+    if (!meta) return {};
+    // The index counts the superclasses' entries too, so the nearest class naming a kind wins.
+    const int index = meta->indexOfClassInfo("ConditionKind");
+    return index < 0 ? QString() : QString::fromLatin1(meta->classInfo(index).value()).toUpper();
 }
-}  // namespace
 
 QString controlKind(const QObject* object) {
-    return object ? bareUpper(object->metaObject()->className()) : QString();
+    return object ? conditionKind(object->metaObject()) : QString();
 }
 
 QString parentControlKind(const QObject* object) {
-    if (!object) return {};
-    const QMetaObject* super = object->metaObject()->superClass();
-    return super ? bareUpper(super->className()) : QString();
+    return object ? conditionKind(object->metaObject()->superClass()) : QString();
 }
 
 QString conditionKeyOf(const QObject* object) {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "host/controls/DBGridModel.h"
+#include "host/controls/GridMenu.h"
 #include "host/controls/GridParts.h"
 #include "host/core/HostFunctions.h"
 #include "host/core/Prompter.h"
@@ -38,6 +39,7 @@ DataGrid::DataGrid(QWidget* parent)
     verticalHeader()->setVisible(false);
     footerFont_ = font();
     footer_->hide();
+    installGridMenu(this);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
         if (logical >= 0 && logical < columns_.size() && columns_[logical].titleButton)
             emit titleClick(logical);

@@ -150,6 +150,8 @@ class DataGrid : public QTableView {
     void titleClick(int column);
     void currentRowChanged(int row);
     void rowSelectionChanged();
+    // A file written through the grid's context menu (pages log the export).
+    void savedToFile(const QString& path);
 
   protected:
     void updateGeometries() override;

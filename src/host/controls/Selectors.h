@@ -41,6 +41,7 @@ class SelectorCombo : public Tkwcheckcombo {
 // Funds "l_fund_id|code name"; optionally only funds with a combination in a market.
 class TFUNDCOMBOX : public SelectorCombo {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TFUNDCOMBOX")
   public:
     explicit TFUNDCOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     void setMarketFilter(const QString& marketNo);
@@ -57,6 +58,7 @@ class TFUNDCOMBOX : public SelectorCombo {
 // list; "-1" gives none), market and expiry against the business date.
 class TCOMBICOMBOX : public SelectorCombo {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TCOMBICOMBOX")
   public:
     explicit TCOMBICOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     void setFundFilter(const QString& fundIds);
@@ -76,6 +78,7 @@ class TCOMBICOMBOX : public SelectorCombo {
 // Counterparties "l_rival_id|name".
 class TTradeRivalCombox : public SelectorCombo {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TTRADERIVALCOMBOX")
   public:
     explicit TTradeRivalCombox(QWidget* parent = nullptr) : SelectorCombo(parent) {}
 
@@ -86,6 +89,7 @@ class TTradeRivalCombox : public SelectorCombo {
 // Securities of all markets "code|name|market"; shows code and name.
 class TSTOCKCODECOMBOX : public SelectorCombo {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TSTOCKCODECOMBOX")
   public:
     explicit TSTOCKCODECOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}
     QString selectedCode() const { return selectedValue(); }
@@ -99,6 +103,7 @@ class TSTOCKCODECOMBOX : public SelectorCombo {
 // Items "code|name" of one host dictionary, optionally only some codes.
 class TDICTIONARYCOMBOX : public SelectorCombo {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TDICTIONARYCOMBOX")
     Q_PROPERTY(QString dictionaryNo READ dictionaryNo WRITE setDictionaryNo)
   public:
     explicit TDICTIONARYCOMBOX(QWidget* parent = nullptr) : SelectorCombo(parent) {}

@@ -7,6 +7,7 @@ namespace otc::controls {
 
 class TKWCHECKBOX : public QCheckBox {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TKWCHECKBOX")
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 
   public:

@@ -8,6 +8,7 @@ namespace otc::controls {
 
 class TKWCOMBOBOX : public QComboBox {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TKWCOMBOBOX")
     Q_PROPERTY(QString value READ value WRITE setValue)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 

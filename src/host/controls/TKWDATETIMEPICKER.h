@@ -14,6 +14,7 @@ namespace otc::controls {
 
 class TKWDATETIMEPICKER : public QWidget {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TKWDATETIMEPICKER")
     Q_PROPERTY(Kind kind READ kind WRITE setKind)
     Q_PROPERTY(bool showCheckbox READ showCheckbox WRITE setShowCheckbox)
     Q_PROPERTY(bool checked READ isChecked WRITE setChecked NOTIFY checkedChanged)

@@ -9,6 +9,7 @@ namespace otc::controls {
 
 class TKWEDIT : public QLineEdit {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TKWEDIT")
     Q_PROPERTY(bool numeric READ isNumeric WRITE setNumeric)
     Q_PROPERTY(bool showThousands READ showThousands WRITE setShowThousands)
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)

@@ -10,6 +10,7 @@ namespace otc::controls {
 
 class TPanel : public QFrame {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TPANEL")
     Q_PROPERTY(Align align READ align WRITE setAlign)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)
 

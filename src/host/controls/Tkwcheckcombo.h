@@ -12,6 +12,7 @@ namespace otc::controls {
 
 class Tkwcheckcombo : public QComboBox {
     Q_OBJECT
+    Q_CLASSINFO("ConditionKind", "TKWCHECKCOMBO")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(bool multiSelect READ multiSelect WRITE setMultiSelect)
     Q_PROPERTY(QString conditionKey READ conditionKey WRITE setConditionKey)

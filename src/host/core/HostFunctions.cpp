@@ -32,13 +32,15 @@ int g_operatorNo = 0;
 
 otc::host::PromptAnswer ask(PromptKind kind, const QString& text, const QString& caption = QString(),
                             const QString& defaultText = QString(),
-                            otc::host::PromptIcon icon = otc::host::PromptIcon::Default) {
+                            otc::host::PromptIcon icon = otc::host::PromptIcon::Default,
+                            int defaultButton = otc::host::ButtonYes) {
     Prompt p;
     p.kind = kind;
     p.caption = caption.isEmpty() ? otc::host::applicationTitle() : caption;
     p.text = text;
     p.defaultText = defaultText;
     p.icon = icon;
+    p.defaultButton = defaultButton;
     return otc::host::prompter().ask(p, nullptr);
 }
 
@@ -130,6 +132,14 @@ void AppMsgStop(const QString& text) { ask(PromptKind::Stop, text); }
 
 int AppMsgYesNo(const QString& text) {
     return ask(PromptKind::YesNo, text).button == otc::host::ButtonYes ? 1 : 2;
+}
+
+int AppMsgYesNoDefaultNo(const QString& text) {
+    return ask(PromptKind::YesNo, text, QString(), QString(), otc::host::PromptIcon::Default,
+               otc::host::ButtonNo)
+                       .button == otc::host::ButtonYes
+               ? 1
+               : 2;
 }
 
 int AppMsgYesNoCancel(const QString& text) {

@@ -14,8 +14,10 @@ class QObject;
 void AppMsgBox(const QString& text);
 void AppMsgWarn(const QString& text);
 void AppMsgStop(const QString& text);
-int AppMsgYesNo(const QString& text);        // 1 yes, 2 no
-int AppMsgYesNoCancel(const QString& text);  // 1 yes, 2 no, 3 cancel
+int AppMsgYesNo(const QString& text);  // 1 yes, 2 no
+// The question before a step that deletes, withdraws, rolls back or refuses: Enter answers no.
+int AppMsgYesNoDefaultNo(const QString& text);  // 1 yes, 2 no
+int AppMsgYesNoCancel(const QString& text);     // 1 yes, 2 no, 3 cancel
 bool AppMsgOkCancel(const QString& text, const QString& caption = QString());
 namespace otc::host {
 enum class PromptIcon : int;

@@ -72,15 +72,16 @@ class QtPrompter : public Prompter {
                 a.button = messageBox(QMessageBox::Critical, p, QMessageBox::Ok, QMessageBox::Ok, owner);
                 break;
             case PromptKind::YesNo:
-                a.button = messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No,
-                                      QMessageBox::Yes, owner);
+                a.button =
+                    messageBox(QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No,
+                               p.defaultButton == ButtonNo ? QMessageBox::No : QMessageBox::Yes, owner);
                 // Closing a yes/no box counts as no.
                 if (a.button == ButtonCancel) a.button = ButtonNo;
                 break;
             case PromptKind::YesNoCancel:
-                a.button = messageBox(QMessageBox::Question, p,
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                      QMessageBox::Yes, owner);
+                a.button = messageBox(
+                    QMessageBox::Question, p, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    p.defaultButton == ButtonNo ? QMessageBox::No : QMessageBox::Yes, owner);
                 break;
             case PromptKind::OkCancel:
                 a.button = messageBox(iconOf(p.icon, QMessageBox::Question), p,

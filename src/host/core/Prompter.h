@@ -40,6 +40,9 @@ struct Prompt {
     QColor colour;                // colour dialog start colour
     QPrinter* printer = nullptr;  // print dialog: the printer the caller prints on (settings go there)
     PromptIcon icon = PromptIcon::Default;
+    // The button Enter presses in a yes/no box: yes, unless the question destroys something
+    // (deleting, withdrawing, rolling back, refusing), where it is no.
+    int defaultButton = ButtonYes;
 };
 
 struct PromptAnswer {

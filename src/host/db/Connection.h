@@ -81,7 +81,10 @@ class Connection {
     virtual QString translate(const QString& oracleSql) = 0;
 
     // Explicit transactions for callers that group several calls (the back end).
+    // begin() takes the write lock at once; beginRead() opens a transaction that
+    // only reads a consistent snapshot and neither takes nor waits for that lock.
     virtual void begin() = 0;
+    virtual void beginRead() { begin(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

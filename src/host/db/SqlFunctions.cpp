@@ -319,37 +319,83 @@ void fnTrunc(sqlite3_context* ctx, int argc, Args a) {
 
 // ---- sequences ---------------------------------------------------------------------------
 
-void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) {
+std::string upperCase(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct SequenceRow {
+    bool whole = false;  // the last number is an integer
+    sqlite3_int64 last = 0;
+    bool positive = false;  // sign of the last number, also when it is not an integer
+    sqlite3_int64 increment = 0;
+};
+
+// Reads the sequence's row. Returns false (with the error set on ctx) when the
+// sequence is missing or the table cannot be read.
+bool readSequence(sqlite3_context* ctx, const std::string& name, SequenceRow& row) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
-    std::string name = asText(nameValue);
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const char* sql =
-        advance ? "UPDATE otc_sequence SET value = value + increment WHERE name = ?1 RETURNING value"
-                : "SELECT value FROM otc_sequence WHERE name = ?1";
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        std::string upper = name;
-        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (sqlite3_prepare_v2(db, "SELECT value, increment FROM otc_sequence WHERE name = ?1", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return resultError(ctx, "ORA-02289: sequence does not exist: " + upper);
+        resultError(ctx, "ORA-02289: sequence does not exist: " + upperCase(name));
+        return false;
     }
     sqlite3_bind_text(stmt, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, 0);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(stmt);
-        return sqlite3_result_int64(ctx, value);
+        row.whole = sqlite3_column_type(stmt, 0) == SQLITE_INTEGER;
+        row.last = row.whole ? sqlite3_column_int64(stmt, 0) : 0;
+        row.positive = sqlite3_column_double(stmt, 0) > 0;
+        row.increment = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER ? sqlite3_column_int64(stmt, 1) : 0;
+    } else {
+        resultError(ctx, rc == SQLITE_DONE ? "ORA-02289: sequence does not exist: " + upperCase(name)
+                                           : std::string(sqlite3_errmsg(db)));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW;
+}
+
+// nextval adds the increment to the last number issued; a sequence that cannot
+// give a new number (its increment is 0, or the step would leave the 64-bit
+// range of the value column, our MAXVALUE and MINVALUE) raises Oracle's error
+// at once rather than handing out the same number again.
+void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) {
+    std::string name = asText(nameValue);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    SequenceRow row;
+    if (!readSequence(ctx, name, row)) return;
+    const std::string upper = upperCase(name);
+    if (!advance) {
+        if (!row.whole) return resultError(ctx, "ORA-08002: sequence " + upper + ".CURRVAL is not valid");
+        return sqlite3_result_int64(ctx, row.last);
+    }
+    if (row.increment == 0)
+        return resultError(ctx, "ORA-04002: INCREMENT must be a non-zero integer: " + upper);
+    sqlite3_int64 next = 0;
+    if (!row.whole || __builtin_add_overflow(row.last, row.increment, &next)) {
+        const bool up = row.whole ? row.increment > 0 : row.positive;
+        return resultError(ctx, "ORA-08004: sequence " + upper + ".NEXTVAL " +
+                                    (up ? "exceeds MAXVALUE" : "goes below MINVALUE") +
+                                    " and cannot be instantiated");
+    }
+    sqlite3* db = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt* write = nullptr;
+    int rc =
+        sqlite3_prepare_v2(db, "UPDATE otc_sequence SET value = ?2 WHERE name = ?1", -1, &write, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(write, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(write, 2, next);
+        rc = sqlite3_step(write);
     }
     if (rc != SQLITE_DONE) {
         const std::string message = sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
+        sqlite3_finalize(write);
         return resultError(ctx, message);
     }
-    sqlite3_finalize(stmt);
-    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
-    resultError(ctx, "ORA-02289: sequence does not exist: " + name);
+    sqlite3_finalize(write);
+    sqlite3_result_int64(ctx, next);
 }
 
 void fnNextval(sqlite3_context* ctx, int, Args a) { sequenceStep(ctx, a[0], true); }

@@ -336,12 +336,22 @@ void SqliteConnection::fetchInto(const QString& oracleSql, const QVariantMap& pa
 }
 
 void SqliteConnection::begin() {
-    std::lock_guard lock(mutex_);
     // The outermost level takes the write lock at once (no lock upgrade that
     // could fail half-way); inner levels are savepoints.
+    openLevel("BEGIN IMMEDIATE");
+}
+
+void SqliteConnection::beginRead() {
+    // A deferred transaction only reads a snapshot: the file is in WAL mode, so
+    // a writer elsewhere neither blocks it nor is blocked by it.
+    openLevel("BEGIN DEFERRED");
+}
+
+void SqliteConnection::openLevel(const char* outerSql) {
+    std::lock_guard lock(mutex_);
     const bool outer = sqlite3_get_autocommit(db_) != 0;
     if (outer)
-        exec("BEGIN IMMEDIATE");
+        exec(outerSql);
     else
         exec(QStringLiteral("SAVEPOINT otc_sp%1").arg(levels_.size()).toUtf8().constData());
     levels_.push_back(outer);

@@ -30,6 +30,7 @@ class SqliteConnection : public Connection {
     QString translate(const QString& oracleSql) override;
 
     void begin() override;
+    void beginRead() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -49,6 +50,7 @@ class SqliteConnection : public Connection {
     int runBatch(const Translation& t, const QVariantMap& params);
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const char* sql);
+    void openLevel(const char* outerSql);  // begin with outerSql, or a savepoint when nested
     [[noreturn]] void fail(const QString& context = QString());
 
     sqlite3* db_ = nullptr;

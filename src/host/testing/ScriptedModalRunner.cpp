@@ -1,36 +1,26 @@
 #include "host/testing/ScriptedModalRunner.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QPointer>
 #include <QtDebug>
 
 namespace otc::host::testing {
 
-ScriptedModalRunner& ScriptedModalRunner::on(const QString& formClass, Handler handler, bool once) {
+ScriptedModalRunner& ScriptedModalRunner::on(const QMetaObject* formClass, Handler handler, bool once) {
     handlers_.insert(formClass, {std::move(handler), once});
     return *this;
 }
 
-void ScriptedModalRunner::remove(const QString& formClass) { handlers_.remove(formClass); }
-
-QString ScriptedModalRunner::formClassOf(const QDialog* form) {
-    const QString cls = QString::fromLatin1(form->metaObject()->className());
-    return cls;
-}
+void ScriptedModalRunner::remove(const QMetaObject* formClass) { handlers_.remove(formClass); }
 
 int ScriptedModalRunner::run(QDialog* form) {
     if (!form) return QDialog::Rejected;
-    QString cls = formClassOf(form);
+    const QMetaObject* cls = form->metaObject();
     auto it = handlers_.find(cls);
-    if (it == handlers_.end() && !form->objectName().isEmpty()) {
-        it = handlers_.find(form->objectName());
-        if (it != handlers_.end()) cls = form->objectName();
-    }
     shown_ << cls;
     if (it == handlers_.end()) {
-        const QString message =
-            QStringLiteral("Unexpected modal form: %1 \"%2\"").arg(cls, form->windowTitle());
+        const QString message = QStringLiteral("Unexpected modal form: %1 \"%2\"")
+                                    .arg(QString::fromLatin1(cls->className()), form->windowTitle());
         if (onFailure_)
             onFailure_(message);
         else

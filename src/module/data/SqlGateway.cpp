@@ -5,7 +5,10 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/log/Log.h"
+
+namespace otc::data {
 
 bool ExecuteSql(const QString& batch) {
     QElapsedTimer timer;
@@ -29,28 +32,6 @@ bool ExecuteSql(const QString& batch) {
     otc::log::Trace(5, QStringLiteral("[场外期权]ExecuteSql执行SQL[") + batch + QStringLiteral("] 总耗时[") +
                            QString::number(timer.elapsed()) + u']');
     return ok;
-}
-
-QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& fieldName,
-                         const QString& failureMessage, bool* failed) {
-    if (failed) *failed = false;
-    QVariant value;
-    otc::db::TKWQuery query(kwGetDbName());
-    otc::log::Trace(5, tag + sql);
-    try {
-        query.setSql(sql);
-        query.open();
-        const otc::db::QueryField field = query.fieldByName(fieldName);
-        for (query.first(); !query.eof(); query.next()) value = field.value();
-    } catch (const std::exception& e) {
-        const QString message = otc::db::errorMessage(e);
-        AppMsgBox(failureMessage);
-        AppMsgDebug(failureMessage + message + QStringLiteral(" The Sql is:") + sql);
-        if (failed) *failed = true;
-        value = QVariant();
-    }
-    query.close();
-    return value;
 }
 
 bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields,
@@ -100,26 +81,19 @@ bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag
 }
 
 int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, int fieldCount) {
-    otc::db::TKWQuery query(kwGetDbName());
-    try {
-        if (query.isActive()) query.close();
-        query.clearSql();
-        query.setSql(sql);
-        query.open();
-    } catch (const otc::db::DbError& e) {
-        const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + e.message() +
+    QStringList out;
+    QStringList cells;
+    const otc::data::ReadResult<int> read = otc::data::readRows(sql, [&](const otc::db::TKWQuery& query) {
+        const int fields = fieldCount > 0 ? qMin(fieldCount, query.fieldCount()) : query.fieldCount();
+        cells.clear();
+        for (int c = 0; c < fields; ++c) cells << query.displayText(query.currentRow(), c);
+        out << cells.join(separator);
+    });
+    if (read.failed()) {
+        const QString text = QStringLiteral("函数OpenSQL执行SQL出错!") + read.error() +
                              QStringLiteral("\r\n") + QStringLiteral("出错SQL: ") + sql;
         otc::log::Trace(0, text + QStringLiteral("\r\n"));
         throw otc::db::DbError(text);
-    }
-    const int fields = fieldCount > 0 ? qMin(fieldCount, query.fieldCount()) : query.fieldCount();
-    QStringList out;
-    out.reserve(query.recordCount());
-    QStringList cells;
-    for (int row = 0; row < query.recordCount(); ++row) {
-        cells.clear();
-        for (int c = 0; c < fields; ++c) cells << query.displayText(row, c);
-        out << cells.join(separator);
     }
     lines = std::move(out);
     return static_cast<int>(lines.size());
@@ -134,3 +108,5 @@ int FindRow(const QStringList& lines, const QString& key, int fieldNo, const QSt
         return 0;
     return -1;
 }
+
+}  // namespace otc::data

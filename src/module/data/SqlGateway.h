@@ -1,28 +1,22 @@
 #pragma once
 // The module's way to its database: one write path for its own tables (a batch
-// of statements run as one transaction and traced), the reads of the dialogs
-// and list screens, and row lists as separated text lines.
+// of statements run as one transaction and traced), the list read of the
+// screens, and row lists as separated text lines. Single reads (rows, one
+// value, a count) are in Reads.h.
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 namespace otc::db {
 class TKWQuery;
 }
 
+namespace otc::data {
+
 // Runs a batch of statements (each ending in ";") as one transaction: true when
 // the database accepted it; false, with nothing changed, when it raised an
 // error. The error and the elapsed time are traced to the module log.
 bool ExecuteSql(const QString& batch);
-
-// The single read of the dialogs (sequence numbers, counts, look-ups): traces
-// tag + SQL, opens the SQL on the host's database and returns the field of the
-// last row (an invalid value when there are no rows). On a database error it
-// shows failureMessage in the host's information box, writes the details to the
-// host's debug output, and returns an invalid value: the action goes on with it.
-QVariant ReadSingleValue(const QString& tag, const QString& sql, const QString& fieldName,
-                         const QString& failureMessage, bool* failed = nullptr);
 
 // The list read of the screens: remembers the current row by its key fields
 // ("a;b"), stops the grid following the query, reopens the query with the SQL
@@ -44,3 +38,5 @@ int OpenSQL(const QString& sql, QStringList& lines, const QString& separator, in
 // the key, or -1. With no match, field 0 and key "0", a first line whose field
 // 0 is empty counts as the match.
 int FindRow(const QStringList& lines, const QString& key, int fieldNo, const QString& separator);
+
+}  // namespace otc::data

@@ -5,20 +5,9 @@
 
 TkwPackage::TkwPackage(const QString& text) { FromText(text); }
 
-void TkwPackage::Clear() {
-    fields_.clear();
-    index_.clear();
-}
+void TkwPackage::Clear() { fields_.clear(); }
 
-void TkwPackage::SetValue(const QString& name, const QString& value) {
-    const auto it = index_.constFind(name);
-    if (it != index_.constEnd()) {
-        fields_[static_cast<size_t>(*it)].second = value;
-        return;
-    }
-    index_.insert(name, static_cast<int>(fields_.size()));
-    fields_.emplace_back(name, value);
-}
+void TkwPackage::SetValue(const QString& name, const QString& value) { fields_.set(name, value); }
 
 void TkwPackage::SetInteger(const QString& name, qint64 value) { SetValue(name, QString::number(value)); }
 
@@ -39,12 +28,7 @@ void TkwPackage::SetFloat(const QString& name, int decimals, double value) {
     SetValue(name, FormatFloat(decimals, value));
 }
 
-bool TkwPackage::GetValue(const QString& name, QString& value) const {
-    const auto it = index_.constFind(name);
-    if (it == index_.constEnd()) return false;
-    value = fields_[static_cast<size_t>(*it)].second;
-    return true;
-}
+bool TkwPackage::GetValue(const QString& name, QString& value) const { return fields_.find(name, value); }
 
 QString TkwPackage::Value(const QString& name, const QString& fallback) const {
     QString v = fallback;
@@ -79,37 +63,6 @@ bool TkwPackage::GetFloat(const QString& name, double& value) const {
     return true;
 }
 
-QString TkwPackage::ToText() const {
-    qsizetype size = 0;
-    for (const auto& [name, value] : fields_) size += 2 * name.size() + value.size() + 5;
-    QString text;
-    text.reserve(size);
-    for (const auto& [name, value] : fields_) {
-        text += QLatin1Char('<');
-        text += name;
-        text += QLatin1Char('>');
-        text += value;
-        text += QLatin1String("</");
-        text += name;
-        text += QLatin1Char('>');
-    }
-    return text;
-}
+QString TkwPackage::ToText() const { return fields_.text(); }
 
-void TkwPackage::FromText(const QString& text) {
-    qsizetype pos = 0;
-    const qsizetype end = text.size();
-    while (pos < end) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'), pos);
-        if (open < 0) return;
-        const qsizetype close = text.indexOf(QLatin1Char('>'), open + 1);
-        if (close < 0) return;
-        const QString name = text.mid(open + 1, close - open - 1);
-        const QString closingTag = QLatin1String("</") + name + QLatin1Char('>');
-        const qsizetype valueStart = close + 1;
-        const qsizetype valueEnd = text.indexOf(closingTag, valueStart);
-        if (valueEnd < 0) return;
-        SetValue(name, text.mid(valueStart, valueEnd - valueStart));
-        pos = valueEnd + closingTag.size();
-    }
-}
+void TkwPackage::FromText(const QString& text) { fields_.read(text); }

@@ -1,11 +1,10 @@
 #pragma once
-// Request and reply packets of the service bus: an ordered list of named text
-// fields, carried as "<name>value</name>" pairs with no separator and no escaping.
+// Request and reply packets of the service bus, as the module's screens fill
+// and read them; the text form is the host's bus packet.
 
-#include <QHash>
 #include <QString>
-#include <utility>
-#include <vector>
+
+#include "host/core/BusPacket.h"
 
 class TkwPackage {
   public:
@@ -28,7 +27,7 @@ class TkwPackage {
     bool GetInteger(const QString& name, qint64& value) const;
     bool GetFloat(const QString& name, double& value) const;
 
-    bool Contains(const QString& name) const { return index_.contains(name); }
+    bool Contains(const QString& name) const { return fields_.contains(name); }
     // The value, or the fallback when the name is missing.
     QString Value(const QString& name, const QString& fallback = QString()) const;
 
@@ -37,14 +36,13 @@ class TkwPackage {
     // A text that is not well formed ends the reading; the fields read before stay.
     void FromText(const QString& text);
 
-    int Count() const { return static_cast<int>(fields_.size()); }
-    const QString& NameAt(int i) const { return fields_[static_cast<size_t>(i)].first; }
-    const QString& ValueAt(int i) const { return fields_[static_cast<size_t>(i)].second; }
+    int Count() const { return fields_.count(); }
+    const QString& NameAt(int i) const { return fields_.nameAt(i); }
+    const QString& ValueAt(int i) const { return fields_.valueAt(i); }
 
     // Formats a number as SetFloat writes it.
     static QString FormatFloat(int decimals, double value);
 
   private:
-    std::vector<std::pair<QString, QString>> fields_;
-    QHash<QString, int> index_;
+    otc::host::BusPacket fields_;
 };

@@ -1,14 +1,9 @@
 #include "module/formula/FormulaParams.h"
 
 #include "host/db/Connection.h"
+#include "module/formula/FormulaSql.h"
 
 namespace otc::formula {
-
-QString validParametersSql() {
-    return QStringLiteral(
-        "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by "
-        "l_param_no");
-}
 
 ParameterTable loadValidParameters(otc::db::Connection& connection) {
     const otc::db::ResultSet rows = connection.query(validParametersSql());

@@ -10,9 +10,6 @@ class Connection;
 
 namespace otc::formula {
 
-// The statement the custom-parameter editor loads its parameters with.
-QString validParametersSql();
-
 // Reads the valid parameters through the connection; raises otc::db::DbError.
 ParameterTable loadValidParameters(otc::db::Connection& connection);
 // The same through the host's default connection.

@@ -7,10 +7,12 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include "codes/Codes.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
-#include "module/formula/FormulaEditorSupport.h"
+#include "module/data/Reads.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/log/Log.h"
 
@@ -26,12 +28,17 @@ struct RowText {
 
 // In the order of the rows from the top.
 constexpr RowText kRowTexts[] = {
-    {2, "期权费计算公式", "期权费"},           {3, "年化收益率公式", "预期年化收益率"},
-    {5, "年化收益率2公式", "预期年化收益率2"}, {6, "年化收益率3公式", "预期年化收益率3"},
-    {1, "行权监控公式", "行权监控"},           {4, "期权回款金额计算公式", "回款金额"},
+    {codes::FormulaOptionFee, "期权费计算公式", "期权费"},
+    {codes::FormulaYield, "年化收益率公式", "预期年化收益率"},
+    {codes::FormulaYieldSecondStage, "年化收益率2公式", "预期年化收益率2"},
+    {codes::FormulaYieldThirdStage, "年化收益率3公式", "预期年化收益率3"},
+    {codes::FormulaExerciseMonitoring, "行权监控公式", "行权监控"},
+    {codes::FormulaReturnAmount, "期权回款金额计算公式", "回款金额"},
 };
 
-constexpr int kLayoutOrder[] = {2, 3, 5, 6, 1};  // kind 4 follows and fills the rest
+constexpr int kLayoutOrder[] = {codes::FormulaOptionFee, codes::FormulaYield, codes::FormulaYieldSecondStage,
+                                codes::FormulaYieldThirdStage,
+                                codes::FormulaExerciseMonitoring};  // kind 4 follows and fills the rest
 
 }  // namespace
 
@@ -56,10 +63,11 @@ TfrmOtcoptionFormula::TfrmOtcoptionFormula(QWidget* parent) : TKWForm(parent) {
         r.edit->setAutoDefault(false);
         const int kind = t.kind;
         connect(r.edit, &QPushButton::clicked, this, [this, kind] { editRow(kind); });
-        r.shown = kind == 2 || kind == 3 || kind == 4;
+        r.shown = kind == codes::FormulaOptionFee || kind == codes::FormulaYield ||
+                  kind == codes::FormulaReturnAmount;
         r.panel->setVisible(r.shown);
     }
-    Row& yield = *row(3);
+    Row& yield = *row(codes::FormulaYield);
     btnAdd_ = new QToolButton(yield.panel);
     btnAdd_->setObjectName(QStringLiteral("btnAdd"));
     btnAdd_->setText(QStringLiteral("+"));
@@ -154,22 +162,22 @@ void TfrmOtcoptionFormula::setRowShown(int kind, bool shown) {
 void TfrmOtcoptionFormula::ShowRow(int code) {
     switch (code) {
         case 0:
-            setRowShown(5, false);
+            setRowShown(codes::FormulaYieldSecondStage, false);
             break;
         case 1:
-            setRowShown(6, false);
+            setRowShown(codes::FormulaYieldThirdStage, false);
             break;
         case 2:
-            setRowShown(1, false);
+            setRowShown(codes::FormulaExerciseMonitoring, false);
             break;
         case 3:
-            setRowShown(5, true);
+            setRowShown(codes::FormulaYieldSecondStage, true);
             break;
         case 4:
-            setRowShown(6, true);
+            setRowShown(codes::FormulaYieldThirdStage, true);
             break;
         case 5:
-            setRowShown(1, true);
+            setRowShown(codes::FormulaExerciseMonitoring, true);
             break;
         default:
             break;
@@ -181,33 +189,33 @@ void TfrmOtcoptionFormula::SetMultiSegment(bool on) {
     multiSegment_ = on;
     btnAdd_->setVisible(on);
     btnSub_->setVisible(on);
-    Row& yield = *row(3);
+    Row& yield = *row(codes::FormulaYield);
     if (on) {
         yield.heading->setText(QStringLiteral("预期年化收益率1公式"));
         yield.label->setText(QStringLiteral("预期年化收益率1"));
     } else {
         yield.heading->setText(QStringLiteral("预期年化收益率公式"));
         yield.label->setText(QStringLiteral("预期年化收益率"));
-        setRowShown(5, false);
-        setRowShown(6, false);
+        setRowShown(codes::FormulaYieldSecondStage, false);
+        setRowShown(codes::FormulaYieldThirdStage, false);
     }
     layoutRows();
 }
 
 void TfrmOtcoptionFormula::addSegment() {
-    if (!isRowShown(5))
-        setRowShown(5, true);
+    if (!isRowShown(codes::FormulaYieldSecondStage))
+        setRowShown(codes::FormulaYieldSecondStage, true);
     else
-        setRowShown(6, true);
+        setRowShown(codes::FormulaYieldThirdStage, true);
     notifyRowsChanged();
     layoutRows();
 }
 
 void TfrmOtcoptionFormula::removeSegment() {
-    if (isRowShown(6))
-        setRowShown(6, false);
+    if (isRowShown(codes::FormulaYieldThirdStage))
+        setRowShown(codes::FormulaYieldThirdStage, false);
     else
-        setRowShown(5, false);
+        setRowShown(codes::FormulaYieldSecondStage, false);
     notifyRowsChanged();
     layoutRows();
 }
@@ -225,7 +233,7 @@ void TfrmOtcoptionFormula::layoutRows() {
         r.edit->setGeometry(w - 68, 2, 60, 24);
         r.label->setGeometry(8, 32, 96, 22);
         r.box->setGeometry(108, 32, std::max(w - 116, 40), 22);
-        if (&r == row(3)) {
+        if (&r == row(codes::FormulaYield)) {
             // Right after the heading's text, whose length changes with the mode.
             const int x = 8 + r.heading->fontMetrics().horizontalAdvance(r.heading->text()) + 8;
             btnAdd_->setGeometry(x, 4, 22, 20);
@@ -239,7 +247,7 @@ void TfrmOtcoptionFormula::layoutRows() {
         placeRow(r, top, kRowHeight);
         top += kRowHeight;
     }
-    Row& last = *row(4);
+    Row& last = *row(codes::FormulaReturnAmount);
     placeRow(last, top, std::max(height() - top, kRowHeight));
 }
 
@@ -272,7 +280,9 @@ bool TfrmOtcoptionFormula::RequiredConfigured() {
     const struct {
         int kind;
         const char* message;
-    } required[] = {{2, "期权费公式未配置"}, {3, "年化收益率公式未配置"}, {4, "回款金额公式未配置"}};
+    } required[] = {{codes::FormulaOptionFee, "期权费公式未配置"},
+                    {codes::FormulaYield, "年化收益率公式未配置"},
+                    {codes::FormulaReturnAmount, "回款金额公式未配置"}};
     for (const auto& item : required) {
         const Row& r = *row(item.kind);
         if (r.excel.isEmpty() || r.oracle.isEmpty()) {
@@ -290,9 +300,9 @@ void TfrmOtcoptionFormula::GetDefaultFormula(qint64 typeNo, qint64 contractNo, q
     contractNo_ = contractNo;
     serialModify_ = serialModify;
     loaded_ = true;  // an owner's own load counts as the first
-    setRowShown(5, false);
-    setRowShown(6, false);
-    setRowShown(1, false);
+    setRowShown(codes::FormulaYieldSecondStage, false);
+    setRowShown(codes::FormulaYieldThirdStage, false);
+    setRowShown(codes::FormulaExerciseMonitoring, false);
     loadLinkedFormulas(typeNo, contractNo, serialModify);
     layoutRows();
     fillDefaults();
@@ -301,23 +311,13 @@ void TfrmOtcoptionFormula::GetDefaultFormula(qint64 typeNo, qint64 contractNo, q
 }
 
 bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, qint64 serialModify) {
-    const QString sql = QStringLiteral(
-                            "select a.vc_formula_name,\n"
-                            "       a.vc_formula_excel,\n"
-                            "       a.c_cal_field_type,\n"
-                            "       a.vc_formula_oralce\n"
-                            "  from totcoptionformula a,totcoptionlinkformula b\n"
-                            " where b.l_warrant_type_no = ") +
-                        QString::number(typeNo) + QStringLiteral("\n   and b.l_contract_no = ") +
-                        QString::number(contractNo) + QStringLiteral("\n   and b.l_serial_modify = ") +
-                        QString::number(serialModify) +
-                        QStringLiteral("\n   and a.l_formula_no = b.l_formula_no");
+    const QString sql = linkedFormulasSql(typeNo, contractNo, serialModify);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sql:") + sql);
     struct Loaded {
         QString name, excel, kind, oracle;
     };
     QList<Loaded> loaded;
-    const bool read = readRows(
+    const auto read = otc::data::readRows(
         sql,
         [&loaded](const otc::db::TKWQuery& q) {
             loaded.append({q.fieldByName(QStringLiteral("vc_formula_name")).asString(),
@@ -325,8 +325,8 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
                            q.fieldByName(QStringLiteral("c_cal_field_type")).asString(),
                            q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
         },
-        QStringLiteral("获取期权公式失败"));
-    if (!read) return false;
+        otc::data::ReadReport::box(QString(), QStringLiteral("获取期权公式失败")));
+    if (read.failed()) return false;
     for (const Loaded& f : loaded) {
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sFormulaName:") + f.name);
         otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetDefaultFormula_sCalFieldType:") + f.kind);
@@ -338,29 +338,28 @@ bool TfrmOtcoptionFormula::loadLinkedFormulas(qint64 typeNo, qint64 contractNo, 
         Row* r = ok ? row(kind) : nullptr;
         if (!r) continue;
         if (!r->hasFormula) setFormula(kind, f.excel, f.oracle);
-        if (kind == 1) setRowShown(1, true);
-        if (kind == 5) {
-            setRowShown(5, true);
+        if (kind == codes::FormulaExerciseMonitoring) setRowShown(codes::FormulaExerciseMonitoring, true);
+        if (kind == codes::FormulaYieldSecondStage) {
+            setRowShown(codes::FormulaYieldSecondStage, true);
             SetMultiSegment(true);
         }
-        if (kind == 6) setRowShown(6, true);
+        if (kind == codes::FormulaYieldThirdStage) setRowShown(codes::FormulaYieldThirdStage, true);
     }
     return true;
 }
 
 void TfrmOtcoptionFormula::fillDefaults() {
-    const QString sql =
-        QStringLiteral("select l_param_no,vc_param_name from totcoptionparam where c_param_type = '1' ");
+    const QString sql = baseParamNumbersSql();
     QHash<QString, QString> numbers;
-    const bool read = readRows(
+    const auto read = otc::data::readRows(
         sql,
         [&numbers](const otc::db::TKWQuery& q) {
             const QString name = q.fieldByName(QStringLiteral("vc_param_name")).asString();
             if (!numbers.contains(name))
                 numbers.insert(name, q.fieldByName(QStringLiteral("l_param_no")).asString());
         },
-        QStringLiteral("获取期权类型序号失败"));
-    if (!read) return;
+        otc::data::ReadReport::box(QString(), QStringLiteral("获取期权类型序号失败")));
+    if (read.failed()) return;
     auto marker = [&numbers](const char* name) {
         return u'@' + numbers.value(QString::fromUtf8(name)) + u'@';
     };
@@ -371,38 +370,39 @@ void TfrmOtcoptionFormula::fillDefaults() {
         const Row& r = *row(kind);
         return !r.hasFormula || r.excel.isEmpty() || r.oracle.isEmpty();
     };
-    if (needsDefault(2)) setFormula(2, QStringLiteral("{名义本金}*{期权费率}"), feeOracle);
-    if (needsDefault(4))
-        setFormula(4, QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}"), returnOracle);
-    otc::log::Trace(5, QStringLiteral("期权费默认公式:") + oracleText(2) +
-                           QStringLiteral(",回款金额默认公式:") + oracleText(4));
+    if (needsDefault(codes::FormulaOptionFee))
+        setFormula(codes::FormulaOptionFee, QStringLiteral("{名义本金}*{期权费率}"), feeOracle);
+    if (needsDefault(codes::FormulaReturnAmount))
+        setFormula(codes::FormulaReturnAmount,
+                   QStringLiteral("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}"), returnOracle);
+    otc::log::Trace(5, QStringLiteral("期权费默认公式:") + oracleText(codes::FormulaOptionFee) +
+                           QStringLiteral(",回款金额默认公式:") + oracleText(codes::FormulaReturnAmount));
 }
 
 void TfrmOtcoptionFormula::applyTypeProperties(qint64 typeNo) {
-    const QString sql = QStringLiteral(
-                            "select nvl(to_char(instr(a.vc_property_types, '7')),0) as mult_profit_ratio, "
-                            "nvl(to_char(instr(a.vc_property_types, '9')),0) as exercise_watch from "
-                            "totcoptionwarrantypecustom a where a.l_warrant_type_no =  ") +
-                        QString::number(typeNo);
+    constexpr codes::TemplateProperty multiStage = codes::templateProperty(codes::kPropertyMultiStageYield);
+    constexpr codes::TemplateProperty watchProperty =
+        codes::templateProperty(codes::kPropertyExerciseMonitoring);
+    const QString sql = typeFormulaPropertiesSql(typeNo, multiStage, watchProperty);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionFormula_GetFormulaNo_warrantypecustom:") + sql);
     bool multi = false;
     bool watch = false;
-    const bool read = readRows(
+    const auto read = otc::data::readRows(
         sql,
-        [&multi, &watch](const otc::db::TKWQuery& q) {
-            multi = q.fieldByName(QStringLiteral("mult_profit_ratio")).asString().toDouble() > 0;
-            watch = q.fieldByName(QStringLiteral("exercise_watch")).asString().toDouble() > 0;
+        [&multi, &watch, multiStage, watchProperty](const otc::db::TKWQuery& q) {
+            multi = q.fieldByName(QLatin1String(multiStage.column)).asString().toDouble() > 0;
+            watch = q.fieldByName(QLatin1String(watchProperty.column)).asString().toDouble() > 0;
         },
-        QStringLiteral("获取期权类型属性失败"));
-    if (!read) return;
-    if (watch) setRowShown(1, true);
+        otc::data::ReadReport::box(QString(), QStringLiteral("获取期权类型属性失败")));
+    if (read.failed()) return;
+    if (watch) setRowShown(codes::FormulaExerciseMonitoring, true);
     if (multi) {
         // The buttons and captions only: segment rows 2 and 3 wait for "+".
         multiSegment_ = true;
         btnAdd_->setVisible(true);
         btnSub_->setVisible(true);
-        row(3)->heading->setText(QStringLiteral("预期年化收益率1公式"));
-        row(3)->label->setText(QStringLiteral("预期年化收益率1"));
+        row(codes::FormulaYield)->heading->setText(QStringLiteral("预期年化收益率1公式"));
+        row(codes::FormulaYield)->label->setText(QStringLiteral("预期年化收益率1"));
     }
 }
 

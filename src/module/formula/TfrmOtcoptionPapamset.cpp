@@ -17,10 +17,11 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
 #include "module/formula/FormulaCheck.h"
 #include "module/formula/FormulaEditorRules.h"
-#include "module/formula/FormulaEditorSupport.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/OperatorButtonLayout.h"
 #include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/log/Log.h"
@@ -28,6 +29,11 @@
 namespace otc::formula {
 
 namespace {
+
+// The editor's reads show the database's own message as a warning.
+otc::data::ReadReport errorWarning() {
+    return otc::data::ReadReport::box(QString(), QString(), otc::host::PromptKind::Warning);
+}
 
 constexpr int kFormWidth = 820;
 constexpr int kFormHeight = 560;
@@ -173,14 +179,16 @@ void TfrmOtcoptionPapamset::prepareNew() {
 void TfrmOtcoptionPapamset::prepareModify(qint64 paramNo) {
     mode_ = Mode::ModifyParameter;
     paramNo_ = paramNo;
-    const QString sql =
-        QStringLiteral("select * from totcoptionparam where L_PARAM_NO = ") + QString::number(paramNo);
+    const QString sql = paramByNoSql(paramNo);
     QStringList fields;
-    readRows(sql, [&fields](const otc::db::TKWQuery& query) {
-        if (!fields.isEmpty()) return;
-        for (const char* name : {"vc_param_no", "vc_param_name", "vc_value", "vc_describe"})
-            fields << query.fieldByName(QString::fromLatin1(name)).asString();
-    });
+    (void)otc::data::readRows(
+        sql,
+        [&fields](const otc::db::TKWQuery& query) {
+            if (!fields.isEmpty()) return;
+            for (const char* name : {"vc_param_no", "vc_param_name", "vc_value", "vc_describe"})
+                fields << query.fieldByName(QString::fromLatin1(name)).asString();
+        },
+        errorWarning());
     if (fields.size() == 4) {
         loadedNumber_ = fields[0];
         edtParamNo_->setText(fields[0]);
@@ -197,20 +205,15 @@ void TfrmOtcoptionPapamset::prepareTemplate(qint64 typeNo, const QString& excel,
     kind_ = kind;
     QString text = excel;
     if (text.isEmpty()) {
-        const QString sql = QStringLiteral(
-                                "SELECT VC_FORMULA_CAPTION\n"
-                                "  FROM totcoptionlinkformula a, totcoptionformula b\n"
-                                " WHERE     B.L_FORMULA_NO = A.L_FORMULA_NO\n"
-                                "       AND B.C_CAL_FIELD_TYPE = A.C_CAL_FIELD_TYPE\n"
-                                "       AND L_WARRANT_TYPE_NO = ") +
-                            QString::number(typeNo) +
-                            QStringLiteral("\n       AND L_CONTRACT_NO = -1 and a.C_CAL_FIELD_TYPE=") +
-                            sqlLiteral(QString::number(kind));
+        const QString sql = templateFormulaCaptionSql(typeNo, kind);
         bool first = true;
-        readRows(sql, [&text, &first](const otc::db::TKWQuery& query) {
-            if (first) text = query.fieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
-            first = false;
-        });
+        (void)otc::data::readRows(
+            sql,
+            [&text, &first](const otc::db::TKWQuery& query) {
+                if (first) text = query.fieldByName(QStringLiteral("VC_FORMULA_CAPTION")).asString();
+                first = false;
+            },
+            errorWarning());
     }
     memFormula_->setPlainText(text);
     applyTemplateLayout();
@@ -232,30 +235,21 @@ void TfrmOtcoptionPapamset::showEvent(QShowEvent* event) {
 }
 
 void TfrmOtcoptionPapamset::LoadBasePapam() {
-    QString sql;
-    if (mode_ == Mode::TemplateFormula) {
-        sql = QStringLiteral(
-                  " select * from TOTCOPTIONPARAM a, totcoptionlinkparam b\n"
-                  " where A.L_PARAM_NO = B.L_PARAM_NO and B.L_WARRANT_TYPE_NO = ") +
-              QString::number(typeNo_) +
-              QStringLiteral(
-                  " and a.c_param_type in ('1','2') and a.c_status='1' and b.l_contract_no = -1 order by "
-                  "a.l_param_no");
-    } else {
-        sql = QStringLiteral(
-            "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status='1' order by "
-            "l_param_no");
-    }
+    const QString sql =
+        mode_ == Mode::TemplateFormula ? templateParametersSql(typeNo_) : validParametersSql();
     otc::log::Trace(5, QStringLiteral("LoadBasePapam_sql") + sql);
     QList<LoadedParam> params;
-    const bool read = readRows(sql, [&params](const otc::db::TKWQuery& q) {
-        params.append({q.fieldByName(QStringLiteral("l_param_no")).asInteger(),
-                       q.fieldByName(QStringLiteral("vc_param_name")).asString(),
-                       q.fieldByName(QStringLiteral("c_param_type")).asString(),
-                       q.fieldByName(QStringLiteral("vc_value")).asString(),
-                       q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
-    });
-    if (!read) return;
+    const auto read = otc::data::readRows(
+        sql,
+        [&params](const otc::db::TKWQuery& q) {
+            params.append({q.fieldByName(QStringLiteral("l_param_no")).asInteger(),
+                           q.fieldByName(QStringLiteral("vc_param_name")).asString(),
+                           q.fieldByName(QStringLiteral("c_param_type")).asString(),
+                           q.fieldByName(QStringLiteral("vc_value")).asString(),
+                           q.fieldByName(QStringLiteral("vc_formula_oralce")).asString()});
+        },
+        errorWarning());
+    if (read.failed()) return;
     params_ = params;
     table_ = ParameterTable();
     for (const LoadedParam& p : params_) {
@@ -282,15 +276,18 @@ void TfrmOtcoptionPapamset::clearOperatorButtons() {
 
 void TfrmOtcoptionPapamset::createOperatorButtons() {
     clearOperatorButtons();
-    const QString sql = QStringLiteral("select * from totcoptionformulaoperator order by l_serial_no");
+    const QString sql = formulaOperatorsSql();
     QList<Operator> read;
-    if (readRows(sql, [&read](const otc::db::TKWQuery& q) {
+    const auto readOperators = otc::data::readRows(
+        sql,
+        [&read](const otc::db::TKWQuery& q) {
             read.append({q.fieldByName(QStringLiteral("l_serial_no")).asInteger(),
                          q.fieldByName(QStringLiteral("vc_oper_caption")).asString(),
                          q.fieldByName(QStringLiteral("vc_operator")).asString(),
                          q.fieldByName(QStringLiteral("vc_describe")).asString()});
-        }))
-        operators_ = read;
+        },
+        errorWarning());
+    if (readOperators.ok()) operators_ = read;
 
     const int areaWidth = pnlOperators_->width() > 0 ? pnlOperators_->width() : kRightWidth;
     QList<OperatorButtonSpec> specs;
@@ -500,9 +497,7 @@ bool TfrmOtcoptionPapamset::checkNumber() {
     }
     if (mode_ == Mode::ModifyParameter && number.compare(loadedNumber_, Qt::CaseInsensitive) == 0)
         return true;
-    const QString sql =
-        QStringLiteral("select count(1) from totcoptionparam where c_param_type ='2' and  vc_param_no = ") +
-        sqlLiteral(number);
+    const QString sql = customParamNumberCountSql(number);
     QVariant count;
     try {
         count = FetchSQL(sql);
@@ -548,27 +543,13 @@ void TfrmOtcoptionPapamset::save() {
 }
 
 bool TfrmOtcoptionPapamset::store(const QString& formula, const QString& oracle) {
-    const QString number = sqlLiteral(edtParamNo_->text().trimmed());
-    const QString name = sqlLiteral(edtParamName_->text().trimmed());
-    QString sql;
-    if (mode_ == Mode::NewParameter) {
-        sql =
-            QStringLiteral(
-                "insert into totcoptionparam(l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_"
-                "type,vc_value,vc_formula_oralce,vc_describe,c_status) values (seqotcoptionparam.nextval,") +
-            number + QStringLiteral(", ") + name + QStringLiteral(", '2', '3', ") + sqlLiteral(formula) +
-            QStringLiteral(", ") + sqlLiteral(oracle) + QStringLiteral(", ") +
-            sqlLiteral(memRemark_->toPlainText()) + QStringLiteral(", '1');");
-    } else {
-        sql = QStringLiteral("update  totcoptionparam set vc_param_no = ") + number +
-              QStringLiteral(",                          vc_param_name = ") + name +
-              QStringLiteral(",                              vc_value   = ") + sqlLiteral(formula) +
-              QStringLiteral(",                       vc_formula_oralce = ") + sqlLiteral(oracle) +
-              QStringLiteral(",                             vc_describe = ") +
-              sqlLiteral(memRemark_->toPlainText().trimmed()) +
-              QStringLiteral("        where l_param_no = ") + QString::number(paramNo_) + u';';
-    }
-    return ExecuteSql(sql);
+    const QString number = edtParamNo_->text().trimmed();
+    const QString name = edtParamName_->text().trimmed();
+    const QString sql = mode_ == Mode::NewParameter
+                            ? insertCustomParamSql(number, name, formula, oracle, memRemark_->toPlainText())
+                            : updateCustomParamSql(paramNo_, number, name, formula, oracle,
+                                                   memRemark_->toPlainText().trimmed());
+    return otc::data::ExecuteSql(sql);
 }
 
 }  // namespace otc::formula

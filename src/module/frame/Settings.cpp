@@ -154,7 +154,8 @@ void restoreFilterBox(const QString& section, QCheckBox* box, const QString& def
 }
 
 QString filterBoxValue(const QCheckBox* box) {
-    if (box->objectName() == QLatin1String(kAlwaysTickedBox)) return QStringLiteral("1");
+    if (box->objectName() == QLatin1String(kAlwaysTickedBox) || box->property(kAlwaysTickedProperty).toBool())
+        return QStringLiteral("1");
     return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
 }
 

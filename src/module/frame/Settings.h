@@ -80,14 +80,16 @@ QString colorToText(const QColor& color);
 QColor preferenceColor(const QString& section, const QString& key);
 
 // ---- filter boxes -----------------------------------------------------------------
-// The tick box whose state is always stored as ticked.
+// The tick box whose state is always stored as ticked, and the property that
+// marks any other box so.
 inline constexpr const char* kAlwaysTickedBox = "chkOptValid";
+inline constexpr const char* kAlwaysTickedProperty = "alwaysStoredTicked";
 
 // Ticks a box from its preference (key: the box's object name; default: the
 // box's own state, or the given default) without running its click action.
 void restoreFilterBox(const QString& section, QCheckBox* box);
 void restoreFilterBox(const QString& section, QCheckBox* box, const QString& defaultValue);
-// The value a click stores: "1" or "0", "1" for the always-ticked box.
+// The value a click stores: "1" or "0", "1" for an always-ticked box.
 QString filterBoxValue(const QCheckBox* box);
 // Attaches the click action: store the box's value under its name, then run
 // afterClick (clear the condition text and reload). Attach after restoring.

@@ -16,6 +16,7 @@ struct LogEntry {
     int levelAtQueueing = 0;  // the writer's log level then
     int retries = 0;          // failed formatting attempts
     qint64 threadId = 0;      // of the queueing thread
+    qint64 bytes = 0;         // memory it holds until written, counted against the bound
 };
 
 class EntryQueue {

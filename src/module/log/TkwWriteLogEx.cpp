@@ -39,6 +39,29 @@ const QByteArray& processIdText() {
     return pid;
 }
 
+// What an entry holds in memory until its line is on disk.
+qint64 entryBytes(const QString& text, const QString& subName) {
+    constexpr qint64 kStringHeader = 32;  // array header and allocator overhead
+    return qint64(sizeof(LogEntry)) + 2 * kStringHeader + 2 * qint64(text.size() + subName.size());
+}
+
+// Text as UTF-8, straight into the buffer while it is ASCII.
+void appendUtf8(QByteArray& out, const QString& text) {
+    const qsizetype at = out.size();
+    const qsizetype n = text.size();
+    out.resize(at + n);
+    char* dst = out.data() + at;
+    const QChar* src = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (src[i].unicode() >= 0x80) {
+            out.truncate(at + i);
+            out += QStringView(text).mid(i).toUtf8();
+            return;
+        }
+        dst[i] = char(src[i].unicode());
+    }
+}
+
 void appendNumber(QByteArray& out, qint64 n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
@@ -136,8 +159,9 @@ struct WriterThread {
     EntryQueue queue;
     QByteArray buffer;
     int lines = 0;
-    TimeTexts times;  // of queueing times, for the lines
-    TimeTexts today;  // of the current time, for the date change
+    qint64 bufferedBytes = 0;  // entry bytes of the lines in the buffer
+    TimeTexts times;           // of queueing times, for the lines
+    TimeTexts today;           // of the current time, for the date change
     std::thread thread;
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
@@ -167,8 +191,15 @@ struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
     std::atomic<bool> closing{false};   // destruction begun: nothing more is queued
     std::atomic<bool> draining{false};  // write out what is queued without pausing
     std::atomic<bool> stopping{false};
-    std::atomic<qint64> pending{0};  // queued, not yet on disk or dropped
     std::atomic<qint64> settled{0};  // entries written or dropped, ever
+
+    // The bound: bytes of the entries queued and not yet on disk. Once it is
+    // reached callers drop lines until the dispatcher sees it down to half and
+    // queues the note of how many were lost.
+    qint64 queueLimit = kDefaultQueueLimitBytes;
+    std::atomic<qint64> queuedBytes{0};
+    std::atomic<bool> overflowing{false};
+    std::atomic<qint64> dropped{0};  // lines lost and not yet in a note
 
     std::mutex pauseMutex;
     std::condition_variable pauseCv;
@@ -181,10 +212,26 @@ struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
     qint64 tick() const { return hooks.tickMs(); }
     int readLevel() const { return readIniInt(settingsFile, "common", "LogLevel", 0); }
 
-    void settle(qint64 count) {
-        pending -= count;
+    void settle(qint64 count, qint64 bytes) {
+        queuedBytes -= bytes;
         settled += count;
     }
+
+    // Everything queued is on disk and any lost lines are in a note.
+    bool idle() const { return queuedBytes.load() <= 0 && dropped.load() == 0 && !overflowing.load(); }
+
+    // Counts a caller's entry against the bound; false when it is dropped.
+    bool admit(qint64 bytes) {
+        if (!overflowing.load(std::memory_order_relaxed)) {
+            if (queuedBytes.fetch_add(bytes) + bytes <= queueLimit) return true;
+            queuedBytes -= bytes;
+            overflowing = true;
+        }
+        ++dropped;
+        return false;
+    }
+
+    void queueDropNoteWhenDrained();
 
     void pause(const std::atomic<bool>& stop, const EntryQueue& ownQueue) {
         if (draining && !ownQueue.empty()) return;
@@ -199,20 +246,44 @@ struct TkwWriteLogEx::Core : std::enable_shared_from_this<TkwWriteLogEx::Core> {
         pauseCv.notify_all();
     }
 
-    void dispatcherPass();
-    void writerPass(WriterThread& w);
+    int dispatcherPass();
+    int writerPass(WriterThread& w);
     void startWriter(const std::shared_ptr<Core>& self, const std::shared_ptr<WriterThread>& w);
 };
 
-void TkwWriteLogEx::Core::dispatcherPass() {
+// The note of lost lines goes to the file without sub-name. Only the
+// dispatcher queues it, behind what was kept before the gap and ahead of what
+// callers add once they are taken again.
+void TkwWriteLogEx::Core::queueDropNoteWhenDrained() {
+    if (!overflowing.load() && dropped.load() == 0) return;
+    if (queuedBytes.load() > queueLimit / 2) return;
+    const qint64 lost = dropped.exchange(0);
+    if (lost > 0) {
+        const QString text = QStringLiteral("[E] 日志队列已满, 丢弃了 %1 行日志").arg(lost);
+        const qint64 bytes = entryBytes(text, QString());
+        queuedBytes += bytes;
+        queue.add(LogEntry{QString(), text, 0, now(), level.load(), 0, currentThreadId(), bytes});
+    }
+    overflowing = false;
+}
+
+int TkwWriteLogEx::Core::dispatcherPass() {
     const qint64 t = tick();
     if (t - lastLevelRead > kLevelReadMs) {
         level = readLevel();
         lastLevelRead = t;
     }
-    for (int taken = 0; taken < kBatch && !stopping; ++taken) {
+    int taken = 0;
+    // Most entries go to the same file as the one before.
+    QString lastSubName;
+    WriterThread* lastWriter = nullptr;
+    for (; taken < kBatch && !stopping; ++taken) {
         LogEntry entry;
         if (!queue.take(entry)) break;
+        if (lastWriter && entry.subName == lastSubName) {
+            lastWriter->queue.add(std::move(entry));
+            continue;
+        }
         const QString sub = entry.subName.trimmed();
         const QString key = sub.isEmpty() ? folder + logName : folder + logName + "_" + sub;
         auto it = std::lower_bound(
@@ -228,14 +299,18 @@ void TkwWriteLogEx::Core::dispatcherPass() {
                 it = writers.insert(it, w);
             } catch (...) {
                 queue.putBack(std::move(entry));
-                return;
+                return taken;
             }
             // The thread holds the core so a writer that outlives destruction's
             // wait still finds everything it uses.
             startWriter(shared_from_this(), w);
         }
-        (*it)->queue.add(std::move(entry));
+        lastSubName = entry.subName;
+        lastWriter = it->get();
+        lastWriter->queue.add(std::move(entry));
     }
+    queueDropNoteWhenDrained();
+    return taken;
 }
 
 // "[pid]yyyy-MM-dd hh:mm:ss.zzz[level][thread id]: text\r\n"
@@ -250,11 +325,11 @@ static void appendLine(WriterThread& w, const LogEntry& entry, const QString& te
     out += "][";
     appendNumber(out, entry.threadId);
     out += "]: ";
-    out += text.toUtf8();
+    appendUtf8(out, text);
     out += "\r\n";
 }
 
-void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
+int TkwWriteLogEx::Core::writerPass(WriterThread& w) {
     auto writeBuffer = [&] {
         if (w.lines == 0) return;
         const qsizetype written = appendToFile(w.path, w.buffer);
@@ -262,12 +337,14 @@ void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
             w.buffer.remove(0, written);  // the rest is tried again in the next pass
             return;
         }
-        settle(w.lines);
-        w.buffer.clear();
+        settle(w.lines, w.bufferedBytes);
+        w.buffer.resize(0);  // keeps its capacity for the next pass
         w.lines = 0;
+        w.bufferedBytes = 0;
     };
 
-    for (int taken = 0; taken < kBatch; ++taken) {
+    int taken = 0;
+    for (; taken < kBatch; ++taken) {
         LogEntry entry;
         if (!w.queue.take(entry)) break;
 
@@ -299,7 +376,7 @@ void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
             if (hooks.beforeFormat) hooks.beforeFormat(entry.text);
             const QString text = maskSessionId(entry.text);
             if (dropsBySelectFilter(text, entry.levelAtQueueing)) {
-                settle(1);
+                settle(1, entry.bytes);
                 continue;
             }
             // Appended in place; a failure part-way takes the partial line out again.
@@ -311,28 +388,32 @@ void TkwWriteLogEx::Core::writerPass(WriterThread& w) {
                 throw;
             }
             ++w.lines;
+            w.bufferedBytes += entry.bytes;
         } catch (...) {
             // The pass ends here; the entry is tried again in the next one.
             if (++entry.retries < kMaxTries) {
                 w.queue.putBack(std::move(entry));
             } else {
-                settle(1);
+                settle(1, entry.bytes);
             }
             break;
         }
     }
     writeBuffer();
+    return taken;
 }
 
 void TkwWriteLogEx::Core::startWriter(const std::shared_ptr<Core>& self,
                                       const std::shared_ptr<WriterThread>& w) {
     w->thread = std::thread([self, w] {
         while (!w->stop && !self->stopping) {
+            int taken = 0;
             try {
-                self->writerPass(*w);
+                taken = self->writerPass(*w);
             } catch (...) {
             }
-            self->pause(w->stop, w->queue);
+            // A full pass means more is waiting: go on at once.
+            if (taken < kBatch) self->pause(w->stop, w->queue);
         }
         w->finished = true;
     });
@@ -354,6 +435,7 @@ TkwWriteLogEx::TkwWriteLogEx(const QString& logName, const QString& settingsPath
 
     c.logName = logName.isEmpty() ? QStringLiteral("WriteLog") : logName;
     c.sizeLimitMb = sizeLimitMb;
+    if (c.hooks.queueLimitBytes > 0) c.queueLimit = c.hooks.queueLimitBytes;
     c.settingsFile = writerSettingsFile(c.hooks.hostExePath, settingsPath);
     c.folder = writerFolder(c.hooks.hostExePath, folder);
     QDir().mkpath(c.folder);
@@ -363,11 +445,12 @@ TkwWriteLogEx::TkwWriteLogEx(const QString& logName, const QString& settingsPath
     std::shared_ptr<Core> self = m_core;
     c.dispatcher = std::thread([self] {
         while (!self->stopping) {
+            int taken = 0;
             try {
-                self->dispatcherPass();
+                taken = self->dispatcherPass();
             } catch (...) {
             }
-            self->pause(self->stopping, self->queue);
+            if (taken < kBatch) self->pause(self->stopping, self->queue);
         }
         self->dispatcherFinished = true;
     });
@@ -379,13 +462,13 @@ TkwWriteLogEx::~TkwWriteLogEx() {
 
     // Write out what is still queued rather than lose it on an orderly
     // shutdown; give up when the writers stall or the bound is reached.
-    if (c.pending > 0) {
+    if (!c.idle()) {
         c.draining = true;
         c.wakeAll();
         const qint64 end = steadyMs() + kDrainLimitMs;
         qint64 lastSettled = c.settled;
         qint64 lastProgress = steadyMs();
-        while (c.pending > 0 && steadyMs() < end) {
+        while (!c.idle() && steadyMs() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const qint64 s = c.settled;
             if (s != lastSettled) {
@@ -422,9 +505,9 @@ void TkwWriteLogEx::write(const QString& text, const QString& subName, int level
     const int current = c.level.load(std::memory_order_relaxed);
     if (level < 0) level = 0;
     if (level > current) return;
-    LogEntry entry{subName, text, level, c.now(), current, 0, currentThreadId()};
-    ++c.pending;
-    c.queue.add(std::move(entry));
+    const qint64 bytes = entryBytes(text, subName);
+    if (!c.admit(bytes)) return;
+    c.queue.add(LogEntry{subName, text, level, c.now(), current, 0, currentThreadId(), bytes});
 }
 
 int TkwWriteLogEx::logLevel() const { return m_core->level; }
@@ -433,7 +516,7 @@ QString TkwWriteLogEx::settingsFile() const { return m_core->settingsFile; }
 QString TkwWriteLogEx::folder() const { return m_core->folder; }
 
 bool TkwWriteLogEx::flush(int timeoutMs) {
-    return pollFor(timeoutMs, [&] { return m_core->pending.load() <= 0; });
+    return pollFor(timeoutMs, [&] { return m_core->idle(); });
 }
 
 }  // namespace otc::log

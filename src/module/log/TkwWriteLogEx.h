@@ -18,6 +18,9 @@ namespace otc::log {
 
 class TkwWriteLogEx {
   public:
+    // Memory the entries in flight may hold before new lines are dropped.
+    static constexpr qint64 kDefaultQueueLimitBytes = 64 * 1024 * 1024;
+
     // Seams for tests; every member left empty takes the real thing.
     struct Hooks {
         std::function<qint64()> nowMs;   // local date-time source, ms since the epoch
@@ -25,6 +28,7 @@ class TkwWriteLogEx {
         QString hostExePath;             // decides the default settings file and folder
         // Called before an entry is formatted; throwing fails that formatting.
         std::function<void(const QString& text)> beforeFormat;
+        qint64 queueLimitBytes = 0;  // 0: kDefaultQueueLimitBytes
     };
 
     // Empty logName means "WriteLog"; empty settingsPath and folder take the
@@ -38,7 +42,10 @@ class TkwWriteLogEx {
     TkwWriteLogEx& operator=(const TkwWriteLogEx&) = delete;
 
     // Queues the entry when its level (negative counts as 0) is within the
-    // current log level. Never touches a file.
+    // current log level. Never touches a file and never waits for room: when
+    // the entries in flight hold the queue limit, the line is dropped, and so
+    // is every further one until they are down to half the limit; then one
+    // line says how many were lost.
     void write(const QString& text, const QString& subName = QString(), int level = 0);
 
     int logLevel() const;

@@ -8,10 +8,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
+#include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
 #include "module/frame/TypeChange.h"
 #include "module/log/Log.h"
@@ -82,27 +85,9 @@ QString statusText(const otc::db::TKWQuery&, int, const QVariant& value) {
     return QStringLiteral("N/A");
 }
 
-struct PropertyColumn {
-    const char* field;
-    const char* caption;
-    bool shown;
-};
-
-const PropertyColumn kPropertyColumns[] = {
-    {"watch_date", "观察日", true},
-    {"exercise_price", "行权价格", true},
-    {"profit_ratio", "年化收益率", false},
-    {"report_price", "合约价格", true},
-    {"multiple", "合约乘数", true},
-    {"en_balance", "名义本金", false},
-    {"mult_profit_ratio", "多段收益率", true},
-    {"early_end", "提前终止", true},
-    {"exercise_watch", "行权监控", true},
-};
-
 }  // namespace
 
-TfrmOtcoptionTypeMain::TfrmOtcoptionTypeMain(QWidget* parent) : TKWForm(parent) {
+TfrmOtcoptionTypeMain::TfrmOtcoptionTypeMain(QWidget* parent) : ListPage(parent) {
     setObjectName(QStringLiteral("frmOtcoptionTypeMain"));
     setWindowTitle(QStringLiteral("期权类型设置"));
     images_[0] = nodeIcon(true);
@@ -119,23 +104,20 @@ TfrmOtcoptionTypeMain::~TfrmOtcoptionTypeMain() = default;
 
 void TfrmOtcoptionTypeMain::buildUi() {
     resize(1000, 640);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    layout->addWidget(splitter);
+    layout()->setContentsMargins(4, 4, 4, 4);
+    columnLayout()->setSpacing(-1);  // the style's spacing between toolbar and list
 
-    tvType_ = new QTreeWidget(splitter);
+    tvType_ = new QTreeWidget(this);
     tvType_->setObjectName(QStringLiteral("tvOptionType"));
     tvType_->setHeaderHidden(true);
     tvType_->setSelectionMode(QAbstractItemView::SingleSelection);
     tvType_->setMinimumWidth(200);
     connect(tvType_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClicked(item); });
 
-    auto* right = new QWidget(splitter);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* toolbar = new QWidget(right);
-    toolbar->setObjectName(QStringLiteral("pnlTool"));
+    QSplitter* splitter = placeBeside(tvType_);
+
+    otc::controls::TPanel* toolbar = toolPanel();
+    toolbar->setFrameShape(QFrame::NoFrame);
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(2, 2, 2, 2);
     const std::pair<const char*, void (TfrmOtcoptionTypeMain::*)()> actions[] = {
@@ -158,11 +140,8 @@ void TfrmOtcoptionTypeMain::buildUi() {
         buttons_ << b;
     }
     tools->addStretch(1);
-    rightLayout->addWidget(toolbar);
 
-    query_ = new otc::db::TKWQuery(kwGetDbName(), this);
-    grid_ = new otc::controls::DataGrid(right);
-    grid_->setObjectName(QStringLiteral("dbgOptionType"));
+    grid()->setObjectName(QStringLiteral("dbgOptionType"));
     QList<otc::controls::GridColumn> columns;
     auto column = [](const QString& field, const QString& title, int width, bool centred, bool visible) {
         otc::controls::GridColumn c;
@@ -176,21 +155,15 @@ void TfrmOtcoptionTypeMain::buildUi() {
     };
     columns << column(QStringLiteral("vc_warrant_code"), QStringLiteral("期权编号"), 110, false, true);
     columns << column(QStringLiteral("vc_warrant_name"), QStringLiteral("期权名称"), 150, false, true);
-    for (const PropertyColumn& p : kPropertyColumns) {
-        columns << column(QString::fromLatin1(p.field), QString::fromUtf8(p.caption), 70, true, p.shown);
-        query_->setDisplayHook(QString::fromLatin1(p.field), propertyText);
+    // The properties the editor does not offer are read but not shown.
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties) {
+        columns << column(QString::fromLatin1(p.column), QString::fromUtf8(p.caption), 70, true, p.offered());
+        list()->setDisplayHook(QString::fromLatin1(p.column), propertyText);
     }
     columns << column(QStringLiteral("c_status"), QStringLiteral("状态"), 60, true, true);
-    query_->setDisplayHook(QStringLiteral("c_status"), statusText);
-    grid_->setColumns(columns);
-    grid_->setDataSource(query_);
-    grid_->setRowPainter([this](int, otc::controls::RowStyle& style) {
-        if (!style.selected) return;
-        style.background = grid_->palette().color(QPalette::Highlight);
-        style.textColor = Qt::white;
-    });
-    rightLayout->addWidget(grid_, 1);
-    splitter->setStretchFactor(1, 1);
+    list()->setDisplayHook(QStringLiteral("c_status"), statusText);
+    grid()->setColumns(columns);
+    setKeyFields(QStringLiteral("vc_warrant_code"));
     splitter->setSizes({220, 780});
 }
 
@@ -241,37 +214,28 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
 
     // 2.-4. The types under the root.
     tvType_->clear();
-    const QString sql = QStringLiteral(
-        "select t.l_warrant_type_parent_no,\n"
-        "       t.l_warrant_type_no,\n"
-        "       t.vc_warrant_code,\n"
-        "       t.vc_warrant_name\n"
-        "  from totcoptionwarrantype t\n"
-        "  where t.c_status = '1'\n"
-        " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
+    const QString sql = typeTreeSql();
     QTreeWidgetItem* root =
         addNode(nullptr, TypeNodeData{-2, 0, QStringLiteral("0"), QStringLiteral("总览")}, 0);
-    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:") + sql);
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        QList<TypeNodeData> rows;
-        for (q.first(); !q.eof(); q.next())
+    QList<TypeNodeData> rows;
+    const auto read = otc::data::readRows(
+        sql,
+        [&rows](const otc::db::TKWQuery& q) {
             rows << TypeNodeData{q.fieldByName(QStringLiteral("l_warrant_type_parent_no")).asInteger(),
                                  q.fieldByName(QStringLiteral("l_warrant_type_no")).asInteger(),
                                  q.fieldByName(QStringLiteral("vc_warrant_code")).asString(),
                                  q.fieldByName(QStringLiteral("vc_warrant_name")).asString()};
+        },
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionTypeMain.RefreshTreeView_sql:"),
+                                   QStringLiteral("更新树型视图失败!")));
+    // After a failed read the tree holds the root alone.
+    if (read.ok()) {
         for (const TypeNodeData& top : rows) {
             if (top.parentNo != -1) continue;
             QTreeWidgetItem* topItem = addNode(root, top, 0);
             for (const TypeNodeData& child : rows)
                 if (child.parentNo == top.typeNo) addNode(topItem, child, 1);
         }
-    } catch (const std::exception& e) {
-        const QString message = otc::db::errorMessage(e);
-        AppMsgBox(QStringLiteral("更新树型视图失败!"));
-        AppMsgDebug(QStringLiteral("更新树型视图失败!") + message + QStringLiteral(" The Sql is:") + sql);
     }
 
     // 5. Expansion and highlight; the current selection values stay as they are.
@@ -332,46 +296,35 @@ void TfrmOtcoptionTypeMain::RefreshList() {
     } else {
         for (QTreeWidgetItem* item : nodes) numbers << QString::number(nodeData(item)->typeNo);
     }
-    reopenList(typeListSql(numberList(numbers)), QStringLiteral("[场外期权_显示期权类型]查询SQL语句:"));
-}
-
-void TfrmOtcoptionTypeMain::reopenList(const QString& sql, const QString& tag) {
-    grid_->clearRowSelection();
-    grid_->setUpdatesEnabled(false);
-    ReopenList(*query_, sql, tag, QStringLiteral("vc_warrant_code"));
-    if (query_->isActive() && !query_->isEmpty()) grid_->selectCurrentRow();
-    grid_->setUpdatesEnabled(true);
+    setBaseStatement(typeListSql(numberList(numbers)));
+    setListTag(QStringLiteral("[场外期权_显示期权类型]查询SQL语句:"));
+    reload();
 }
 
 bool TfrmOtcoptionTypeMain::rootOrNothingSelected() const {
     return selTypeNo_.isEmpty() || selTypeNo_ == QLatin1String("0");
 }
 
-int TfrmOtcoptionTypeMain::contractCount(const QString& tag, const QString& numbers) const {
-    const QString sql =
-        QStringLiteral(
-            "select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") +
-        numbers + u')';
-    return ReadSingleValue(tag, sql, QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
-        .toInt();
+bool TfrmOtcoptionTypeMain::hasContracts(const QString& tag, const QString& sql) const {
+    const auto count =
+        otc::data::readCount(sql, QStringLiteral("optioncount"),
+                             otc::data::ReadReport::box(tag, QStringLiteral("获取期权类型序号失败")));
+    // A failed count has been reported; the action then goes ahead as if there were no contracts.
+    if (count.failed()) return false;
+    return count.value() > 0;
 }
 
 bool TfrmOtcoptionTypeMain::templateHasContracts(const QString& refusal) const {
     if (selParentNo_ == -1) return false;  // top-level types are not counted
-    const QString sql =
-        QStringLiteral("select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
-        numberList({selTypeNo_});
-    const int count =
-        ReadSingleValue(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"), sql,
-                        QStringLiteral("optioncount"), QStringLiteral("获取期权类型序号失败"))
-            .toInt();
-    if (count <= 0) return false;
+    if (!hasContracts(QStringLiteral("TfrmOtcoptionTypeMain_kwbtbtnModifyParamClick_sql:"),
+                      templateContractCountSql(selTypeNo_)))
+        return false;
     AppMsgBox(refusal);
     return true;
 }
 
 void TfrmOtcoptionTypeMain::openEditor(const QString& mode, qint64 parentNo) {
-    if (mode == QLatin1String("0"))
+    if (mode == codes::TemplateEditorMode::Add)
         TfrmOtcoptionAddTemplate::Open(this, parentNo, QString(), QString(), mode, QString());
     else
         TfrmOtcoptionAddTemplate::Open(this, parentNo, selTypeNo_, selCode_, mode, selName_);
@@ -383,7 +336,7 @@ void TfrmOtcoptionTypeMain::addTemplate() {
         return;
     }
     const qint64 parentNo = rootOrNothingSelected() ? -1 : selTypeNo_.toLongLong();
-    openEditor(QStringLiteral("0"), parentNo);
+    openEditor(codes::TemplateEditorMode::Add, parentNo);
     RefreshTreeView();
     RefreshList();
     otc::frame::sendTypeChangedMessage();
@@ -394,7 +347,7 @@ void TfrmOtcoptionTypeMain::copyTemplate() {
         AppMsgBox(QStringLiteral("未选中期权类型,无法复制"));
         return;
     }
-    openEditor(QStringLiteral("1"), selParentNo_);
+    openEditor(codes::TemplateEditorMode::Copy, selParentNo_);
     RefreshTreeView();
     RefreshList();
     otc::frame::sendTypeChangedMessage();
@@ -406,7 +359,7 @@ void TfrmOtcoptionTypeMain::modifyAttributes() {
         return;
     }
     if (templateHasContracts(QStringLiteral("当前选中的期权类型存在有效的在途合约,不允许修改属性"))) return;
-    openEditor(QStringLiteral("2"), selParentNo_);
+    openEditor(codes::TemplateEditorMode::Modify, selParentNo_);
     RefreshTreeView();
     RefreshList();
 }
@@ -428,18 +381,19 @@ void TfrmOtcoptionTypeMain::deleteTemplate() {
     }
     QStringList names;
     const QString numbers = numberList(selectedWithChildren(&names));
-    if (contractCount(QStringLiteral("TfrmOtcoptionTypeMain_Getoptioncount_sql:"), numbers) > 0) {
+    if (hasContracts(QStringLiteral("TfrmOtcoptionTypeMain_Getoptioncount_sql:"),
+                     contractCountSql(numbers))) {
         AppMsgBox(QStringLiteral("当前选中的期权类型存在有效的在途合约,无法删除"));
         return;
     }
-    if (AppMsgYesNo(QStringLiteral("是否删除名字为:[") + names.join(u',') + QStringLiteral("]的期权模板")) !=
-        1) {
+    if (AppMsgYesNoDefaultNo(QStringLiteral("是否删除名字为:[") + names.join(u',') +
+                             QStringLiteral("]的期权模板")) != 1) {
         otc::log::Trace(5, QStringLiteral("用户取消删除"));
         return;
     }
     const QString batch = deleteTypesBatch(numbers);
     otc::log::Trace(5, QStringLiteral("TfrmOtcoptionTypeMain_DeleteTemplate_sql:") + batch);
-    if (ExecuteSql(batch))
+    if (otc::data::ExecuteSql(batch))
         AppMsgBox(QStringLiteral("期权类型删除成功"));
     else
         AppMsgBox(QStringLiteral("期权类型删除失败"));
@@ -457,12 +411,14 @@ void TfrmOtcoptionTypeMain::query() {
     int count = 0;
     const QString sql = typeQuerySql(parentCodes, digits, templateCodes, &count);
     otc::log::Trace(5, QStringLiteral(",sNodeList.Count = ") + QString::number(count));
-    reopenList(sql, QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
-    if (!query_->isActive() || query_->isEmpty()) return;
-    query_->first();
-    grid_->clearRowSelection();
-    grid_->selectCurrentRow();
-    const QString code = query_->fieldByName(QStringLiteral("vc_warrant_code")).asString();
+    setBaseStatement(sql);
+    setListTag(QStringLiteral("[场外期权_查询期权类型]查询SQL语句:"));
+    reload();
+    if (!list()->isActive() || list()->isEmpty()) return;
+    list()->first();
+    grid()->clearRowSelection();
+    grid()->selectCurrentRow();
+    const QString code = list()->fieldByName(QStringLiteral("vc_warrant_code")).asString();
     for (QTreeWidgetItem* item : nodesInOrder())
         if (nodeData(item)->code == code) {
             tvType_->setCurrentItem(item);

@@ -11,7 +11,7 @@
 #include <QString>
 #include <optional>
 
-#include "module/frame/TKWForm.h"
+#include "module/frame/ListPage.h"
 
 class QPushButton;
 class QTreeWidget;
@@ -34,7 +34,7 @@ struct TypeNodeData {
     QString name;
 };
 
-class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
+class TfrmOtcoptionTypeMain : public otc::frame::ListPage {
     Q_OBJECT
 
   public:
@@ -61,8 +61,8 @@ class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     void query();
 
     QTreeWidget* tree() const { return tvType_; }
-    otc::controls::DataGrid* grid() const { return grid_; }
-    otc::db::TKWQuery* list() const { return query_; }
+    otc::db::TKWQuery* list() const { return ListPage::query(); }
+    // The 查询 action below hides the list page's query(): list() is the query component here.
     QPushButton* button(const QString& caption) const;
     // The record of a node (nullptr for none).
     // The node record of a tree item, by value: an item hands out copies of its data only.
@@ -78,15 +78,13 @@ class TfrmOtcoptionTypeMain : public otc::frame::TKWForm {
     // The selected number and the numbers of the nodes under it, in tree order.
     QStringList selectedWithChildren(QStringList* names = nullptr) const;
     bool rootOrNothingSelected() const;
-    int contractCount(const QString& tag, const QString& numbers) const;
+    // Whether the types have contracts; a failed count is reported and answers no.
+    bool hasContracts(const QString& tag, const QString& countSql) const;
     // A selected template with contracts: the refusal is shown and the answer is true.
     bool templateHasContracts(const QString& refusal) const;
     void openEditor(const QString& mode, qint64 parentNo);
-    void reopenList(const QString& sql, const QString& tag);
 
     QTreeWidget* tvType_ = nullptr;
-    otc::controls::DataGrid* grid_ = nullptr;
-    otc::db::TKWQuery* query_ = nullptr;
     QList<QPushButton*> buttons_;
     QIcon images_[2];
 

@@ -13,6 +13,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
 #include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
@@ -29,20 +30,16 @@ bool isBase(const QString& paramType) { return paramType == QLatin1String("1"); 
 
 QList<ParamNodeData> readParams(const QString& sql) {
     QList<ParamNodeData> out;
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
+    const auto read = otc::data::readRows(
+        sql,
+        [&out](const otc::db::TKWQuery& q) {
             out << ParamNodeData{q.fieldByName(QStringLiteral("l_param_no")).asString(),
                                  q.fieldByName(QStringLiteral("vc_param_name")).asString(),
                                  q.fieldByName(QStringLiteral("c_param_type")).asString(),
                                  q.fieldByName(QStringLiteral("vc_value")).asString()};
-    } catch (const std::exception& e) {
-        const QString message = otc::db::errorMessage(e);
-        otc::log::Trace(0, QStringLiteral("加载参数失败") + message + QStringLiteral(" The Sql is:") + sql);
-        out.clear();
-    }
+        },
+        otc::data::ReadReport::trace(QString(), QStringLiteral("加载参数失败")));
+    if (read.failed()) out.clear();
     return out;
 }
 
@@ -275,7 +272,7 @@ bool TfrmOtcModifyPapam::eventFilter(QObject* watched, QEvent* event) {
 void TfrmOtcModifyPapam::okClicked() {
     otc::log::Trace(5, QStringLiteral("修改可用参数,SQL:") + pending_);
     if (!pending_.isEmpty()) {
-        if (ExecuteSql(pending_))
+        if (otc::data::ExecuteSql(pending_))
             AppMsgBox(QStringLiteral("保存参数成功"));
         else
             AppMsgBox(QStringLiteral("保存参数失败"));

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "codes/Codes.h"
 #include "host/controls/TKWEDIT.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
 #include "module/formula/TfrmOtcoptionFormula.h"
 #include "module/frame/EmbedPage.h"
@@ -28,33 +30,17 @@ namespace {
 constexpr int kFullHeight = 768;
 constexpr int kOptionalRowHeight = 60;
 
-// A read's failure as every read of the dialog reports it.
-void reportRead(const QString& message, const QString& error, const QString& sql) {
-    AppMsgBox(message);
-    AppMsgDebug(message + error + QStringLiteral(" The Sql is:") + sql);
-}
+using otc::data::ReadReport;
 
 // A drawn sequence number; -1 when the draw failed (its message has been shown).
 qint64 drawNumber(const QString& tag, const QString& sql, const QString& field) {
-    bool failed = false;
-    const QVariant value = ReadSingleValue(tag, sql, field, QStringLiteral("获取期权类型序号失败"), &failed);
+    const auto value =
+        otc::data::readValue(sql, field, ReadReport::box(tag, QStringLiteral("获取期权类型序号失败")));
+    if (value.failed()) return -1;
     bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    return failed || !ok ? -1 : number;
+    const qint64 number = value.value().toLongLong(&ok);
+    return ok ? number : -1;
 }
-
-struct PropertyBox {
-    int digit;
-    const char* caption;
-    const char* name;
-};
-
-const PropertyBox kPropertyBoxes[] = {
-    {1, "观察日", "chkWatchDate"},       {2, "行权价格", "chkExercisePrice"},
-    {4, "合约价格", "chkReportPrice"},   {5, "合约乘数", "chkMultiple"},
-    {7, "多段收益率", "chkMultProfit"},  {8, "提前终止", "chkEarlyEnd"},
-    {9, "行权监控", "chkExerciseWatch"},
-};
 
 }  // namespace
 
@@ -112,16 +98,19 @@ void TfrmOtcoptionAddTemplate::buildUi() {
     info->setObjectName(QStringLiteral("gbInfo"));
     auto* boxes = new QGridLayout(info);
     int i = 0;
-    for (const PropertyBox& p : kPropertyBoxes) {
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties) {
+        if (!p.offered()) continue;
         auto* box = new QCheckBox(QString::fromUtf8(p.caption), info);
-        box->setObjectName(QString::fromLatin1(p.name));
+        box->setObjectName(QString::fromLatin1(p.boxName));
         boxes->addWidget(box, i / 4, i % 4);
         boxes_.insert(p.digit, box);
         ++i;
     }
     layout->addWidget(info);
-    connect(boxes_.value(9), &QCheckBox::clicked, this, [this] { exerciseWatchClicked(); });
-    connect(boxes_.value(7), &QCheckBox::clicked, this, [this] { multiSegmentClicked(); });
+    connect(boxes_.value(codes::kPropertyExerciseMonitoring), &QCheckBox::clicked, this,
+            [this] { exerciseWatchClicked(); });
+    connect(boxes_.value(codes::kPropertyMultiStageYield), &QCheckBox::clicked, this,
+            [this] { multiSegmentClicked(); });
 
     auto* formulaHead = new QLabel(QStringLiteral("计算公式编辑器:"), this);
     formulaHead->setObjectName(QStringLiteral("lblFormula"));
@@ -163,7 +152,7 @@ bool TfrmOtcoptionAddTemplate::Open(QWidget* owner, qint64 parentNo, const QStri
 }
 
 bool TfrmOtcoptionAddTemplate::adding() const {
-    return mode_ == QLatin1String("0") || mode_ == QLatin1String("1");
+    return mode_ == codes::TemplateEditorMode::Add || mode_ == codes::TemplateEditorMode::Copy;
 }
 
 qint64 TfrmOtcoptionAddTemplate::savedTypeNo() const {
@@ -183,11 +172,9 @@ void TfrmOtcoptionAddTemplate::prepare(qint64 parentNo, const QString& typeNo, c
     mode_ = mode;
     name_ = name;
     if (adding())
-        newNo_ =
-            drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetWarrantTypeno_sql:"),
-                       QStringLiteral("select seqotcoptwarranttypeno.nextval as warranttypeno from dual "),
-                       QStringLiteral("warranttypeno"));
-    if (mode_ == QLatin1String("0"))
+        newNo_ = drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetWarrantTypeno_sql:"), nextTypeNoSql(),
+                            QStringLiteral("warranttypeno"));
+    if (mode_ == codes::TemplateEditorMode::Add)
         frmFormula_->setTypeNo(newNo_);
     else
         frmFormula_->setTypeNo(typeNo_);
@@ -206,17 +193,15 @@ void TfrmOtcoptionAddTemplate::showEvent(QShowEvent* event) {
 void TfrmOtcoptionAddTemplate::drawFormulaNumbers() {
     formulaNos_.clear();
     for (int kind : formulaDrawOrder())
-        formulaNos_.insert(
-            kind, drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaNo_sql:"),
-                             QStringLiteral("select seqotcoptformulano.nextval as formulano from dual "),
-                             QStringLiteral("formulano")));
+        formulaNos_.insert(kind, drawNumber(QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaNo_sql:"),
+                                            nextFormulaNoSql(), QStringLiteral("formulano")));
 }
 
 void TfrmOtcoptionAddTemplate::onShown() {
     // 1. The fields.
     edtOptionNo_->setText(code_);
     edtOptionType_->setText(name_);
-    const bool add = mode_ == QLatin1String("0");
+    const bool add = mode_ == codes::TemplateEditorMode::Add;
     const qint64 givenNo = typeNo_.toLongLong();
 
     // 2.-3. The property set and its effect on the panel.
@@ -224,13 +209,13 @@ void TfrmOtcoptionAddTemplate::onShown() {
         readProperties(parentNo_);
     else if (!add)
         readProperties(givenNo);
-    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    frmFormula_->SetMultiSegment(boxes_.value(codes::kPropertyMultiStageYield)->isChecked());
 
     // 4. The given type's formulas.
     if (!add) loadFormulas(givenNo);
 
     // 5. The copy's code and name.
-    if (mode_ == QLatin1String("1")) {
+    if (mode_ == codes::TemplateEditorMode::Copy) {
         edtOptionNo_->setText(edtOptionNo_->text() + QStringLiteral("(1)"));
         edtOptionType_->setText(edtOptionType_->text() + QStringLiteral("(1)"));
     }
@@ -239,7 +224,7 @@ void TfrmOtcoptionAddTemplate::onShown() {
     if (newNo_ >= 0) {
         if (add && parentNo_ != -1)
             copyFromSource(parentNo_);
-        else if (mode_ == QLatin1String("1"))
+        else if (mode_ == codes::TemplateEditorMode::Copy)
             copyFromSource(givenNo);
         else if (add)
             createDefaults();
@@ -251,62 +236,54 @@ void TfrmOtcoptionAddTemplate::onShown() {
     frmFormula_->GetDefaultFormula(savedTypeNo(), -1, -1);
     // That load starts with the optional rows hidden and a new type has no
     // properties stored yet: a ticked 行权监控 keeps its row, as a click gives it.
-    if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
+    if (boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked()) frmFormula_->ShowRow(5);
 
     // 9.
     AdjustHeight();
 }
 
 void TfrmOtcoptionAddTemplate::readProperties(qint64 typeNo) {
-    const QString sql =
-        QStringLiteral(
-            "select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
-        QString::number(typeNo);
+    const QString sql = typePropertiesSql(typeNo);
     const QString properties =
-        ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_Get_vc_property_types_sql:"), sql,
-                        QStringLiteral("vc_property_types"), QStringLiteral("获取期权类型自定义属性失败"))
+        otc::data::readValue(
+            sql, QStringLiteral("vc_property_types"),
+            ReadReport::box(QStringLiteral("TfrmOtcoptionAddTemplate_Get_vc_property_types_sql:"),
+                            QStringLiteral("获取期权类型自定义属性失败")))
+            .valueOr(QVariant())
             .toString();
     for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
         it.value()->setChecked(properties.contains(QString::number(it.key())));
-    if (boxes_.value(9)->isChecked()) frmFormula_->ShowRow(5);
+    if (boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked()) frmFormula_->ShowRow(5);
 }
 
 void TfrmOtcoptionAddTemplate::loadFormulas(qint64 typeNo) {
-    const QString sql = QStringLiteral(
-                            "select a.c_cal_field_type, a.vc_formula_oralce, a.vc_formula_caption\n"
-                            "  from totcoptionformula a, totcoptionlinkformula b\n"
-                            " where a.l_formula_no = b.l_formula_no\n"
-                            "   and b.l_warrant_type_no = ") +
-                        QString::number(typeNo) + QStringLiteral("\n   and b.l_serial_modify = -1");
-    otc::log::Trace(5, QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaDefault_sql:") + sql);
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
+    const QString sql = templateFormulasSql(typeNo);
+    (void)otc::data::readRows(
+        sql,
+        [this](const otc::db::TKWQuery& q) {
             const int kind = q.fieldByName(QStringLiteral("c_cal_field_type")).asString().toInt();
-            if (kind < 1 || kind > 6) continue;
+            if (kind < 1 || kind > 6) return;
             frmFormula_->setFormula(kind, q.fieldByName(QStringLiteral("vc_formula_caption")).asString(),
                                     q.fieldByName(QStringLiteral("vc_formula_oralce")).asString());
-        }
-    } catch (const std::exception& e) {
-        reportRead(QStringLiteral("获取期权类型默认公式失败"), otc::db::errorMessage(e), sql);
-    }
+        },
+        ReadReport::box(QStringLiteral("TfrmOtcoptionAddTemplate_GetFormulaDefault_sql:"),
+                        QStringLiteral("获取期权类型默认公式失败")));
 }
 
 void TfrmOtcoptionAddTemplate::copyFromSource(qint64 sourceNo) {
     const QString batch = copyTemplateBatch(newNo_, sourceNo, formulaNos_);
     otc::log::Trace(5, QStringLiteral("新增/复制,先COPY关联的参数和公式_Sql:") + batch);
-    ExecuteSql(batch);
+    otc::data::ExecuteSql(batch);
 }
 
 void TfrmOtcoptionAddTemplate::createDefaults() {
     auto lookUp = [](const QString& name) {
-        const QString sql =
-            QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
+        const QString sql = paramNoByNameSql(name);
         const QVariant v =
-            ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetParamNo_sql:"), sql,
-                            QStringLiteral("l_param_no"), QStringLiteral("获取期权参数序号失败"));
+            otc::data::readValue(sql, QStringLiteral("l_param_no"),
+                                 ReadReport::box(QStringLiteral("TfrmOtcoptionAddTemplate_GetParamNo_sql:"),
+                                                 QStringLiteral("获取期权参数序号失败")))
+                .valueOr(QVariant());
         return v.isValid() ? QString::number(v.toLongLong()) : QString();
     };
     DefaultParamNos params;
@@ -317,7 +294,7 @@ void TfrmOtcoptionAddTemplate::createDefaults() {
     params.expectedYield = lookUp(QStringLiteral("预期年化收益率"));
     const QString batch = defaultTemplateBatch(newNo_, formulaNos_.value(2), formulaNos_.value(4), params);
     otc::log::Trace(5, QStringLiteral("新增一级模板,先关联默认参数和公式_Sql:") + batch);
-    ExecuteSql(batch);
+    otc::data::ExecuteSql(batch);
 }
 
 void TfrmOtcoptionAddTemplate::AdjustHeight() {
@@ -328,23 +305,22 @@ void TfrmOtcoptionAddTemplate::AdjustHeight() {
 }
 
 void TfrmOtcoptionAddTemplate::exerciseWatchClicked() {
-    frmFormula_->ShowRow(boxes_.value(9)->isChecked() ? 5 : 2);
-    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    frmFormula_->ShowRow(boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked() ? 5 : 2);
+    frmFormula_->SetMultiSegment(boxes_.value(codes::kPropertyMultiStageYield)->isChecked());
     AdjustHeight();
 }
 
 void TfrmOtcoptionAddTemplate::multiSegmentClicked() {
-    frmFormula_->SetMultiSegment(boxes_.value(7)->isChecked());
+    frmFormula_->SetMultiSegment(boxes_.value(codes::kPropertyMultiStageYield)->isChecked());
     AdjustHeight();
 }
 
 bool TfrmOtcoptionAddTemplate::isNew(const QString& column, const QString& value, const QString& tag,
                                      const QString& exists, const QString& failed, QWidget* field) {
-    const QString sql = QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") +
-                        column + QStringLiteral(" = ") + sqlText(value);
-    bool readFailed = false;
-    const int count = ReadSingleValue(tag, sql, QStringLiteral("optioncount"), failed, &readFailed).toInt();
-    if (readFailed || count <= 0) return true;
+    const QString sql = typeCountSql(column, value);
+    const auto count = otc::data::readCount(sql, QStringLiteral("optioncount"), ReadReport::box(tag, failed));
+    // A failed check has been reported; the value then counts as new.
+    if (count.failed() || count.value() <= 0) return true;
     AppMsgBox(exists);
     field->setFocus();
     return false;
@@ -372,23 +348,16 @@ bool TfrmOtcoptionAddTemplate::nameIsNew() {
 }
 
 bool TfrmOtcoptionAddTemplate::readLinkedFormulas(QMap<int, qint64>& linked) {
-    const QString sql =
-        QStringLiteral(
-            "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
-        QString::number(savedTypeNo()) + QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
-    otc::log::Trace(5, QStringLiteral("btnOKClick_GetFormula_sql:") + sql);
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            linked.insert(q.fieldByName(QStringLiteral("c_cal_field_type")).asString().toInt(),
-                          q.fieldByName(QStringLiteral("l_formula_no")).asInteger());
-    } catch (const std::exception& e) {
-        reportRead(QStringLiteral("获取原期权的公式列表失败"), otc::db::errorMessage(e), sql);
-        return false;
-    }
-    return true;
+    const QString sql = linkedTemplateFormulasSql(savedTypeNo());
+    return otc::data::readRows(
+               sql,
+               [&linked](const otc::db::TKWQuery& q) {
+                   linked.insert(q.fieldByName(QStringLiteral("c_cal_field_type")).asString().toInt(),
+                                 q.fieldByName(QStringLiteral("l_formula_no")).asInteger());
+               },
+               ReadReport::box(QStringLiteral("btnOKClick_GetFormula_sql:"),
+                               QStringLiteral("获取原期权的公式列表失败")))
+        .ok();
 }
 
 void TfrmOtcoptionAddTemplate::confirm() {
@@ -420,12 +389,10 @@ void TfrmOtcoptionAddTemplate::confirm() {
     QString batch;
     if (add) batch += insertTypeSql(parentNo_, typeNo, edtOptionNo_->text(), edtOptionType_->text());
     const int customCount =
-        ReadSingleValue(QStringLiteral("TfrmOtcoptionAddTemplate_GetOptionCustom_sql:"),
-                        QStringLiteral("select count(*) as customcount from totcoptionwarrantypecustom where "
-                                       "l_warrant_type_no =  ") +
-                            QString::number(typeNo),
-                        QStringLiteral("customcount"), QStringLiteral("获取期权自定义属性失败"))
-            .toInt();
+        otc::data::readCount(customPropertiesCountSql(typeNo), QStringLiteral("customcount"),
+                             ReadReport::box(QStringLiteral("TfrmOtcoptionAddTemplate_GetOptionCustom_sql:"),
+                                             QStringLiteral("获取期权自定义属性失败")))
+            .valueOr(0);  // a failed count has been reported; the properties are then inserted
     batch +=
         customCount > 0 ? updatePropertiesSql(typeNo, properties) : insertPropertiesSql(typeNo, properties);
 
@@ -438,10 +405,10 @@ void TfrmOtcoptionAddTemplate::confirm() {
         w.kind = kind;
         w.excel = frmFormula_->excelText(kind);
         w.oracle = frmFormula_->oracleText(kind);
-        if (kind == 5 || kind == 6)
+        if (kind == codes::FormulaYieldSecondStage || kind == codes::FormulaYieldThirdStage)
             w.write = frmFormula_->isRowShown(kind) && both(kind);
-        else if (kind == 1)
-            w.write = boxes_.value(9)->isChecked() && both(kind);
+        else if (kind == codes::FormulaExerciseMonitoring)
+            w.write = boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked() && both(kind);
         else
             w.write = true;
         kinds << w;
@@ -451,14 +418,14 @@ void TfrmOtcoptionAddTemplate::confirm() {
     // 6. Run it; a failure keeps the dialog open with everything entered.
     if (add) {
         otc::log::Trace(5, QStringLiteral("新增期权类型SQL:") + batch);
-        if (!ExecuteSql(batch)) {
+        if (!otc::data::ExecuteSql(batch)) {
             AppMsgStop(QStringLiteral("新增期权类型失败!"));
             return;
         }
         AppMsgBox(QStringLiteral("新增期权类型成功"));
     } else {
         otc::log::Trace(5, QStringLiteral("修改期权类型SQL:") + batch);
-        if (!ExecuteSql(batch)) {
+        if (!otc::data::ExecuteSql(batch)) {
             AppMsgBox(QStringLiteral("修改期权类型失败"));
             return;
         }
@@ -485,7 +452,7 @@ void TfrmOtcoptionAddTemplate::removeUnconfirmed() {
     if (newNo_ < 0) return;
     const QString batch = cancelNewTypeBatch(newNo_);
     otc::log::Trace(5, QStringLiteral("取消新增和复制,删除SQL:") + batch);
-    ExecuteSql(batch);
+    otc::data::ExecuteSql(batch);
 }
 
 }  // namespace otc::templates

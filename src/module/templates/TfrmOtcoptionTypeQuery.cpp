@@ -9,10 +9,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "codes/Codes.h"
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
+#include "module/data/Reads.h"
 #include "module/frame/Settings.h"
 #include "module/log/Log.h"
 #include "module/templates/TypeSql.h"
@@ -127,29 +129,22 @@ void TfrmOtcoptionTypeQuery::showEvent(QShowEvent* event) {
 
 void TfrmOtcoptionTypeQuery::fillList(otc::controls::Tkwcheckcombo* list, const QString& tag,
                                       const QString& sql) {
-    otc::log::Trace(5, tag + sql);
-    try {
-        otc::db::TKWQuery q(kwGetDbName());
-        q.setSql(sql);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
+    const auto read = otc::data::readRows(
+        sql,
+        [list](const otc::db::TKWQuery& q) {
             list->addItem(q.fieldByName(QStringLiteral("vc_warrant_code")).asString() + u'|' +
                           q.fieldByName(QStringLiteral("vc_warrant_name")).asString());
-    } catch (const std::exception& e) {
-        const QString message = otc::db::errorMessage(e);
-        list->clearItems();
-        otc::log::Trace(0,
-                        QStringLiteral("加载期权类型失败") + message + QStringLiteral(" The Sql is:") + sql);
-    }
+        },
+        otc::data::ReadReport::trace(tag, QStringLiteral("加载期权类型失败")));
+    if (read.failed()) list->clearItems();
 }
 
 void TfrmOtcoptionTypeQuery::prepare() {
     const QSignalBlocker block(cbType_);
     cbType_->clearItems();
     cbProperty_->clearItems();
-    for (const char* item :
-         {"1|观察日", "2|行权价格", "4|合约价格", "5|合约乘数", "7|多段收益率", "8|提前终止", "9|行权监控"})
-        cbProperty_->addItem(QString::fromUtf8(item));
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties)
+        if (p.offered()) cbProperty_->addItem(QString::number(p.digit) + u'|' + QString::fromUtf8(p.caption));
     fillList(cbType_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionMsg_sql:"),
              QStringLiteral("select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
                             "where t.l_warrant_type_parent_no = -1 order by t.l_warrant_type_no"));

@@ -1,5 +1,7 @@
 #include "module/templates/TypeSql.h"
 
+#include "codes/Codes.h"
+
 namespace otc::templates {
 
 namespace {
@@ -9,20 +11,17 @@ QString n(qint64 value) { return QString::number(value); }
 // The kind as it stands in the statements: its digit in quotes.
 QString kindText(int kind) { return u'\'' + QString::number(kind) + u'\''; }
 
-const char* const kListSelect =
-    "select a.vc_warrant_code,\n"
-    "       a.vc_warrant_name,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '1')),'0') as watch_date,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '2')),'0') as exercise_price,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '3')),'0') as profit_ratio,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '4')),'0') as report_price,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '5')),'0') as multiple,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '6')),'0') as en_balance,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '7')),'0') as mult_profit_ratio,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '8')),'0') as early_end,\n"
-    "       nvl(to_char(instr(b.vc_property_types, '9')),'0') as exercise_watch,\n"
-    "       a.c_status,a.l_warrant_type_no\n"
-    "  from totcoptionwarrantype a, totcoptionwarrantypecustom b\n";
+// The template list's select: one "0"-or-position column per property.
+QString listSelect() {
+    QString sql = QStringLiteral("select a.vc_warrant_code,\n       a.vc_warrant_name,\n");
+    for (const codes::TemplateProperty& p : codes::kTemplateProperties)
+        sql += QStringLiteral("       nvl(to_char(instr(b.vc_property_types, '%1')),'0') as %2,\n")
+                   .arg(p.digit)
+                   .arg(QLatin1String(p.column));
+    return sql + QStringLiteral(
+                     "       a.c_status,a.l_warrant_type_no\n"
+                     "  from totcoptionwarrantype a, totcoptionwarrantypecustom b\n");
+}
 
 }  // namespace
 
@@ -53,8 +52,31 @@ QString numberList(const QStringList& numbers) {
     return out.join(u',');
 }
 
+QString typeTreeSql() {
+    return QStringLiteral(
+        "select t.l_warrant_type_parent_no,\n"
+        "       t.l_warrant_type_no,\n"
+        "       t.vc_warrant_code,\n"
+        "       t.vc_warrant_name\n"
+        "  from totcoptionwarrantype t\n"
+        "  where t.c_status = '1'\n"
+        " order by t.l_warrant_type_parent_no asc,t.l_warrant_type_no asc");
+}
+
+QString contractCountSql(const QString& numbers) {
+    return QStringLiteral(
+               "select count(*) as optioncount from totcoptionregister where l_warrant_type_no in (") +
+           numbers + u')';
+}
+
+QString templateContractCountSql(const QString& typeNo) {
+    return QStringLiteral(
+               "select count(*) as optioncount from totcoptionregister where l_warrant_type_no = ") +
+           numberList({typeNo});
+}
+
 QString typeListSql(const QString& numbers) {
-    return QString::fromUtf8(kListSelect) + QStringLiteral(" where a.l_warrant_type_no in ( ") + numbers +
+    return listSelect() + QStringLiteral(" where a.l_warrant_type_no in ( ") + numbers +
            QStringLiteral(
                ")\n   and a.l_warrant_type_parent_no <> -1\n   and a.l_warrant_type_no = "
                "b.l_warrant_type_no");
@@ -63,7 +85,7 @@ QString typeListSql(const QString& numbers) {
 QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, const QString& templateCodes,
                      int* itemCount) {
     QString sql =
-        QString::fromUtf8(kListSelect) +
+        listSelect() +
         QStringLiteral(
             " where a.l_warrant_type_no = b.l_warrant_type_no\n   and a.l_warrant_type_parent_no <> -1");
     if (!parentCodes.isEmpty())
@@ -131,17 +153,26 @@ QString formulaKindName(int kind) {
 }
 
 const QList<int>& formulaDrawOrder() {
-    static const QList<int> order{2, 3, 4, 5, 6, 1};
+    using namespace codes;
+    static const QList<int> order{FormulaOptionFee,        FormulaYield,           FormulaReturnAmount,
+                                  FormulaYieldSecondStage, FormulaYieldThirdStage, FormulaExerciseMonitoring};
     return order;
 }
 
 const QList<int>& formulaWriteOrder() {
-    static const QList<int> order{2, 4, 3, 5, 6, 1};
+    using namespace codes;
+    static const QList<int> order{FormulaOptionFee,        FormulaReturnAmount,    FormulaYield,
+                                  FormulaYieldSecondStage, FormulaYieldThirdStage, FormulaExerciseMonitoring};
     return order;
 }
 
 const QList<int>& editorPropertyDigits() {
-    static const QList<int> digits{1, 2, 4, 5, 7, 8, 9};
+    static const QList<int> digits = [] {
+        QList<int> out;
+        for (const codes::TemplateProperty& p : codes::kTemplateProperties)
+            if (p.offered()) out << p.digit;
+        return out;
+    }();
     return digits;
 }
 
@@ -291,7 +322,9 @@ QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap
         const FormulaWrite* entry = nullptr;
         for (const FormulaWrite& k : kinds)
             if (k.kind == kind) entry = &k;
-        const bool optional = kind == 5 || kind == 6 || kind == 1;
+        const bool optional = kind == codes::FormulaYieldSecondStage ||
+                              kind == codes::FormulaYieldThirdStage ||
+                              kind == codes::FormulaExerciseMonitoring;
         const bool write = entry && (entry->write || !optional);
         const bool isLinked = linked.contains(kind);
         if (write) {
@@ -332,6 +365,53 @@ QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap
         }
     }
     return batch;
+}
+
+QString nextTypeNoSql() {
+    return QStringLiteral("select seqotcoptwarranttypeno.nextval as warranttypeno from dual ");
+}
+
+QString nextFormulaNoSql() {
+    return QStringLiteral("select seqotcoptformulano.nextval as formulano from dual ");
+}
+
+QString typePropertiesSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select vc_property_types from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+           n(typeNo);
+}
+
+QString templateFormulasSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select a.c_cal_field_type, a.vc_formula_oralce, a.vc_formula_caption\n"
+               "  from totcoptionformula a, totcoptionlinkformula b\n"
+               " where a.l_formula_no = b.l_formula_no\n"
+               "   and b.l_warrant_type_no = ") +
+           n(typeNo) + QStringLiteral("\n   and b.l_serial_modify = -1");
+}
+
+QString paramNoByNameSql(const QString& name) {
+    return QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
+}
+
+QString typeCountSql(const QString& column, const QString& value) {
+    // Only the two name columns are compared; anything else would change the statement.
+    const QString field = column == QLatin1String("vc_warrant_name") ? QStringLiteral("vc_warrant_name")
+                                                                     : QStringLiteral("vc_warrant_code");
+    return QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") + field +
+           QStringLiteral(" = ") + sqlText(value);
+}
+
+QString linkedTemplateFormulasSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select c_cal_field_type,l_formula_no from totcoptionlinkformula where l_warrant_type_no = ") +
+           n(typeNo) + QStringLiteral(" and l_contract_no = -1 and l_serial_modify = -1");
+}
+
+QString customPropertiesCountSql(qint64 typeNo) {
+    return QStringLiteral(
+               "select count(*) as customcount from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
+           n(typeNo);
 }
 
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo) {

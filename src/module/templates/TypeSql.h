@@ -18,7 +18,14 @@ QString quotedList(const QStringList& items);
 // number are dropped, so a list text can never carry anything but numbers.
 QString numberList(const QStringList& numbers);
 
-// ---- the template list -----------------------------------------------------------------
+// ---- the type tree and the template list -------------------------------------------------
+// The valid types, parents first, for the workspace's tree.
+QString typeTreeSql();
+// The contracts of the types among the numbers (a comma-separated number list),
+// counted as optioncount; one number is compared with "=" as the template
+// actions send it, several with "in".
+QString contractCountSql(const QString& numbers);
+QString templateContractCountSql(const QString& typeNo);
 // The list of the templates among the numbers (a comma-separated number list).
 QString typeListSql(const QString& numbers);
 // The query of the type query dialog's conditions: quoted top-level codes,
@@ -75,6 +82,20 @@ struct FormulaWrite {
 // that is linked but not written. linked: kind -> linked formula number.
 QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap<int, qint64>& linked,
                      const QMap<int, qint64>& newFormulaNos);
+
+// The editor's reads: new numbers from the sequences (warranttypeno, formulano),
+// a type's property digits, its template formulas, a parameter's number by name,
+// the types whose code or name (column vc_warrant_code or vc_warrant_name) is
+// the value (optioncount), the formulas linked to a template, and whether a type
+// has its property row (customcount).
+QString nextTypeNoSql();
+QString nextFormulaNoSql();
+QString typePropertiesSql(qint64 typeNo);
+QString templateFormulasSql(qint64 typeNo);
+QString paramNoByNameSql(const QString& name);
+QString typeCountSql(const QString& column, const QString& value);
+QString linkedTemplateFormulasSql(qint64 typeNo);
+QString customPropertiesCountSql(qint64 typeNo);
 
 // ---- template parameters -------------------------------------------------------------------
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo);

@@ -4,13 +4,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 
 #include "common/TestEnv.h"
 #include "host/controls/ControlKind.h"
 #include "host/controls/Selectors.h"
+#include "host/controls/TKWCHECKBOX.h"
 #include "host/controls/TKWCOMBOBOX.h"
 #include "host/controls/TKWDATETIMEPICKER.h"
 #include "host/controls/TKWEDIT.h"
+#include "host/controls/TPanel.h"
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 
@@ -165,14 +168,47 @@ TEST(TKWDATETIMEPICKER, NumbersTickAndInvalidInput) {
     EXPECT_EQ(picker.dateInt(), 20240615);
 }
 
-TEST(ControlKind, BareUpperCaseClassNames) {
+TEST(ControlKind, EachControlClassCarriesItsKind) {
+    TKWEDIT edit;
+    TKWCOMBOBOX combo;
     Tkwcheckcombo tick;
+    TKWDATETIMEPICKER picker;
+    TKWCHECKBOX box;
+    TPanel panel;
     TFUNDCOMBOX fund;
+    TCOMBICOMBOX combi;
     TTradeRivalCombox rival;
-    EXPECT_EQ(controlKind(&tick), "TKWCHECKCOMBO");
-    EXPECT_EQ(controlKind(&fund), "TFUNDCOMBOX");
-    EXPECT_EQ(controlKind(&rival), "TTRADERIVALCOMBOX");
-    EXPECT_EQ(controlKind(nullptr), QString());
+    TSTOCKCODECOMBOX stock;
+    TDICTIONARYCOMBOX dictionary;
+    OperatorSelector operators;
+    QLineEdit plain;
+    const struct {
+        const QObject* control;
+        const char* kind;
+        const char* parentKind;
+    } cases[] = {
+        {&edit, "TKWEDIT", ""},
+        {&combo, "TKWCOMBOBOX", ""},
+        {&tick, "TKWCHECKCOMBO", ""},
+        {&picker, "TKWDATETIMEPICKER", ""},
+        {&box, "TKWCHECKBOX", ""},
+        {&panel, "TPANEL", ""},
+        {&fund, "TFUNDCOMBOX", "TKWCHECKCOMBO"},
+        {&combi, "TCOMBICOMBOX", "TKWCHECKCOMBO"},
+        {&rival, "TTRADERIVALCOMBOX", "TKWCHECKCOMBO"},
+        {&stock, "TSTOCKCODECOMBOX", "TKWCHECKCOMBO"},
+        {&dictionary, "TDICTIONARYCOMBOX", "TKWCHECKCOMBO"},
+        // a class naming no kind of its own has its nearest ancestor's
+        {&operators, "TKWCHECKCOMBO", "TKWCHECKCOMBO"},
+        {&plain, "", ""},
+        {nullptr, "", ""},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.control ? c.control->metaObject()->className() : "nullptr";
+        EXPECT_EQ(controlKind(c.control), QLatin1String(c.kind)) << name;
+        EXPECT_EQ(parentControlKind(c.control), QLatin1String(c.parentKind)) << name;
+    }
+    EXPECT_EQ(conditionKind<TFUNDCOMBOX>(), controlKind(&fund));
     fund.setConditionKey("a.l_fund_id");
     EXPECT_EQ(conditionKeyOf(&fund), "a.l_fund_id");
 }

@@ -7,14 +7,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "common/TestEnv.h"
 #include "host/controls/DBGridModel.h"
 #include "host/controls/DataGrid.h"
+#include "host/controls/GridMenu.h"
 #include "host/controls/GridParts.h"
 #include "host/controls/GridPrinter.h"
 #include "host/db/TKWQuery.h"
@@ -150,6 +154,30 @@ TEST_F(GridTest, SaveToFileAsksForThePathAndReportsTheOutcome) {
                       P::chosen(env().dir() + "/no/such/dir/x.csv"));
     prompter().expectContaining(otc::host::PromptKind::Warning, "文件保存失败");
     EXPECT_FALSE(grid->saveToFile());
+}
+
+// The context menu's exports write the file of their kind and tell the page, which logs it.
+TEST_F(GridTest, ContextMenuExportsWriteTheirKindOfFile) {
+    open("where id < 3");
+    using P = otc::host::testing::ScriptedPrompter;
+    QSignalSpy saved(grid, &DataGrid::savedToFile);
+    std::unique_ptr<QMenu> menu(createGridMenu(grid));
+    const auto action = [&](const QString& text) {
+        for (QAction* a : menu->actions())
+            if (a->text() == text) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(action("打印预览"), nullptr);
+    prompter().expect(otc::host::PromptKind::SaveFile, QString(), P::chosen(env().dir() + "/menu"));
+    action("导出CSV")->trigger();
+    prompter().expect(otc::host::PromptKind::SaveFile, QString(), P::chosen(env().dir() + "/menu.xlsx"));
+    action("导出Excel")->trigger();
+    prompter().expect(otc::host::PromptKind::SaveFile, QString(), P::cancelled());
+    action("导出Excel")->trigger();
+    ASSERT_EQ(saved.count(), 2);
+    EXPECT_EQ(saved[0][0].toString(), env().dir() + "/menu.csv");
+    EXPECT_TRUE(QFile::exists(env().dir() + "/menu.csv"));
+    EXPECT_TRUE(QFile::exists(env().dir() + "/menu.xlsx"));
 }
 
 TEST_F(GridTest, SelectedRowsComeInSelectionOrder) {
@@ -300,7 +328,7 @@ TEST_F(GridTest, PrintsToPdfOnSeveralPortraitPages) {
 
     // The preview goes through the modal runner.
     bool previewed = false;
-    modals().on("QPrintPreviewDialog", [&](QDialog* d) {
+    modals().on<QPrintPreviewDialog>([&](QDialog* d) {
         previewed = true;
         d->reject();
     });

@@ -2,20 +2,31 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "host/core/HostFunctions.h"
 #include "host/core/ModalRunner.h"
+#include "host/core/Prompter.h"
 #include "host/core/ServiceBus.h"
 #include "host/testing/ScriptedModalRunner.h"
 
 using otc::host::testing::ScriptedModalRunner;
 
 namespace {
+
+class TfrmInner : public QDialog {
+    Q_OBJECT
+  public:
+    using QDialog::QDialog;
+};
 
 // A form that opens a second one from its button, as the module's dialogs do.
 class TfrmOuter : public QDialog {
@@ -28,8 +39,7 @@ class TfrmOuter : public QDialog {
         layout->addWidget(edit);
         layout->addWidget(open);
         connect(open, &QPushButton::clicked, this, [this] {
-            QDialog inner(this);
-            inner.setObjectName("TfrmInner");
+            TfrmInner inner(this);
             innerResult = otc::host::showModal(&inner);
         });
     }
@@ -56,29 +66,29 @@ class ModalRunnerFixture : public ::testing::Test {
 };
 
 TEST_F(ModalRunnerFixture, HandlersDriveNestedFormsByClass) {
-    runner.on("TfrmOuter", [](QDialog* d) {
-        auto* f = static_cast<TfrmOuter*>(d);
+    runner.on<TfrmOuter>([](TfrmOuter* f) {
         EXPECT_TRUE(f->shownBeforeHandler);
         f->edit->setText("abc");
         f->open->click();
         f->accept();
     });
-    runner.on("TfrmInner", [](QDialog* d) { d->done(7); });
+    runner.on<TfrmInner>([](QDialog* d) { d->done(7); });
     TfrmOuter outer;
     EXPECT_EQ(otc::host::showModal(&outer), QDialog::Accepted);
     EXPECT_EQ(outer.innerResult, 7);
     EXPECT_EQ(outer.edit->text(), "abc");
     EXPECT_FALSE(outer.isVisible());
-    EXPECT_EQ(runner.shown(), QStringList({"TfrmOuter", "TfrmInner"}));
+    EXPECT_EQ(runner.shown(),
+              (QList<const QMetaObject*>{&TfrmOuter::staticMetaObject, &TfrmInner::staticMetaObject}));
 }
 
 TEST_F(ModalRunnerFixture, FormLeftOpenIsRejectedAndUnhandledFormFails) {
-    runner.on("TfrmOuter", [](QDialog*) {});
+    runner.on<TfrmOuter>([](QDialog*) {});
     TfrmOuter outer;
     EXPECT_EQ(otc::host::showModal(&outer), QDialog::Rejected);
     EXPECT_FALSE(outer.isVisible());
 
-    runner.remove("TfrmOuter");
+    runner.remove<TfrmOuter>();
     TfrmOuter again;
     int result = -1;
     EXPECT_NONFATAL_FAILURE(result = otc::host::showModal(&again), "TfrmOuter");
@@ -111,5 +121,28 @@ TEST(ServiceBus, RegisteredServicesAnswerAndFailuresStayInside) {
 }
 
 }  // namespace
+
+// The real yes/no box: Enter presses the question's default button, which is no for the
+// questions before a destructive step.
+TEST(QtPrompter, EnterAnswersTheDefaultButtonOfTheQuestion) {
+    otc::host::setPrompter(nullptr);
+    struct Case {
+        int (*question)(const QString&);
+        QString defaultText;
+        int answer;
+    };
+    for (const Case& c : {Case{&AppMsgYesNo, QStringLiteral("是(&Y)"), 1},
+                          Case{&AppMsgYesNoDefaultNo, QStringLiteral("否(&N)"), 2}}) {
+        QString shownDefault;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(c.question(QStringLiteral("删除吗？")), c.answer);
+        EXPECT_EQ(shownDefault, c.defaultText);
+    }
+}
 
 #include "seams_test.moc"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "common/ContractListStatement.h"
 #include "host/db/TKWQuery.h"
+#include "module/contracts/ContractStatements.h"
 
 using namespace otc::db;
 using otc::db::testing::Fixture;
@@ -39,7 +39,7 @@ class StatementsTest : public ::testing::Test {
 };
 
 const QString kContractList =
-    otc::test::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
+    otc::contracts::contractEntryList(QStringLiteral("2,77"), QStringLiteral(" order by a.l_contract_no"));
 
 TEST_F(StatementsTest, ContractListKeepsContractsWithoutRivalFundCombinationOrType) {
     const ResultSet rs = fx.db->query(kContractList);
@@ -200,6 +200,42 @@ TEST_F(StatementsTest, SequencesCountUpInSelectsAndInserts) {
         EXPECT_TRUE(e.message().contains("ORA-02289")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("SEQNOSUCH")) << e.message().toStdString();
     }
+}
+
+TEST_F(StatementsTest, ASequenceThatCannotGiveANewNumberRaisesAtOnce) {
+    const struct {
+        const char* value;
+        const char* increment;
+        const char* error;
+    } cases[] = {
+        {"9223372036854775807", "1", "ORA-08004: sequence SEQGENERAL.NEXTVAL exceeds MAXVALUE"},
+        {"9223372036854775800", "10", "exceeds MAXVALUE"},
+        {"-9223372036854775807", "-5", "goes below MINVALUE"},
+        {"9.5e19", "1", "exceeds MAXVALUE"},  // a value already beyond the column's integers
+        {"1001", "0", "ORA-04002"},
+    };
+    for (const auto& c : cases) {
+        fx.db->execute(QStringLiteral("update otc_sequence set value = %1, increment = %2 where name = "
+                                      "'seqgeneral'")
+                           .arg(c.value, c.increment));
+        const QString before = rowsOf(fx.db->query("select value, increment from otc_sequence where name = "
+                                                   "'seqgeneral'"))
+                                   .join(',');
+        try {
+            fx.db->query("select seqgeneral.nextval from dual");
+            ADD_FAILURE() << c.value << "+" << c.increment << " gave a number";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(c.error)) << e.message().toStdString();
+        }
+        EXPECT_EQ(rowsOf(fx.db->query("select value, increment from otc_sequence where name = 'seqgeneral'"))
+                      .join(','),
+                  before);
+    }
+    // One step below the end still counts.
+    fx.db->execute(
+        "update otc_sequence set value = 9223372036854775806, increment = 1 where name = 'seqgeneral'");
+    EXPECT_EQ(fx.db->query("select seqgeneral.nextval from dual").rows.at(0).at(0).toLongLong(),
+              9223372036854775807LL);
 }
 
 TEST_F(StatementsTest, BlockCommitsWhollyOrLeavesNothing) {

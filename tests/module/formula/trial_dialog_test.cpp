@@ -111,7 +111,7 @@ TEST_F(TrialDialog, CalculateShowsProcessAndResult) {
 
 TEST_F(TrialDialog, OpensModallyWithItsCaptionAndCloses) {
     bool handled = false;
-    modals().on("otc::formula::TfrmOtcoptionTrial", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionTrial>([&](QDialog* d) {
         handled = true;
         auto* form = static_cast<TfrmOtcoptionTrial*>(d);
         EXPECT_EQ(form->windowTitle(), QString::fromUtf8("试算"));

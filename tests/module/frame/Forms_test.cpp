@@ -107,13 +107,13 @@ TEST_F(FormsTest, NestedDialogIsOwnedByTheOpenerAndHandleIsRestored) {
         WId idA = 0, idB = 0;
         QWidget* ownerOfA = &b;
         QWidget* ownerOfB = nullptr;
-        modals().on("TestDialogA", [&](QDialog* d) {
+        modals().on<TestDialogA>([&](QDialog* d) {
             inA = qgetenv("G_HANDLE");
             ownerOfA = d->parentWidget();
             idA = d->internalWinId();
             b.ShowModal();
         });
-        modals().on("TestDialogB", [&](QDialog* d) {
+        modals().on<TestDialogB>([&](QDialog* d) {
             inB = qgetenv("G_HANDLE");
             idB = d->internalWinId();
             ownerOfB = d->parentWidget();
@@ -137,7 +137,7 @@ TEST_F(FormsTest, NestedDialogIsOwnedByTheOpenerAndHandleIsRestored) {
 TEST_F(FormsTest, HandleIsRestoredWhenShowingFails) {
     qputenv("G_HANDLE", "0");
     TestDialogA a;
-    modals().on("TestDialogA", [](QDialog*) { throw std::runtime_error("show failed"); });
+    modals().on<TestDialogA>([](QDialog*) { throw std::runtime_error("show failed"); });
     EXPECT_THROW(a.ShowModal(), std::runtime_error);
     EXPECT_EQ(qgetenv("G_HANDLE"), QByteArray("0"));
     a.hide();
@@ -431,7 +431,7 @@ TEST_F(FormsTest, ActionGuardNeedsAShownPageAndNoModalDialog) {
     EXPECT_TRUE(w.entry->actionAllowed(true));
     TestDialogA dialog;
     bool duringDialog = true;
-    modals().on("TestDialogA", [&](QDialog* d) {
+    modals().on<TestDialogA>([&](QDialog* d) {
         d->setModal(true);
         d->activateWindow();
         QApplication::processEvents();

@@ -62,12 +62,14 @@ class WriterTest : public ::testing::Test {
     }
 
     std::unique_ptr<TkwWriteLogEx> make(double limitMb = 200, const QString& name = "Svc",
-                                        std::function<void(const QString&)> beforeFormat = {}) {
+                                        std::function<void(const QString&)> beforeFormat = {},
+                                        qint64 queueLimitBytes = 0) {
         TkwWriteLogEx::Hooks hooks;
         hooks.nowMs = [this] { return now.load(); };
         hooks.tickMs = [this] { return tick.load(); };
         hooks.hostExePath = exe;
         hooks.beforeFormat = std::move(beforeFormat);
+        hooks.queueLimitBytes = queueLimitBytes;
         return std::make_unique<TkwWriteLogEx>(name, "", limitMb, logs, hooks);
     }
 
@@ -286,6 +288,82 @@ TEST_F(WriterTest, DestructionWritesWhatIsStillQueued) {
     for (const QString& t : texts) {
         const int thread = t.section('-', 0, 0).toInt();
         EXPECT_EQ(t.section('-', 1).toInt(), next[thread]++) << t.toStdString();
+    }
+}
+
+// While the writer thread is held at its first entry, `count` lines go to
+// sub-file "A" under a small queue limit; then the writer is let go.
+struct StalledBurst {
+    QStringList lines;  // of the sub-file
+    QStringList notes;  // of the file without sub-name
+};
+
+static QString burstLine(int i) { return QString("line %1 ").arg(i, 4, 10, QChar('0')) + QString(80, 'x'); }
+
+TEST_F(WriterTest, PastTheQueueLimitLinesAreDroppedAndCountedInOneLine) {
+    constexpr qint64 kLimit = 16 * 1024;
+    int run = 0;
+    auto burst = [&](int count, auto&& afterwards) {
+        std::atomic<bool> released{false};
+        const QString name = QString("B%1").arg(run++);
+        auto log = make(
+            200, name,
+            [&](const QString&) {
+                while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            kLimit);
+        // Callers never wait for room: this returns with the writer still held.
+        for (int i = 0; i < count; ++i) log->write(burstLine(i), "A", 0);
+        released = true;
+        EXPECT_TRUE(log->flush(5000));
+        afterwards(*log);
+        EXPECT_TRUE(log->flush(5000));
+        return StalledBurst{textsOf(file(name + "_A_2026-12-22")), textsOf(file(name + "_2026-12-22"))};
+    };
+
+    const StalledBurst over = burst(500, [](TkwWriteLogEx& log) { log.write("after", "A", 0); });
+    const qsizetype kept = over.lines.size() - 1;
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, 500);
+    QStringList expected;
+    for (int i = 0; i < kept; ++i) expected << burstLine(i);
+    expected << "after";  // taken again once the queue has drained
+    EXPECT_EQ(over.lines, expected);
+    EXPECT_EQ(over.notes, QStringList{QString("[E] 日志队列已满, 丢弃了 %1 行日志").arg(500 - kept)});
+
+    // As many lines as fitted before all fit again: nothing is lost below the limit.
+    const StalledBurst under = burst(int(kept), [](TkwWriteLogEx&) {});
+    expected.removeLast();
+    EXPECT_EQ(under.lines, expected);
+    EXPECT_EQ(under.notes, QStringList{});
+}
+
+TEST_F(WriterTest, BurstsOfManyPassesArriveWholeAndInOrder) {
+    const struct {
+        int callers;
+        int perCaller;
+    } cases[] = {{1, 25000}, {4, 6000}, {16, 1500}};
+    int run = 0;
+    for (const auto& c : cases) {
+        const QString name = QString("M%1").arg(run++);
+        auto log = make(200, name);
+        std::vector<std::thread> callers;
+        for (int t = 0; t < c.callers; ++t) {
+            callers.emplace_back([&log, &c, t] {
+                for (int i = 0; i < c.perCaller; ++i) log->write(QString("%1-%2").arg(t).arg(i));
+            });
+        }
+        for (auto& t : callers) t.join();
+        ASSERT_TRUE(log->flush(20000));
+        const QStringList texts = textsOf(file(name + "_2026-12-22"));
+        EXPECT_EQ(texts.size(), c.callers * c.perCaller) << c.callers;
+        std::vector<int> next(size_t(c.callers), 0);
+        int outOfOrder = 0;
+        for (const QString& t : texts) {
+            const int caller = t.section('-', 0, 0).toInt();
+            if (t.section('-', 1).toInt() != next[size_t(caller)]++) ++outOfOrder;
+        }
+        EXPECT_EQ(outOfOrder, 0) << c.callers;
     }
 }
 

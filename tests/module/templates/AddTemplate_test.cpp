@@ -25,7 +25,6 @@ using namespace otc::templates::testing;
 
 namespace {
 
-const char* const kEditor = "otc::templates::TfrmOtcoptionAddTemplate";
 const QString kFeeExcel = QString::fromUtf8("{名义本金}*{期权费率}");
 const QString kReturnExcel = QString::fromUtf8("{名义本金}*{年化系数}*{参与率}*{预期年化收益率}");
 
@@ -67,7 +66,7 @@ TEST_F(AddTemplate, TopLevelTypeStartsWithDefaultsAndNeedsItsYield) {
     TfrmOtcoptionTypeMain form;
     form.show();
     qint64 newNo = -1;
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         EXPECT_EQ(e->windowTitle(), QString::fromUtf8("自定义模板"));
         newNo = e->newTypeNo();
@@ -131,7 +130,7 @@ TEST_F(AddTemplate, TemplateUnderATypeStartsWithTheParentsSet) {
     form.show();
     clickNode(form.tree(), "TST");
     qint64 newNo = -1;
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         newNo = e->newTypeNo();
         EXPECT_EQ(e->parentNo(), 50);
@@ -179,7 +178,7 @@ TEST_F(AddTemplate, CopyTakesEverythingOfTheSource) {
     form.show();
     clickNode(form.tree(), "A01");
     qint64 newNo = -1;
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         newNo = e->newTypeNo();
         EXPECT_EQ(e->mode(), "1");
@@ -225,7 +224,7 @@ TEST_F(AddTemplate, CopyTakesEverythingOfTheSource) {
 
 TEST_F(AddTemplate, ModifyKeepsCodeAndNameAndChecksNoUniqueness) {
     bool accepted = false;
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         EXPECT_EQ(e->codeEdit()->text(), "A02");
         EXPECT_EQ(e->newTypeNo(), -1);
@@ -254,7 +253,7 @@ TEST_F(AddTemplate, ModifyKeepsCodeAndNameAndChecksNoUniqueness) {
 }
 
 TEST_F(AddTemplate, UntickingOptionalPropertiesDeletesTheirFormulas) {
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         otc::formula::TfrmOtcoptionFormula* panel = e->formulaPanel();
         EXPECT_EQ(e->height(), 768);
@@ -279,7 +278,7 @@ TEST_F(AddTemplate, UntickingOptionalPropertiesDeletesTheirFormulas) {
 }
 
 TEST_F(AddTemplate, HeightFollowsTheOptionalRows) {
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         otc::formula::TfrmOtcoptionFormula* panel = e->formulaPanel();
         EXPECT_EQ(e->height(), 588);
@@ -319,7 +318,7 @@ TEST_F(AddTemplate, TickedExerciseWatchShowsItsRowAtOpen) {
     } cases[] = {{50, "", "0"}, {50, "52", "1"}, {50, "52", "2"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        modals().on(kEditor, [&](QDialog* d) {
+        modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
             TfrmOtcoptionAddTemplate* e = editorOf(d);
             EXPECT_TRUE(e->propertyBox(9)->isChecked());
             EXPECT_TRUE(e->formulaPanel()->isRowShown(1));
@@ -332,7 +331,7 @@ TEST_F(AddTemplate, TickedExerciseWatchShowsItsRowAtOpen) {
 }
 
 TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);
         // Both fields are required; blanks do not count.
         const struct {
@@ -388,14 +387,13 @@ TEST_F(AddTemplate, EndingAnAddWithoutConfirmRemovesWhatItCreated) {
     for (End end : {End::Cancel, End::CloseButton, End::Untouched}) {
         SCOPED_TRACE(int(end));
         qint64 newNo = -1;
-        modals().on(kEditor, [&](QDialog* d) {
+        modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
             TfrmOtcoptionAddTemplate* e = editorOf(d);
             newNo = e->newTypeNo();
             EXPECT_EQ(links(newNo).size(), 3);
             if (end == End::Cancel) {
                 // A link added through 参数设置 goes too.
-                modals().on(
-                    "otc::templates::TfrmOtcModifyPapam",
+                modals().on<otc::templates::TfrmOtcModifyPapam>(
                     [&](QDialog* p) {
                         auto* params = static_cast<TfrmOtcModifyPapam*>(p);
                         QTreeWidget* all = params->allTree();
@@ -432,7 +430,8 @@ TEST_F(AddTemplate, EndingAnAddWithoutConfirmRemovesWhatItCreated) {
 }
 
 TEST_F(AddTemplate, CancelOfAModifyDeletesNothing) {
-    modals().on(kEditor, [&](QDialog* d) { press(editorOf(d)->cancelButton()); });
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
+        [&](QDialog* d) { press(editorOf(d)->cancelButton()); });
     EXPECT_FALSE(
         TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "2", QString::fromUtf8("测试模板")));
     EXPECT_EQ(formulas(51).size(), 6);

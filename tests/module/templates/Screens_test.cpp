@@ -40,18 +40,15 @@ class Screens : public TemplatesTest {
 };
 
 TEST_F(Screens, EditorAndDialogs) {
-    modals().on(
-        "otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) { render(d, "AddTemplate_modify"); },
-        true);
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
+        [&](QDialog* d) { render(d, "AddTemplate_modify"); }, true);
     TfrmOtcoptionAddTemplate::Open(nullptr, 50, "51", "A01", "2", QString::fromUtf8("测试模板"));
-    modals().on(
-        "otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) { render(d, "AddTemplate_add"); }, true);
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) { render(d, "AddTemplate_add"); },
+                                                          true);
     TfrmOtcoptionAddTemplate::Open(nullptr, -1, QString(), QString(), "0", QString());
-    modals().on(
-        "otc::templates::TfrmOtcModifyPapam", [&](QDialog* d) { render(d, "ModifyPapam"); }, true);
+    modals().on<otc::templates::TfrmOtcModifyPapam>([&](QDialog* d) { render(d, "ModifyPapam"); }, true);
     TfrmOtcModifyPapam::Open(nullptr, "51");
-    modals().on(
-        "otc::templates::TfrmOtcoptionTypeQuery", [&](QDialog* d) { render(d, "TypeQuery"); }, true);
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>([&](QDialog* d) { render(d, "TypeQuery"); }, true);
     QString a, b, c;
     TfrmOtcoptionTypeQuery::Open(nullptr, a, b, c);
 }

@@ -93,8 +93,7 @@ TEST_F(TypeMain, ButtonsWithNothingOrTheRootSelected) {
         // 新增模板 opens the editor for a top-level type.
         qint64 parent = 0;
         QString mode;
-        modals().on(
-            "otc::templates::TfrmOtcoptionAddTemplate",
+        modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
             [&](QDialog* d) {
                 auto* editor = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d);
                 mode = editor->mode();
@@ -136,9 +135,8 @@ TEST_F(TypeMain, ClicksNarrowTheListAndLimitAdding) {
     // A top-level type is not counted: its attributes open although its templates have contracts.
     clickNode(form.tree(), "EXOTIC");
     QString mode;
-    modals().on("otc::templates::TfrmOtcoptionAddTemplate", [&](QDialog* d) {
-        mode = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d)->mode();
-    });
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
+        [&](QDialog* d) { mode = static_cast<otc::templates::TfrmOtcoptionAddTemplate*>(d)->mode(); });
     press(form, "修改模板属性");
     EXPECT_EQ(mode, "2");
 }
@@ -160,6 +158,7 @@ TEST_F(TypeMain, DeleteRefusedWithContractsAndTopLevelDeletedWithItsTemplates) {
     press(form, "删除模板");
     EXPECT_EQ(count("select count(*) from totcoptionwarrantype where l_warrant_type_no in (50,51,52)"), 3);
     EXPECT_EQ(probe.received, 0);
+    EXPECT_EQ(prompter().prompts().back().defaultButton, otc::host::ButtonNo);  // Enter deletes nothing
 
     const int demoFormulas = count("select count(*) from totcoptionformula where l_formula_no < 900");
     prompter().expectYes(PromptKind::YesNo, question);

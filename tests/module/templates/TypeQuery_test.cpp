@@ -22,8 +22,6 @@ using namespace otc::templates::testing;
 
 namespace {
 
-const char* const kQuery = "otc::templates::TfrmOtcoptionTypeQuery";
-
 class TypeQuery : public TemplatesTest {
   protected:
     QString stored(const char* key) { return kwGetOpConfig("OtcOption", key, "<none>"); }
@@ -50,8 +48,8 @@ struct Result {
 // Opens the dialog; the step works on it and presses a button.
 Result openQuery(otc::host::testing::ScriptedModalRunner& modals,
                  std::function<void(TfrmOtcoptionTypeQuery*)> step) {
-    modals.on(
-        kQuery, [step](QDialog* d) { step(static_cast<TfrmOtcoptionTypeQuery*>(d)); }, true);
+    modals.on<otc::templates::TfrmOtcoptionTypeQuery>(
+        [step](QDialog* d) { step(static_cast<TfrmOtcoptionTypeQuery*>(d)); }, true);
     Result r;
     r.ok = TfrmOtcoptionTypeQuery::Open(nullptr, r.types, r.properties, r.templates);
     return r;
@@ -129,8 +127,7 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     QPushButton* query = form.button(QString::fromUtf8("查询"));
 
     // Any of the properties matches; the first row is selected and its node highlighted.
-    modals().on(
-        kQuery,
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
         [](QDialog* d) {
             static_cast<TfrmOtcoptionTypeQuery*>(d)->propertyListBox()->setText("4,9");
             QTest::mouseClick(static_cast<TfrmOtcoptionTypeQuery*>(d)->okButton(), Qt::LeftButton);
@@ -144,8 +141,7 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     EXPECT_EQ(form.selectedCode(), "A02");
 
     // Types, templates (a quote in a code is data) and a property together.
-    modals().on(
-        kQuery,
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
         [](QDialog* d) {
             auto* q = static_cast<TfrmOtcoptionTypeQuery*>(d);
             q->typeList()->setText("TST");
@@ -158,8 +154,7 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     EXPECT_EQ(listCodes(form), QStringList({"A'Q"}));
 
     // No rows: the highlight stays.
-    modals().on(
-        kQuery,
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
         [](QDialog* d) {
             auto* q = static_cast<TfrmOtcoptionTypeQuery*>(d);
             q->typeList()->setText("VANILLA");
@@ -172,8 +167,7 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     EXPECT_EQ(form.tree()->currentItem(), findNode(form.tree(), "A'Q"));
 
     // A cancelled dialog lists every template, the cancelled one with its status.
-    modals().on(
-        kQuery,
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
         [](QDialog* d) {
             QTest::mouseClick(static_cast<TfrmOtcoptionTypeQuery*>(d)->cancelButton(), Qt::LeftButton);
         },

@@ -73,12 +73,11 @@ auto editor(UserRoad* test, const QString& code, const QString& name, QList<int>
         if (!name.isNull()) e->nameEdit()->setText(name);
         for (int digit : boxes) tick(e->propertyBox(digit));
         if (!parameter.isEmpty()) {
-            test->modals().on("otc::templates::TfrmOtcModifyPapam", addParameter(test, parameter), true);
+            test->modals().on<otc::templates::TfrmOtcModifyPapam>(addParameter(test, parameter), true);
             press(e->paramButton());
         }
         if (!yield.isEmpty()) {
-            test->modals().on(
-                "otc::formula::TfrmOtcoptionPapamset",
+            test->modals().on<otc::formula::TfrmOtcoptionPapamset>(
                 [=](QDialog* f) {
                     auto* formula = static_cast<otc::formula::TfrmOtcoptionPapamset*>(f);
                     formula->formulaBox()->clear();
@@ -141,10 +140,10 @@ TEST_F(UserRoad, TypeTemplateCopyFilterDelete) {
     picture(&form, "1_start");
 
     // A top-level type: the default parameters and formulas, and the yield written by the user.
-    modals().on("otc::templates::TfrmOtcoptionAddTemplate",
-                editor(this, "NEW", QString::fromUtf8("新类型"), {}, QString::fromUtf8("{预期年化收益率}"),
-                       QString(), "editor_type"),
-                true);
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
+        editor(this, "NEW", QString::fromUtf8("新类型"), {}, QString::fromUtf8("{预期年化收益率}"), QString(),
+               "editor_type"),
+        true);
     press(form.button(QString::fromUtf8("新增模板")));
     const qint64 top = typeNo("NEW");
     ASSERT_GT(top, 0);
@@ -156,8 +155,7 @@ TEST_F(UserRoad, TypeTemplateCopyFilterDelete) {
 
     // A template under it, with properties, one more parameter and its own yield formula.
     clickNode(form.tree(), "NEW");
-    modals().on(
-        "otc::templates::TfrmOtcoptionAddTemplate",
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
         editor(this, "NEW-1", QString::fromUtf8("新模板"), {1, 9}, QString::fromUtf8("{预期年化收益率}*2"),
                QString::fromUtf8("涨跌幅"), "editor_template"),
         true);
@@ -175,8 +173,8 @@ TEST_F(UserRoad, TypeTemplateCopyFilterDelete) {
 
     // Its copy, confirmed as proposed.
     clickNode(form.tree(), "NEW-1");
-    modals().on("otc::templates::TfrmOtcoptionAddTemplate",
-                editor(this, QString(), QString(), {}, QString(), QString(), "editor_copy"), true);
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>(
+        editor(this, QString(), QString(), {}, QString(), QString(), "editor_copy"), true);
     press(form.button(QString::fromUtf8("复制模板")));
     const qint64 copy = typeNo("NEW-1(1)");
     ASSERT_GT(copy, child);
@@ -195,8 +193,7 @@ TEST_F(UserRoad, TypeTemplateCopyFilterDelete) {
     picture(&form, "4_copy");
 
     // The list filtered by a property: templates carrying 观察日.
-    modals().on(
-        "otc::templates::TfrmOtcoptionTypeQuery",
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
         [](QDialog* d) {
             auto* q = static_cast<otc::templates::TfrmOtcoptionTypeQuery*>(d);
             q->propertyListBox()->setText("1");
@@ -208,8 +205,7 @@ TEST_F(UserRoad, TypeTemplateCopyFilterDelete) {
     EXPECT_EQ(listed(), QStringList({"A01", "EXO-SHARK", "EXO-SNOW", "NEW-1", "NEW-1(1)"}));
     picture(&form, "5_filtered");
     // Narrowed to the new type.
-    modals().on(
-        "otc::templates::TfrmOtcoptionTypeQuery",
+    modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
         [](QDialog* d) {
             auto* q = static_cast<otc::templates::TfrmOtcoptionTypeQuery*>(d);
             EXPECT_EQ(q->propertyListBox()->text(), "1");  // the last conditions come back

@@ -3,7 +3,8 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 #include "host/db/TKWQuery.h"
-#include "module/formula/FormulaEditorRules.h"
+#include "module/data/Reads.h"
+#include "module/formula/FormulaSql.h"
 #include "module/log/Log.h"
 
 namespace otc::formula {
@@ -24,73 +25,29 @@ QString valueTypeText(const QString& code) {
     return QStringLiteral("N/A");
 }
 
-QString baseParamListSql() {
-    return QStringLiteral(
-        "select l_param_no  ,vc_param_name,c_param_type      ,\n"
-        "       c_value_type,vc_value     ,vc_formula_oralce ,\n"
-        "       vc_describe\n"
-        "from totcoptionparam\n"
-        " where c_param_type = '1'\n"
-        " and c_status = '1'\n"
-        "order by l_param_no asc");
-}
-
-QString customParamListSql() {
-    return QStringLiteral(
-        "select "
-        "l_param_no,vc_param_no,vc_param_name,c_param_type,c_value_type,vc_value,vc_formula_oralce,vc_"
-        "describe "
-        "from totcoptionparam t where c_param_type = '2' and t.c_status='1' order by l_param_no asc");
-}
-
 namespace {
 
-// The name as it stands inside a quoted literal.
-QString inLiteral(const QString& name) {
-    const QString quoted = sqlLiteral(name);
-    return quoted.mid(1, quoted.size() - 2);
-}
-
-bool anyRow(const QString& sql) {
-    otc::db::TKWQuery query(kwGetDbName());
-    query.setSql(sql);
-    query.open();
-    return !query.isEmpty();
+// Whether the statement has a row; a failed read shows the database's message.
+otc::data::ReadResult<int> rowsOf(const QString& sql) {
+    return otc::data::readRows(sql, nullptr,
+                               otc::data::ReadReport::box(QString(), QString(), otc::host::PromptKind::Stop));
 }
 
 }  // namespace
 
-QString customParamUseSql(const QString& name) {
-    const QString n = inLiteral(name);
-    return QStringLiteral(
-               "select 1 from totcoptionparam a where a.c_param_type='2' and a.c_status='1'  and "
-               "a.VC_PARAM_NAME<>'") +
-           n + QStringLiteral("' and A.VC_VALUE like '%%") + n + QStringLiteral("%%'");
-}
-
-QString formulaUseSql(const QString& name) {
-    return QStringLiteral("select 1 from totcoptionformula a where a.vc_formula_excel like '%%") +
-           inLiteral(name) + QStringLiteral("%%'");
-}
-
 ParamUse checkParamInUse(const QString& name) {
-    QString sql;
-    try {
-        sql = customParamUseSql(name);
-        if (anyRow(sql)) {
-            AppMsgWarn(QStringLiteral("参数【") + name +
-                       QStringLiteral("】在自定义参数中已经被使用，无法修改！"));
-            return ParamUse::InCustomParameter;
-        }
-        sql = formulaUseSql(name);
-        if (anyRow(sql)) {
-            AppMsgWarn(QStringLiteral("参数【") + name + QStringLiteral("】在公式中已经被使用，无法修改！"));
-            return ParamUse::InFormula;
-        }
-    } catch (const otc::db::DbError& e) {
-        AppMsgStop(e.message());
-        AppMsgDebug(e.message() + QStringLiteral(" The Sql is:") + sql);
-        return ParamUse::Failed;
+    const auto inCustom = rowsOf(customParamUseSql(name));
+    if (inCustom.failed()) return ParamUse::Failed;
+    if (inCustom.value() > 0) {
+        AppMsgWarn(QStringLiteral("参数【") + name +
+                   QStringLiteral("】在自定义参数中已经被使用，无法修改！"));
+        return ParamUse::InCustomParameter;
+    }
+    const auto inFormula = rowsOf(formulaUseSql(name));
+    if (inFormula.failed()) return ParamUse::Failed;
+    if (inFormula.value() > 0) {
+        AppMsgWarn(QStringLiteral("参数【") + name + QStringLiteral("】在公式中已经被使用，无法修改！"));
+        return ParamUse::InFormula;
     }
     return ParamUse::Free;
 }

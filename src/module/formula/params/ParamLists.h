@@ -1,6 +1,6 @@
 #pragma once
-// What the two parameter lists read and show, and the check whether a custom
-// parameter is used by another formula.
+// What the two parameter lists show, and the check whether a custom parameter
+// is used by another formula (the statements are in FormulaSql.h).
 
 #include <QString>
 
@@ -9,13 +9,6 @@ namespace otc::formula {
 // Display texts of totcoptionparam's two code columns ("N/A" for any other value).
 QString paramTypeText(const QString& code);
 QString valueTypeText(const QString& code);
-
-QString baseParamListSql();
-QString customParamListSql();
-
-// The two statements of the in-use check, with the name written in as text.
-QString customParamUseSql(const QString& name);
-QString formulaUseSql(const QString& name);
 
 enum class ParamUse { Free, InCustomParameter, InFormula, Failed };
 

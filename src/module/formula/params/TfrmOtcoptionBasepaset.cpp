@@ -3,11 +3,13 @@
 #include <QLabel>
 
 #include "host/controls/TPanel.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/params/ParamLists.h"
 
 namespace otc::formula {
 
-TfrmOtcoptionBasepaset::TfrmOtcoptionBasepaset(QWidget* parent) : ParamListPage(parent) {
+TfrmOtcoptionBasepaset::TfrmOtcoptionBasepaset(QWidget* parent)
+    : ParamListPage(baseParamListSql(), QStringLiteral("[场外期权_参数维护]查询SQL语句:"), parent) {
     setObjectName(QStringLiteral("frmOtcoptionBasepaset"));
     setWindowTitle(QStringLiteral("基础参数设置"));
     setColumns({
@@ -27,9 +29,5 @@ TfrmOtcoptionBasepaset::TfrmOtcoptionBasepaset(QWidget* parent) : ParamListPage(
     caption->setFont(bold);
     LoadList();
 }
-
-QString TfrmOtcoptionBasepaset::listSql() const { return baseParamListSql(); }
-
-QString TfrmOtcoptionBasepaset::listTag() const { return QStringLiteral("[场外期权_参数维护]查询SQL语句:"); }
 
 }  // namespace otc::formula

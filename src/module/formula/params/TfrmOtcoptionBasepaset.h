@@ -11,10 +11,6 @@ class TfrmOtcoptionBasepaset : public ParamListPage {
 
   public:
     explicit TfrmOtcoptionBasepaset(QWidget* parent = nullptr);
-
-  protected:
-    QString listSql() const override;
-    QString listTag() const override;
 };
 
 }  // namespace otc::formula

@@ -7,12 +7,14 @@
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/SqlGateway.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/formula/params/ParamLists.h"
 
 namespace otc::formula {
 
-TfrmOtcoptionCustompaset::TfrmOtcoptionCustompaset(QWidget* parent) : ParamListPage(parent) {
+TfrmOtcoptionCustompaset::TfrmOtcoptionCustompaset(QWidget* parent)
+    : ParamListPage(customParamListSql(), QStringLiteral("[场外期权_自定义参数维护]查询SQL语句:"), parent) {
     setObjectName(QStringLiteral("frmOtcoptionCustompaset"));
     setWindowTitle(QStringLiteral("自定义参数设置"));
     setColumns({
@@ -44,12 +46,6 @@ TfrmOtcoptionCustompaset::TfrmOtcoptionCustompaset(QWidget* parent) : ParamListP
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this] { modifyParameter(); });
 }
 
-QString TfrmOtcoptionCustompaset::listSql() const { return customParamListSql(); }
-
-QString TfrmOtcoptionCustompaset::listTag() const {
-    return QStringLiteral("[场外期权_自定义参数维护]查询SQL语句:");
-}
-
 void TfrmOtcoptionCustompaset::showEvent(QShowEvent* event) {
     ParamListPage::showEvent(event);
     if (!event->spontaneous()) LoadList();
@@ -77,10 +73,9 @@ void TfrmOtcoptionCustompaset::deleteParameter() {
     if (!hasRows()) return;
     const QString name = query()->fieldByName(QStringLiteral("vc_param_name")).asString();
     if (checkParamInUse(name) != ParamUse::Free) return;
-    if (AppMsgYesNo(QStringLiteral("确认删除参数[") + name + QStringLiteral("]吗？")) != 1) return;
+    if (AppMsgYesNoDefaultNo(QStringLiteral("确认删除参数[") + name + QStringLiteral("]吗？")) != 1) return;
     const qint64 number = query()->fieldByName(QStringLiteral("l_param_no")).asInteger();
-    if (!ExecuteSql(QStringLiteral("update  totcoptionparam set c_status = '2' where l_param_no = ") +
-                    QString::number(number) + u';')) {
+    if (!otc::data::ExecuteSql(cancelParamSql(number))) {
         AppMsgWarn(QStringLiteral("sql执行出错"));
         return;
     }

@@ -26,8 +26,6 @@ class TfrmOtcoptionCustompaset : public ParamListPage {
     QPushButton* cancelButton() const { return btnCancel_; }
 
   protected:
-    QString listSql() const override;
-    QString listTag() const override;
     void showEvent(QShowEvent* event) override;
 
   private:

@@ -180,7 +180,7 @@ TEST_F(Panel, EditButtonOpensTheEditorForTheTemplate) {
     panel.resize(600, 400);
     panel.GetDefaultFormula(92, -1, -1);
     int opened = 0;
-    modals().on("otc::formula::TfrmOtcoptionPapamset", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         ++opened;
         auto* editor = static_cast<otc::formula::TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(editor->mode(), otc::formula::TfrmOtcoptionPapamset::Mode::TemplateFormula);

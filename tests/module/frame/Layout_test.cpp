@@ -6,9 +6,11 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include "common/TestEnv.h"
 #include "host/controls/DataGrid.h"
+#include "host/controls/GridMenu.h"
 #include "host/controls/TLayoutBtn.h"
 #include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
@@ -73,6 +75,39 @@ struct OpenedList {
         layout.loadDefaultLayouts();
     }
 };
+
+QAction* menuAction(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) return a;
+        if (a->menu())
+            if (QAction* inner = menuAction(a->menu(), text)) return inner;
+    }
+    return nullptr;
+}
+
+// A column hidden through the grid's context menu is part of the layout the operator saves.
+TEST_F(LayoutTest, ColumnHiddenFromTheGridMenuStaysHiddenInTheSavedLayout) {
+    {
+        OpenedList list;
+        std::unique_ptr<QMenu> menu(createGridMenu(&list.grid));
+        QAction* fund = menuAction(menu.get(), "基金名称");
+        ASSERT_NE(fund, nullptr);
+        EXPECT_TRUE(fund->isChecked());
+        fund->trigger();
+        EXPECT_FALSE(list.grid.isColumnVisible(1));
+        prompter().expect(PromptKind::Information, "布局保存成功");
+        ASSERT_TRUE(list.layout.saveLayout());
+    }
+    OpenedList again;
+    EXPECT_FALSE(again.grid.isColumnVisible(1));
+    EXPECT_TRUE(again.grid.isColumnVisible(0));
+
+    // The last shown column cannot be hidden: a grid without columns offers none to show again.
+    again.grid.setColumnVisible(2, false);
+    std::unique_ptr<QMenu> menu(createGridMenu(&again.grid));
+    EXPECT_FALSE(menuAction(menu.get(), "合约序号")->isEnabled());
+    EXPECT_TRUE(menuAction(menu.get(), "名义本金")->isEnabled());
+}
 
 TEST_F(LayoutTest, SaveLoadAndResetPerOperator) {
     {

@@ -6,7 +6,7 @@
 //   OtcoptionPapamset     -> TfrmOtcoptionPPMain
 //   OtcoptionReport       -> TfrmOtcoptionReportMain
 // e.g.  OTC_ENTRY_POINT(OtcoptionTrade, otc::contracts::TfrmOtcoptionTradeMain)
-#include "module/frame/EntryPoints.h"
+#include "module/EntryPoints.h"
 
 #include "module/templates/OtcoptionTypeMain.h"
 OTC_ENTRY_POINT(OtcoptionTypeset, otc::templates::TfrmOtcoptionTypeMain)

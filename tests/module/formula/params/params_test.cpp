@@ -15,6 +15,7 @@
 #include "host/controls/TPanel.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
+#include "module/formula/FormulaSql.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
 #include "module/formula/TfrmOtcoptionTrial.h"
 #include "module/formula/params/ParamLists.h"
@@ -30,8 +31,6 @@ using otc::host::PromptKind;
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
-
-const char* const kEditor = "otc::formula::TfrmOtcoptionPapamset";
 
 class Params : public otc::test::TestEnv {
   protected:
@@ -163,6 +162,7 @@ TEST_F(Params, DeleteAsksAndKeepsTheRowAsDeleted) {
     prompter().expectNo(PromptKind::YesNo, u8("确认删除参数[涨跌幅]吗？"));
     QTest::mouseClick(page.deleteButton(), Qt::LeftButton);
     EXPECT_EQ(status(17), "1");
+    EXPECT_EQ(prompter().prompts().back().defaultButton, otc::host::ButtonNo);  // Enter keeps the row
 
     prompter().expectYes(PromptKind::YesNo, u8("确认删除参数[涨跌幅]吗？"));
     prompter().expect(PromptKind::Information, u8("删除成功！"));
@@ -172,7 +172,7 @@ TEST_F(Params, DeleteAsksAndKeepsTheRowAsDeleted) {
     EXPECT_EQ(page.query()->recordCount(), 3);
 
     // Gone from the editor's tree as well.
-    modals().on(kEditor, [](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         for (const auto& p : editor->parameters()) EXPECT_NE(p.number, 17);
     });
@@ -211,7 +211,7 @@ TEST_F(Params, AddThroughTheEditorShowsTheOracleFormInTheList) {
     TfrmOtcoptionCustompaset page;
     page.show();
     QString trialResult;
-    modals().on("otc::formula::TfrmOtcoptionTrial", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionTrial>([&](QDialog* d) {
         auto* trial = static_cast<otc::formula::TfrmOtcoptionTrial*>(d);
         ASSERT_EQ(trial->inputs().size(), 2);
         QTest::keyClicks(trial->inputs()[0], "12.5");  // 期末收盘价
@@ -220,7 +220,7 @@ TEST_F(Params, AddThroughTheEditorShowsTheOracleFormInTheList) {
         trialResult = trial->resultBox()->toPlainText();
         QTest::mouseClick(trial->closeButton(), Qt::LeftButton);
     });
-    modals().on(kEditor, [](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(editor->mode(), TfrmOtcoptionPapamset::Mode::NewParameter);
         QTest::keyClicks(editor->numberEdit(), "X");
@@ -264,7 +264,7 @@ TEST_F(Params, ModifyByDoubleClickReturnsToTheSameRowAndCancelStillReloads) {
     page.show();
     selectRow(&page, u8("涨跌幅"));
     qint64 opened = 0;
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         auto* editor = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(editor->mode(), TfrmOtcoptionPapamset::Mode::ModifyParameter);
         opened = editor->numberEdit()->text() == "ZDF" ? 17 : -1;
@@ -280,7 +280,7 @@ TEST_F(Params, ModifyByDoubleClickReturnsToTheSameRowAndCancelStillReloads) {
     EXPECT_TRUE(page.grid()->isRowSelected(page.grid()->currentRow()));
 
     // A cancelled editor still reloads the list.
-    modals().on(kEditor, [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         db()->execute("update totcoptionparam set vc_describe = 'elsewhere' where l_param_no = 17");
         QTest::mouseClick(static_cast<TfrmOtcoptionPapamset*>(d)->cancelButton(), Qt::LeftButton);
     });

@@ -1,12 +1,12 @@
 #pragma once
-// The contract entry page's list statement, as the page sends it: its select list
-// and outer joins, the ticked option types, then the page's own condition tail
-// (status filter, query condition, order). The tests and benchmarks that run the
-// page's list share this one text.
+// The statements the contract pages send. The entry page's list statement: its
+// select list and outer joins, the ticked option types, then the page's own
+// condition tail (status filter, query condition, order). The tests and
+// benchmarks that run the page's list read this one text.
 
 #include <QString>
 
-namespace otc::test {
+namespace otc::contracts {
 
 inline QString contractEntryList(const QString& typeList, const QString& tail = QString()) {
     return QStringLiteral(R"(select to_char(a.l_fund_id) l_fund_id,
@@ -54,4 +54,4 @@ inline QString contractEntryList(const QString& typeList, const QString& tail = 
            tail;
 }
 
-}  // namespace otc::test
+}  // namespace otc::contracts

@@ -330,7 +330,7 @@ TEST_F(Editor, NoOperatorRowsNoExtraButtons) {
 
 TEST_F(Editor, SaveNewParameterStoresBothForms) {
     bool handled = false;
-    modals().on("otc::formula::TfrmOtcoptionPapamset", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         handled = true;
         auto* form = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(form->windowTitle(), u8("自定义参数设置"));
@@ -418,7 +418,7 @@ TEST_F(Editor, UntranslatableConditionStoresNothing) {
 }
 
 TEST_F(Editor, ModifyLoadsTheRowAndUpdatesIt) {
-    modals().on("otc::formula::TfrmOtcoptionPapamset", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         auto* form = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(form->mode(), TfrmOtcoptionPapamset::Mode::ModifyParameter);
         EXPECT_EQ(form->numberEdit()->text(), "ZDF");
@@ -445,7 +445,7 @@ TEST_F(Editor, ModifyLoadsTheRowAndUpdatesIt) {
 }
 
 TEST_F(Editor, CancelStoresNothing) {
-    modals().on("otc::formula::TfrmOtcoptionPapamset", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         auto* form = static_cast<TfrmOtcoptionPapamset*>(d);
         form->numberEdit()->setText("C1");
         QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
@@ -456,7 +456,7 @@ TEST_F(Editor, CancelStoresNothing) {
 
 TEST_F(Editor, TemplateFormulaModeReturnsTheFormsAndStoresNothing) {
     const int before = db()->query("select count(*) from totcoptionparam").rows.front()[0].toInt();
-    modals().on("otc::formula::TfrmOtcoptionPapamset", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
         auto* form = static_cast<TfrmOtcoptionPapamset*>(d);
         EXPECT_EQ(form->topArea()->height(), 24);
         EXPECT_FALSE(form->numberEdit()->isVisible());
@@ -486,9 +486,8 @@ TEST_F(Editor, TemplateFormulaModeReturnsTheFormsAndStoresNothing) {
 
 TEST_F(Editor, TemplateFormulaModeStartsFromTheStoredText) {
     QStringList seen;
-    modals().on("otc::formula::TfrmOtcoptionPapamset", [&](QDialog* d) {
-        seen << static_cast<TfrmOtcoptionPapamset*>(d)->formulaBox()->toPlainText();
-    });
+    modals().on<otc::formula::TfrmOtcoptionPapamset>(
+        [&](QDialog* d) { seen << static_cast<TfrmOtcoptionPapamset*>(d)->formulaBox()->toPlainText(); });
     QString excel, oracle;
     EXPECT_FALSE(TfrmOtcoptionPapamset::EditTemplateFormula(90, excel, oracle, 3));
     EXPECT_FALSE(TfrmOtcoptionPapamset::EditTemplateFormula(90, excel, oracle, 4));
@@ -501,7 +500,7 @@ TEST_F(Editor, TrialOpensWithTheTrimmedFormula) {
     QTest::mouseClick(form->trialButton(), Qt::LeftButton);  // empty: nothing opens
     EXPECT_TRUE(modals().shown().isEmpty());
     QString shown;
-    modals().on("otc::formula::TfrmOtcoptionTrial", [&](QDialog* d) {
+    modals().on<otc::formula::TfrmOtcoptionTrial>([&](QDialog* d) {
         shown = static_cast<otc::formula::TfrmOtcoptionTrial*>(d)->formulaBox()->toPlainText();
     });
     form->formulaBox()->setPlainText(u8(" {名义本金}*2 "));
