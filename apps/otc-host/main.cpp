@@ -18,6 +18,7 @@
 #include "host/core/LoginDialog.h"
 #include "host/core/Operators.h"
 #include "host/db/Connection.h"
+#include "host/remote/RemoteBus.h"
 
 // The back end registers its services on the bus; the host builds without it.
 extern "C" void otc_backend_register() __attribute__((weak));
@@ -75,8 +76,38 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshotsOption(
         QStringLiteral("screenshots"),
         QStringLiteral("Save one PNG per available workspace into DIR and exit."), QStringLiteral("DIR"));
-    parser.addOptions({dbOption, operatorOption, offscreenOption, screenshotsOption});
+    QCommandLineOption serverOption(
+        QStringLiteral("server"),
+        QStringLiteral("Back-end server (host:port); without it the back end runs in this process."),
+        QStringLiteral("HOST:PORT"));
+    QCommandLineOption serverCaOption(
+        QStringLiteral("server-ca"),
+        QStringLiteral("CA certificate (PEM) the server's certificate must chain to."),
+        QStringLiteral("FILE"));
+    parser.addOptions(
+        {dbOption, operatorOption, offscreenOption, screenshotsOption, serverOption, serverCaOption});
     parser.process(app);
+
+    // With a server the back end and the password check are the server's.
+    std::shared_ptr<otc::host::remote::RemoteBus> bus;
+    if (parser.isSet(serverOption)) {
+        otc::host::remote::RemoteOptions remote;
+        QString error;
+        if (!otc::host::remote::ServerAddress::parse(parser.value(serverOption), remote.server, &error)) {
+            fail(error);
+            return 2;
+        }
+        if (parser.isSet(operatorOption) || parser.isSet(screenshotsOption)) {
+            fail(
+                QStringLiteral("连接后台服务器时须由操作员输入密码登录(--operator 和 --screenshots 不可用)"));
+            return 2;
+        }
+        remote.caFile = parser.value(serverCaOption);
+        bus = std::make_shared<otc::host::remote::RemoteBus>(remote);
+    } else if (parser.isSet(serverCaOption)) {
+        fail(QStringLiteral("--server-ca 只与 --server 一起使用"));
+        return 2;
+    }
 
     const QString dbPath = parser.value(dbOption);
     if (!otc::db::isServerAddress(dbPath) && !QFileInfo::exists(dbPath)) {
@@ -90,7 +121,15 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("无法打开数据库 %1: %2").arg(dbPath, e.message()));
         return 1;
     }
-    if (otc_backend_register) otc_backend_register();
+    if (bus) {
+        // Verified before anyone types a password.
+        if (!bus->connectToServer()) {
+            fail(bus->error());
+            return 1;
+        }
+    } else if (otc_backend_register) {
+        otc_backend_register();
+    }
 
     // Log-in.
     if (parser.isSet(operatorOption)) {
@@ -114,7 +153,13 @@ int main(int argc, char** argv) {
                  .arg(ops.front().operatorNo)
                  .arg(ops.front().name));
     } else {
-        otc::host::LoginDialog login;
+        otc::host::LoginChecker check;
+        if (bus)
+            check = [bus](int no, const QString& password) {
+                const auto r = bus->login(no, password);
+                return otc::host::LoginCheck{r.ok(), r.message};
+            };
+        otc::host::LoginDialog login(nullptr, check);
         if (login.exec() != QDialog::Accepted) {
             if (login.lockedOut()) {
                 fail(QStringLiteral("密码错误%1次，程序退出").arg(otc::host::LoginDialog::kMaxTries));
@@ -124,6 +169,7 @@ int main(int argc, char** argv) {
         }
         kwSetOperatorNo(login.operatorNo());
     }
+    if (bus) otc::host::remote::setRemoteBus(bus);
 
     otchost::ModuleLoader module;
     if (!module.load()) fail(QStringLiteral("场外期权模块未能装载: %1").arg(module.errorString()));
@@ -142,5 +188,9 @@ int main(int argc, char** argv) {
     window.show();
     const int rc = QApplication::exec();
     otchost::setMainWindow(nullptr);
+    if (bus) {
+        otc::host::remote::setRemoteBus(nullptr);
+        bus->logout();
+    }
     return rc;
 }

@@ -47,7 +47,9 @@ CREATE TABLE torganization (
     vc_org_name TEXT
 );
 
--- Passwords are kept as hex SHA-256 of (salt + password), never in the clear.
+-- Passwords are kept as Argon2id hash texts in vc_password_hash, never in the clear.
+-- Rows from before hold hex SHA-256 of (vc_password_salt + password) until the
+-- operator's next log-in replaces it.
 CREATE TABLE toperator (
     l_operator_no    INTEGER PRIMARY KEY,
     vc_operator_name TEXT,

@@ -5,14 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "common/BackendRequests.h"
 #include "common/TestEnv.h"
 
 namespace otc::test {
-
-using Fields = std::vector<std::pair<QString, QString>>;
 
 struct Reply {
     int code = 0;
@@ -27,6 +27,11 @@ class BackendTest : public TestEnv {
 
     Reply call(const QString& service, const Fields& fields);
     Reply callText(const QString& service, const QString& requestText);
+
+    // Where the helpers' requests go: the in-process bus unless a test sends
+    // them elsewhere (a connection to the back-end server).
+    using Transport = std::function<int(const QString& service, const QString& request, QString& reply)>;
+    void sendVia(Transport transport) { transport_ = std::move(transport); }
 
     // A complete entry request for operator op; overrides replace or add fields
     // (an empty value removes nothing: set it to "" to send it empty).
@@ -58,6 +63,9 @@ class BackendTest : public TestEnv {
 
     // Takes a contract from entry to a state: "1" valid, "2" awaiting exercise, ...
     qint64 contractIn(const QString& state, const Fields& overrides = {});
+
+  private:
+    Transport transport_;
 };
 
 }  // namespace otc::test

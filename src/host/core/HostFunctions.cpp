@@ -20,6 +20,7 @@
 #include "host/core/Prompter.h"
 #include "host/core/ServiceBus.h"
 #include "host/db/Connection.h"
+#include "host/remote/RemoteBus.h"
 
 using otc::db::Connection;
 using otc::host::Prompt;
@@ -436,9 +437,12 @@ void WriteOperateLog(int kind, const QString& category, const QString& detail, c
 
 // ---- service bus ---------------------------------------------------------------------------------------
 
-int _Zyt_CallServiceF(const QString& service, const QString& request, QString& reply, int /*flag*/,
-                      const QString& /*route*/) {
-    // The in-process bus delivers every route to the same registry.
+int _Zyt_CallServiceF(const QString& service, const QString& request, QString& reply, int flag,
+                      const QString& route) {
+    // With a back-end server configured the call goes there; otherwise the
+    // in-process bus delivers every route to the same registry.
+    if (const auto bus = otc::host::remote::remoteBus())
+        return bus->call(service, request, reply, flag, route);
     return otc::host::callService(service, request, reply);
 }
 

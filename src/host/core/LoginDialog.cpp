@@ -13,7 +13,8 @@
 
 namespace otc::host {
 
-LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
+LoginDialog::LoginDialog(QWidget* parent, LoginChecker checker)
+    : QDialog(parent), checker_(std::move(checker)) {
     setObjectName(QStringLiteral("TfrmHostLogin"));
     setWindowTitle(applicationTitle() + QStringLiteral(" - 操作员登录"));
     operators_ = new QComboBox(this);
@@ -50,7 +51,9 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent) {
 
 void LoginDialog::tryLogin() {
     const int no = operators_->currentData().toInt();
-    if (checkOperatorPassword(no, password_->text())) {
+    const LoginCheck check = checker_ ? checker_(no, password_->text())
+                                      : LoginCheck{checkOperatorPassword(no, password_->text()), {}};
+    if (check.ok) {
         operatorNo_ = no;
         accept();
         return;
@@ -61,7 +64,8 @@ void LoginDialog::tryLogin() {
         done(QDialog::Rejected);
         return;
     }
-    message_->setText(QStringLiteral("密码错误，还可以尝试%1次").arg(kMaxTries - failures_));
+    const QString why = check.message.isEmpty() ? QStringLiteral("密码错误") : check.message;
+    message_->setText(QStringLiteral("%1，还可以尝试%2次").arg(why).arg(kMaxTries - failures_));
 }
 
 }  // namespace otc::host

@@ -115,6 +115,10 @@ void setDefaultConnection(std::shared_ptr<Connection> connection,
                           const QString& dbName = QStringLiteral("otc"));
 std::shared_ptr<Connection> connectionByName(const QString& dbName);  // default when empty or unknown
 std::shared_ptr<Connection> defaultConnection();                      // throws DbError when none is set
+// A connection of the calling thread's own that defaultConnection() and
+// connectionByName() give on that thread instead (a worker of the back-end
+// server holds one of the pool's connections); nullptr clears it.
+void setThreadConnection(std::shared_ptr<Connection> connection);
 QString defaultDbName();
 
 // The text to show for an error: the database's own message, or what() of any other.

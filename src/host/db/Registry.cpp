@@ -20,6 +20,8 @@ Registry& registry() {
     return r;
 }
 
+thread_local std::shared_ptr<Connection> t_threadConnection;
+
 }  // namespace
 
 int ResultSet::columnIndex(const QString& name) const {
@@ -78,6 +80,7 @@ void setDefaultConnection(std::shared_ptr<Connection> connection, const QString&
 }
 
 std::shared_ptr<Connection> connectionByName(const QString& dbName) {
+    if (t_threadConnection) return t_threadConnection;
     auto& r = registry();
     {
         std::lock_guard lock(r.mutex);
@@ -89,7 +92,12 @@ std::shared_ptr<Connection> connectionByName(const QString& dbName) {
     return defaultConnection();
 }
 
+void setThreadConnection(std::shared_ptr<Connection> connection) {
+    t_threadConnection = std::move(connection);
+}
+
 std::shared_ptr<Connection> defaultConnection() {
+    if (t_threadConnection) return t_threadConnection;
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     if (!r.defaultConnection) throw DbError(QStringLiteral("No database connection is open"));

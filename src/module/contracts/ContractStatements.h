@@ -3,6 +3,10 @@
 // select list and outer joins, the ticked option types, then the page's own
 // condition tail (status filter, query condition, order). The tests and
 // benchmarks that run the page's list read this one text.
+//
+// The detail view's and the element editor's statements follow it. Where a
+// statement names :sInsNo and :sModifyNo, they are integer parameters of the
+// query; other values are written in as literals.
 
 #include <QString>
 
@@ -52,6 +56,127 @@ inline QString contractEntryList(const QString& typeList, const QString& tail = 
    and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
    and a.l_fund_id  = d.l_fund_id(+))") +
            tail;
+}
+
+// ---- contract detail view ---------------------------------------------------------------
+
+// The contract condition the detail pages add when both numbers are known.
+inline QString detailContractCondition(const QString& alias, bool withContract) {
+    if (!withContract) return QString();
+    return QStringLiteral("\n and ") + alias + QStringLiteral(".L_CONTRACT_NO = :sInsNo and ") + alias +
+           QStringLiteral(".l_serial_modify = :sModifyNo");
+}
+
+// 合约明细: the contract version with the business dates of its latest flow
+// records of kinds 11 (return confirmed), 8 (monitoring triggered) and 9 (exercised).
+inline QString detailElements(bool withContract) {
+    return QStringLiteral(R"(select a.L_CONTRACT_NO,
+       a.L_SERIAL_MODIFY,
+       a.L_FUND_ID,
+       d.vc_fund_name as l_fund_name,
+       a.L_COMBI_ID,
+       e.VC_COMBI_NAME as L_COMBI_NAME,
+       a.VC_CONTRACT_CODE,
+       a.L_WARRANT_TYPE_NO,
+       b.VC_WARRANT_NAME,
+       a.EN_BALANCE,
+       '' as en_fee_type,
+       a.EN_FEE_RATE,
+       a.EN_FEE,
+       a.EN_PARTICIPATION_RATE,
+       a.L_DRAWBENCHMRK,
+       a.L_WARRANT_TYPE_NO,
+       a.L_BEGIN_DATE,
+       a.L_END_DATE,
+       a.L_FEEPAY_DATE,
+       '' as L_FEEPAY_ACTUAL_DATE,
+       a.L_BACK_DATE,
+       (select m.l_date from
+       (select b.l_date from TOTCOPTIONFLOW b where b.L_CONTRACT_NO=:sInsNo and b.l_serial_modify=:sModifyNo and  b.L_FLOW_FLAG= 11 order by b.D_DATETIME desc ) m where rownum=1) as L_BACK_SURE_DATE,
+       a.L_RIVAL_ID,
+       c.VC_NAME as L_RIVAL_NAME,
+       a.L_VALID_DAYS,
+       a.C_OPTION_TYPE,
+       a.VC_TARGET_TYPE,
+       a.VC_TARGET_CODE,
+       a.VC_TARGET_NAME,
+       a.EN_EXERCISE_PRICE,
+       a.C_STATUS,
+       a.C_PAY_STATUS,
+       a.C_TRIGGER,
+       (select m.l_date from
+       (select b.l_date from TOTCOPTIONFLOW b where b.L_CONTRACT_NO=:sInsNo and b.l_serial_modify=:sModifyNo  and  b.L_FLOW_FLAG= 8 order by b.D_DATETIME desc ) m where rownum=1) as L_TRIGGER_DATE,
+       a.EN_YEAR_YIELD_RATE,
+       a.EN_BACK_BALANCE,
+       a.L_OPERATOR_NO,
+       a.L_CREATE_DATE,
+       a.VC_SUMMARY,
+       (select m.l_date from
+       (select b.l_date from TOTCOPTIONFLOW  b where b.L_CONTRACT_NO=:sInsNo and b.l_serial_modify=:sModifyNo and  b.L_FLOW_FLAG= 9 order by b.D_DATETIME desc ) m where rownum=1) as L_EXRTCISE_DATE
+  from TOTCOPTIONREGISTER a, totcoptionwarrantype b ,TTRADERIVAL c , TFUNDINFO d , TCOMBI e
+  where a.L_WARRANT_TYPE_NO=b.L_WARRANT_TYPE_NO(+) and a.L_RIVAL_ID = c.L_RIVAL_ID(+) and a.L_FUND_ID = d.L_FUND_ID(+)
+       and a.L_COMBI_ID = e.L_COMBI_ID(+))") +
+           detailContractCondition(QStringLiteral("a"), withContract);
+}
+
+// 公式: the formulas linked to the contract version.
+inline QString detailFormulas(bool withContract) {
+    return QStringLiteral(R"(select a.L_FORMULA_NO,
+       a.C_CAL_FIELD_TYPE,
+       a.VC_FORMULA_NAME,
+       a.VC_FORMULA_CAPTION,
+       a.VC_FORMULA_ORALCE,
+       a.VC_FORMULA_EXCEL
+  from TOTCOPTIONFORMULA a ,TOTCOPTIONLINKFORMULA b, TOTCOPTIONREGISTER c
+  where b.L_WARRANT_TYPE_NO = c.L_WARRANT_TYPE_NO(+)
+  and b.L_CONTRACT_NO = c.L_CONTRACT_NO(+)
+  and b.L_SERIAL_MODIFY = c.L_SERIAL_MODIFY(+)
+  and a.L_FORMULA_NO = b.L_FORMULA_NO(+)
+  and a.C_CAL_FIELD_TYPE = b.C_CAL_FIELD_TYPE(+))") +
+           detailContractCondition(QStringLiteral("c"), withContract);
+}
+
+// 观察日: the observation dates of the contract version.
+inline QString detailObserveDates(bool withContract) {
+    return QStringLiteral(R"(select a.L_CONTRACT_NO,
+       b.L_SERIAL_MODIFY,
+       b.L_OBSERVE_NO,
+       b.L_DATE,
+       b.L_OBSERVE_DATE
+  from TOTCOPTIONOBSERVEINFO b, TOTCOPTIONREGISTER a
+  where a.L_CONTRACT_NO(+) = b.L_CONTRACT_NO
+        and a.L_SERIAL_MODIFY(+) = b.L_SERIAL_MODIFY)") +
+           detailContractCondition(QStringLiteral("a"), withContract);
+}
+
+// 操作流程: the flow records of the contract version.
+inline QString detailFlow(bool withContract) {
+    return QStringLiteral(R"(select b.L_CONTRACT_NO,
+       b.L_SERIAL_NO,
+       b.L_SERIAL_MODIFY,
+       b.L_DATE,
+       b.L_OPER_DATE,
+       b.L_OPER_TIME,
+       b.L_FLOW_FLAG,
+       b.L_TRANSACT_OPERATOR,
+       b.VC_REFUSE_REASON,
+       b.D_DATETIME,
+       b.VC_IP_ADDRESS,
+       b.VC_MAC,
+       b.VC_VOLSERIAL_NO,
+       b.VC_TERMINALINFO_EXTEND
+  from TOTCOPTIONFLOW b, TOTCOPTIONREGISTER a
+  where a.L_CONTRACT_NO(+) = b.L_CONTRACT_NO
+        and a.L_SERIAL_MODIFY(+) = b.L_SERIAL_MODIFY)") +
+           detailContractCondition(QStringLiteral("a"), withContract);
+}
+
+// 交易附件: the entry date that names the contract's attachment group.
+inline QString detailCreateDate() {
+    return QStringLiteral(
+        " select a.L_CREATE_DATE from TOTCOPTIONREGISTER a\n"
+        " where a.L_CONTRACT_NO =:sInsNo\n"
+        "       and a.L_SERIAL_MODIFY =:sModifyNo");
 }
 
 }  // namespace otc::contracts

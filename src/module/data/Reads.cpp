@@ -46,11 +46,17 @@ void ReadReport::failed(const QString& sql, const QString& error) const {
 }
 
 ReadResult<int> readRows(const QString& sql, const RowVisitor& each, const ReadReport& report) {
+    return readRows(sql, QVariantMap(), each, report);
+}
+
+ReadResult<int> readRows(const QString& sql, const QVariantMap& params, const RowVisitor& each,
+                         const ReadReport& report) {
     report.before(sql);
     int rows = 0;
     try {
         otc::db::TKWQuery query(kwGetDbName());
         query.setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) query.setParam(it.key(), it.value());
         query.open();
         for (query.first(); !query.eof(); query.next()) {
             if (each) each(query);

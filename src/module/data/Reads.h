@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -90,6 +91,9 @@ using RowVisitor = std::function<void(const otc::db::TKWQuery&)>;
 // Opens the statement on the host's database and visits every row in order; the
 // number of rows read. A visitor that raises (an absent field) fails the read.
 ReadResult<int> readRows(const QString& sql, const RowVisitor& each,
+                         const ReadReport& report = ReadReport::silent());
+// The same with parameters of the query (":name" in the statement, keys without the colon).
+ReadResult<int> readRows(const QString& sql, const QVariantMap& params, const RowVisitor& each,
                          const ReadReport& report = ReadReport::silent());
 
 // The field of the last row (the last one stands, as the dialogs' reads have

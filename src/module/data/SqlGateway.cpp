@@ -35,7 +35,7 @@ bool ExecuteSql(const QString& batch) {
 }
 
 bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields,
-                QString* error) {
+                QString* error, const QString& traceTail) {
     const QVariantList key =
         query.isActive() && !query.isEmpty() ? otc::db::GetLocateKey(query, keyFields) : QVariantList();
     const bool wasActive = query.isActive();
@@ -46,7 +46,7 @@ bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag
     try {
         query.close();
         query.setSql(sql);
-        otc::log::Trace(5, tag + sql);
+        otc::log::Trace(5, tag + sql + traceTail);
         query.open();
         if (!key.isEmpty()) otc::db::Locate(query, keyFields, key);
     } catch (const otc::db::DbError& e) {

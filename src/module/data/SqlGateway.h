@@ -24,9 +24,10 @@ bool ExecuteSql(const QString& batch);
 // follow again, also when the open fails. A failed open reads the previous
 // statement again, so the screen keeps what it showed. Returns false on a
 // database error, whose message goes to *error, or, without error, to the
-// host's stop box.
+// host's stop box. The trace is tag + SQL + traceTail (the values a screen
+// binds, say). Parameters bound on the query stay bound.
 bool ReopenList(otc::db::TKWQuery& query, const QString& sql, const QString& tag, const QString& keyFields,
-                QString* error = nullptr);
+                QString* error = nullptr, const QString& traceTail = QString());
 
 // Runs a query and puts every row in lines as one text line: the first
 // fieldCount fields (all with 0) as display texts joined by the separator.

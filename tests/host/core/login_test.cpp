@@ -21,7 +21,7 @@ class Login : public otc::test::TestEnv {
     }
 };
 
-TEST_F(Login, PasswordsAreCheckedAgainstTheSaltedHash) {
+TEST_F(Login, PasswordsAreCheckedAgainstTheStoredHash) {
     const auto ops = otc::host::loginOperators();
     ASSERT_GE(ops.size(), 2);
     EXPECT_TRUE(otc::host::checkOperatorPassword(1, "123456"));  // demo password
@@ -34,13 +34,38 @@ TEST_F(Login, PasswordsAreCheckedAgainstTheSaltedHash) {
     EXPECT_FALSE(otc::host::checkOperatorPassword(2, "123456"));
     const auto row =
         db()->query("select vc_password_salt, vc_password_hash from toperator where l_operator_no = 2");
-    EXPECT_FALSE(row.rows[0][1].toString().contains("新密码"));  // never stored in the clear
-    EXPECT_EQ(row.rows[0][1].toString(),
-              otc::host::passwordHash(row.rows[0][0].toString(), "新密码' or '1'='1"));
+    EXPECT_TRUE(row.rows[0][0].isNull());
+    EXPECT_TRUE(row.rows[0][1].toString().startsWith("$argon2id$"))
+        << row.rows[0][1].toString().toStdString();
+    EXPECT_FALSE(row.rows[0][1].toString().contains("新密码"));             // never stored in the clear
+    EXPECT_NE(otc::host::hashPassword("x"), otc::host::hashPassword("x"));  // a fresh salt each time
     EXPECT_THROW(otc::host::setOperatorPassword(987654, "x"), otc::db::DbError);
 
     db()->execute("update toperator set c_status = '0' where l_operator_no = 1");
     EXPECT_FALSE(otc::host::checkOperatorPassword(1, "123456"));  // inactive operators cannot log in
+}
+
+TEST_F(Login, AnOldHashIsUpgradedAtTheNextSuccessfulLogIn) {
+    auto hashOf = [&](int op) {
+        const auto rs = db()->query(
+            QString("select vc_password_salt, vc_password_hash from toperator where l_operator_no = %1")
+                .arg(op));
+        return std::make_pair(rs.rows[0][0].toString(), rs.rows[0][1].toString());
+    };
+    // The demo rows carry the salted SHA-256 of before.
+    const auto before = hashOf(3);
+    ASSERT_EQ(before.second, otc::host::legacyPasswordHash(before.first, "123456"));
+
+    EXPECT_FALSE(otc::host::checkOperatorPassword(3, "wrong"));
+    EXPECT_EQ(hashOf(3), before);  // a failed try changes nothing
+
+    EXPECT_TRUE(otc::host::checkOperatorPassword(3, "123456"));
+    const auto after = hashOf(3);
+    EXPECT_TRUE(after.first.isEmpty());
+    EXPECT_TRUE(after.second.startsWith("$argon2id$"));
+    EXPECT_TRUE(otc::host::checkOperatorPassword(3, "123456"));
+    EXPECT_EQ(hashOf(3), after);  // a current hash stays
+    EXPECT_FALSE(otc::host::checkOperatorPassword(3, "wrong"));
 }
 
 TEST_F(Login, DialogAcceptsTheRightPasswordAndLocksOutAfterThreeFailures) {
