@@ -154,7 +154,8 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     END
 $$;
 
--- seq.nextval / seq.currval with Oracle's message for an unknown sequence.
+-- seq.nextval / seq.currval with Oracle's messages for an unknown sequence and
+-- for one at its end.
 CREATE FUNCTION otc_nextval(name text) RETURNS bigint
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
@@ -162,6 +163,11 @@ BEGIN
         RAISE EXCEPTION 'ORA-02289: sequence does not exist: %', upper(name) USING ERRCODE = '42P01';
     END IF;
     RETURN nextval(CAST(name AS regclass));
+EXCEPTION WHEN sequence_generator_limit_exceeded THEN
+    RAISE EXCEPTION 'ORA-08004: sequence %.NEXTVAL % and cannot be instantiated', upper(name),
+        CASE WHEN (SELECT increment_by FROM pg_sequences WHERE sequencename = lower(name) LIMIT 1) < 0
+             THEN 'goes below MINVALUE' ELSE 'exceeds MAXVALUE' END
+        USING ERRCODE = '2200H';
 END
 $$;
 CREATE FUNCTION otc_currval(name text) RETURNS bigint

@@ -108,7 +108,9 @@ TEST_F(RaceTest, CompetingStepsOnOneContractSucceedOnceAndLeaveItsFlowConsistent
         const auto [status, pay] = replay(kinds);
         EXPECT_EQ(column(no, 1, "c_status"), status) << no;
         EXPECT_EQ(column(no, 1, "c_pay_status"), pay) << no;
-        EXPECT_EQ(kinds.count(2) + kinds.count(3), 1) << "one review decision for " << no;
+        // A review decides once; a deletion may come first instead (both want status 0).
+        EXPECT_LE(kinds.count(2) + kinds.count(3), 1) << "one review decision for " << no;
+        EXPECT_GE(kinds.count(2) + kinds.count(3) + kinds.count(13), 1) << no;
         for (int kind : {2, 3, 13, 5, 6})
             EXPECT_EQ(kinds.count(kind), (successes[{no, kind}])) << "flow " << kind << " of " << no;
         EXPECT_LE(kinds.count(13), 1);

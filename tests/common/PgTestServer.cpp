@@ -172,12 +172,19 @@ PgTestServer& PgTestServer::shared() {
     std::lock_guard lock(mutex);
     if (run) return *run;
     if (own) return own->server;
-    const QString state = qEnvironmentVariable("OTC_TEST_PG");
+    // Under ctest the run's server is there (its start step is a fixture of
+    // every test that needs it); a test program run by hand starts its own.
+    QString state = qEnvironmentVariable("OTC_TEST_PG");
+#ifdef OTC_TEST_PG_STATE
+    if (state.isEmpty() && QFile::exists(QStringLiteral(OTC_TEST_PG_STATE)))
+        state = QStringLiteral(OTC_TEST_PG_STATE);
+#endif
     if (!state.isEmpty()) {
         run = std::make_unique<PgTestServer>(fromStateFile(state));
         return *run;
     }
-    own = std::make_unique<OwnServer>(OwnServer{start()});
+    own = std::make_unique<OwnServer>();
+    own->server = start();
     return own->server;
 }
 

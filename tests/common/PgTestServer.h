@@ -2,12 +2,13 @@
 // A PostgreSQL server of the tests' own: initdb into a temporary folder, the
 // socket in that folder and a loopback port, stopped and removed at the end.
 // Under ctest one server serves the whole run (otc-test-pgserver starts it and
-// writes its address to the file named by OTC_TEST_PG); a test program run on
-// its own starts one for its process. A server that cannot be started fails
+// writes where it is to the build's pgtest.state, or the file OTC_TEST_PG
+// names); a test program run on its own starts one for its process. A server that cannot be started fails
 // the test that needs it: nothing is skipped.
 //
 // Tests run on the server when OTC_TEST_ENGINE is "postgresql" (ctest runs the
-// database and back-end tests a second time that way).
+// database and back-end tests a second time with --otc-engine=postgresql,
+// which sets it).
 
 #include <QString>
 #include <memory>

@@ -62,12 +62,12 @@ QString uniqueName(const char* prefix) {
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(10);
 }
 
-struct Run {
+struct ProgramRun {
     int code;
     QString out, err;
 };
 
-Run otcctl(const QStringList& args) {
+ProgramRun otcctl(const QStringList& args) {
     QProcess p;
     p.start(otc::test::binPath("otcctl"), args);
     p.waitForFinished(120000);
@@ -75,7 +75,7 @@ Run otcctl(const QStringList& args) {
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-TEST(ServerTest, DownServerAndWrongPasswordGiveClearMessages) {
+TEST(DatabaseServerTest, DownServerAndWrongPasswordGiveClearMessages) {
     PgTestServer& server = PgTestServer::shared();
     const QString down = QStringLiteral("postgresql://otc@127.0.0.1:%1/otc").arg(unusedPort());
     EXPECT_THAT(refusal(down).toStdString(), HasSubstr("无法连接数据库服务器 " + down.toStdString()));
@@ -113,15 +113,15 @@ TEST(ServerTest, DownServerAndWrongPasswordGiveClearMessages) {
             .toStdString(),
         HasSubstr("~/.pgpass"));
 
-    const Run r = otcctl({"--db", down, "sql", "select 1 from dual"});
+    const ProgramRun r = otcctl({"--db", down, "sql", "select 1 from dual"});
     EXPECT_EQ(r.code, 1);
     EXPECT_THAT(r.err.toStdString(), HasSubstr("无法连接数据库服务器"));
 }
 
-TEST(ServerTest, OtcctlCreatesTheDemoDatabaseAndUpgradesIt) {
+TEST(DatabaseServerTest, OtcctlCreatesTheDemoDatabaseAndUpgradesIt) {
     PgTestServer& server = PgTestServer::shared();
     const QString address = server.address(uniqueName("otc_init_"));  // the server has no such database yet
-    Run r = otcctl({"db", "init", "--demo", address});
+    ProgramRun r = otcctl({"db", "init", "--demo", address});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_THAT(r.out.toStdString(), HasSubstr("含演示数据"));
     r = otcctl({"--db", address, "sql", "select count(*) from totcoptionregister where l_contract_no > 0"});
@@ -136,7 +136,7 @@ TEST(ServerTest, OtcctlCreatesTheDemoDatabaseAndUpgradesIt) {
     EXPECT_THAT(r.out.toStdString(), HasSubstr("已是最新版本"));
 }
 
-TEST(ServerTest, UpgradeRunsEveryMigrationInOneTransaction) {
+TEST(DatabaseServerTest, UpgradeRunsEveryMigrationInOneTransaction) {
     const QString address = PgTestServer::shared().createDatabase(false);
     QTemporaryDir dir;
     const auto write = [&](const char* name, const char* sql) {
