@@ -4,7 +4,7 @@
     check_layers.py [ROOT]
 
 The layers (ARCHITECTURE.md tells the why):
-  host      src/host (without host/testing) and src/hostlog: only themselves.
+  host      src/host (without host/testing), src/hostlog and src/sshext: only themselves.
   seams     src/host/testing: the host; linked by tests only.
   codes     src/codes: the named codes; nothing else of the tree.
   back end  src/backend: itself, the codes and the host.
@@ -26,7 +26,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ROW = re.compile(r"^\s*otc_subsystem\(([^)]*)\)", re.M)
-SOURCE_TOPS = ("host", "hostlog", "backend", "module", "codes")
+SOURCE_TOPS = ("host", "hostlog", "sshext", "backend", "module", "codes")
 
 
 def read_table(root):
@@ -70,7 +70,7 @@ class Layers:
             return None
         if parts[1] == "host":
             return "seams" if parts[2] == "testing" else "host"
-        if parts[1] == "hostlog":
+        if parts[1] in ("hostlog", "sshext"):
             return "host"
         if parts[1] == "backend":
             return "backend"

@@ -15,6 +15,7 @@
 #include "Screenshots.h"
 #include "host/core/HostContext.h"
 #include "host/core/HostFunctions.h"
+#include "host/core/Language.h"
 #include "host/core/LoginDialog.h"
 #include "host/core/Operators.h"
 #include "host/db/Connection.h"
@@ -53,8 +54,11 @@ int main(int argc, char** argv) {
     choosePlatform(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("otc-host"));
-    QApplication::setApplicationDisplayName(QStringLiteral("投资交易管理系统"));
+    // No application display name: the window system would append it to every title, and the
+    // host's own titles already carry the application's name where they should.
     otc::host::setApplicationTitle(QStringLiteral("投资交易管理系统"));
+    // Chinese everywhere, also Qt's own buttons and the calendars, whatever the machine's locale.
+    if (!otc::host::useChineseLanguage(app)) std::fputs("Qt's Chinese translations are missing\n", stderr);
 
     // Chinese text must render also where no desktop font configuration exists.
     QFont font = QApplication::font();

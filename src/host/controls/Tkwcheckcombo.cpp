@@ -174,6 +174,7 @@ void Tkwcheckcombo::showPopup() {
     popupWidth_ = std::min(wanted, kMaxPopupWidth);
     view()->setMinimumWidth(popupWidth_);
     view()->setMaximumWidth(kMaxPopupWidth);
+    pressedInList_ = false;
     QComboBox::showPopup();
 }
 
@@ -213,13 +214,18 @@ void Tkwcheckcombo::keyPressEvent(QKeyEvent* event) {
 bool Tkwcheckcombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view()->viewport()) {
         if (event->type() == QEvent::MouseButtonRelease) {
+            // Only a click made in the list ticks: the release of the press that opened the
+            // list lands on whatever item popped up under the pointer.
             auto* mouse = static_cast<QMouseEvent*>(event);
             const QModelIndex index = view()->indexAt(mouse->position().toPoint());
-            if (index.isValid()) toggle(index.row());
+            if (index.isValid() && pressedInList_) toggle(index.row());
+            pressedInList_ = false;
             return true;  // keep the list open for further ticks
         }
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            pressedInList_ = true;
             return true;
+        }
     } else if (watched == view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {

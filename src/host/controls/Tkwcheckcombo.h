@@ -81,6 +81,7 @@ class Tkwcheckcombo : public QComboBox {
     QStandardItemModel* model_;
     bool multiSelect_ = true;
     int popupWidth_ = 0;
+    bool pressedInList_ = false;  // a press was made in the open list (its release ticks)
     QString conditionKey_;
 };
 

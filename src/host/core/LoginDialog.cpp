@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "host/core/HostContext.h"
+#include "host/core/HostFunctions.h"
 #include "host/core/Operators.h"
 
 namespace otc::host {
@@ -61,6 +62,8 @@ void LoginDialog::tryLogin() {
     ++failures_;
     password_->clear();
     if (lockedOut()) {
+        // The program ends here: the user reads why before it does.
+        AppMsgStop(QStringLiteral("密码错误%1次，程序退出").arg(kMaxTries));
         done(QDialog::Rejected);
         return;
     }

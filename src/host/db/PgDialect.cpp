@@ -314,17 +314,16 @@ class PostgresDialect : public SqlDialect {
         return {word(QStringLiteral("LOCALTIMESTAMP")),
                 groupOf({leaf(SqlToken::Number, QStringLiteral("0"))})};
     }
-    // concat() skips NULL parts; nullif gives NULL where every part was NULL.
-    Seq concatenation(const std::vector<Seq>& operands) const override {
-        return call(QStringLiteral("nullif"), {call(QStringLiteral("concat"), operands),
-                                               {leaf(SqlToken::String, QStringLiteral("''"))}});
-    }
+    Seq chain(const std::vector<Seq>& operands, const QString& ops) const override;
     bool keepsRowLocks() const override { return true; }
     // "a, b LEFT JOIN c ON c.x = a.x" may not name a here; cross joins may.
     Seq innerJoinBeforeOuter() const override {
         return {word(QStringLiteral("CROSS")), word(QStringLiteral("JOIN"))};
     }
-    bool namesExpressionItems() const override { return true; }
+    // The server reads trim(leading ...), extract(... from ...) as Oracle does,
+    // and refuses a subquery value of two rows itself.
+    bool rewritesWordCalls() const override { return false; }
+    bool checksScalarSubqueries() const override { return false; }
     void rewriteLevel(Seq& seq) const override {
         foldQuotedNames(seq);
         rewriteCalls(seq);
@@ -332,6 +331,52 @@ class PostgresDialect : public SqlDialect {
         castStoredValues(seq);
     }
 };
+
+// concat() skips NULL parts; nullif gives NULL where every part was NULL.
+Seq concatenated(const std::vector<Seq>& parts) {
+    return call(QStringLiteral("nullif"),
+                {call(QStringLiteral("concat"), parts), {leaf(SqlToken::String, QStringLiteral("''"))}});
+}
+
+Seq bracketed(Seq a, const QString& op, const Seq& b) {
+    a.push_back(symbol(op));
+    a.insert(a.end(), b.begin(), b.end());
+    return {groupOf(std::move(a))};
+}
+
+// Native operators in Oracle's order: * and / first, then +, - and || from
+// left to right (the server would bind || looser than + and -). Division is
+// done in decimals, so whole numbers divide exactly (7/2 is 3.5).
+Seq PostgresDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
+    if (std::all_of(ops.begin(), ops.end(), [](QChar c) { return c == u'|'; })) return concatenated(operands);
+    std::vector<Seq> terms;
+    QString termOps;
+    Seq factor = operands[0];
+    for (qsizetype k = 0; k < ops.size(); ++k) {
+        const QChar op = ops[k];
+        const Seq& next = operands[size_t(k) + 1];
+        if (op == u'*') {
+            factor = bracketed(factor, QStringLiteral("*"), next);
+        } else if (op == u'/') {
+            Seq inside = factor;
+            inside.push_back(word(QStringLiteral("AS")));
+            inside.push_back(word(QStringLiteral("numeric")));
+            factor = bracketed({word(QStringLiteral("CAST")), groupOf(std::move(inside))},
+                               QStringLiteral("/"), next);
+        } else {
+            terms.push_back(factor);
+            termOps += op;
+            factor = next;
+        }
+    }
+    terms.push_back(factor);
+    Seq acc = terms[0];
+    for (qsizetype k = 0; k < termOps.size(); ++k) {
+        const Seq& next = terms[size_t(k) + 1];
+        acc = termOps[k] == u'|' ? concatenated({acc, next}) : bracketed(acc, QString(termOps[k]), next);
+    }
+    return acc;
+}
 
 }  // namespace
 

@@ -14,7 +14,15 @@ namespace {
 
 // ---- tree building and printing ---------------------------------------------
 
-Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
+// Deeper nesting is refused before the rewrites recurse into it: a text of
+// thousands of brackets gets a message, not an exhausted stack.
+constexpr int kMaxBracketDepth = 250;
+
+Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, int depth) {
+    const bool nested = depth > 0;
+    if (depth > kMaxBracketDepth)
+        fail(QStringLiteral("ORA-03001: unimplemented feature: brackets nested deeper than %1 levels")
+                 .arg(kMaxBracketDepth));
     Seq out;
     while (pos < tokens.size()) {
         const SqlToken& t = tokens[pos];
@@ -24,7 +32,7 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
         }
         if (t.isSymbol(u"(")) {
             ++pos;
-            Node g{t, true, buildTree(tokens, pos, true)};
+            Node g{t, true, buildTree(tokens, pos, depth + 1)};
             // "( + )" marks the optional side of an outer join.
             if (g.kids.size() == 1 && g.kids[0].isSymbol(u"+"))
                 out.push_back(symbol(QStringLiteral("(+)")));
@@ -42,20 +50,6 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
     }
     if (nested) fail(QStringLiteral("ORA-00907: missing right parenthesis"));
     return out;
-}
-
-bool isWordLike(const Node& n) {
-    if (n.group) return false;
-    switch (n.token.kind) {
-        case SqlToken::Word:
-        case SqlToken::QuotedName:
-        case SqlToken::String:
-        case SqlToken::Number:
-        case SqlToken::Param:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void print(const Seq& seq, QString& out) {

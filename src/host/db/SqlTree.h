@@ -31,12 +31,10 @@ inline Node groupOf(Seq kids) {
     return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, std::move(kids)};
 }
 
-// Builds the tree from pos (comments and blanks dropped); "( + )" becomes the
-// outer-join mark "(+)". Raises DbError on unbalanced brackets.
-Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested);
-
-// A literal, name, number or parameter (something an operator can stand next to).
-bool isWordLike(const Node& n);
+// Builds the tree from pos (comments and blanks dropped) at bracket depth
+// depth (0 for a whole statement); "( + )" becomes the outer-join mark "(+)".
+// Raises DbError on unbalanced or too deeply nested brackets.
+Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, int depth);
 
 void print(const Seq& seq, QString& out);
 QString printSeq(const Seq& seq);

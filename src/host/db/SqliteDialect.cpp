@@ -4,8 +4,8 @@ namespace otc::db {
 
 namespace {
 
-// Sequences, the clock and concatenation are functions of our own that the
-// connection registers (SqlFunctions).
+// Sequences, the clock, arithmetic and concatenation are functions of our own
+// that the connection registers (SqlFunctions).
 class SqliteDialect : public SqlDialect {
   public:
     Seq sequenceValue(const QString& sequence, bool next) const override {
@@ -13,9 +13,6 @@ class SqliteDialect : public SqlDialect {
                 groupOf({leaf(SqlToken::String, u'\'' + sequence + u'\'')})};
     }
     Seq currentDate() const override { return {word(QStringLiteral("otc_sysdate")), groupOf({})}; }
-    Seq concatenation(const std::vector<Seq>& operands) const override {
-        return {word(QStringLiteral("otc_concat")), groupOf(joinWith(operands, symbol(QStringLiteral(","))))};
-    }
     // An immediate write transaction holds the whole file.
     bool keepsRowLocks() const override { return false; }
 };

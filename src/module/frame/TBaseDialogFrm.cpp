@@ -1,9 +1,10 @@
 #include "module/frame/TBaseDialogFrm.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -38,9 +39,6 @@ TBaseDialogFrm::TBaseDialogFrm(QWidget* parent) : TKWTopForm(parent) {
 
     connect(btnOK_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(btnCancel_, &QPushButton::clicked, this, [this] { cancelClicked(); });
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { closeByEscape(); });
 
     fontConfig_ = new TMFontSizeConfig(this);
     loadTitleImage();
@@ -80,6 +78,18 @@ void TBaseDialogFrm::showEvent(QShowEvent* event) {
 void TBaseDialogFrm::okClicked() { accept(); }
 
 void TBaseDialogFrm::cancelClicked() { reject(); }
+
+// Esc reaches the dialog from any of its controls that does not take it itself; an open
+// drop-down (a list, a calendar) is a window of its own and closes alone, so the dialog keeps
+// what the user has chosen so far. (A window-wide shortcut would also fire for the key that
+// closed the drop-down.)
+void TBaseDialogFrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeByEscape();
+        return;
+    }
+    TKWTopForm::keyPressEvent(event);
+}
 
 void TBaseDialogFrm::closeByEscape() {
     delete fontConfig_.data();

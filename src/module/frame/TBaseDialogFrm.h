@@ -35,6 +35,7 @@ class TBaseDialogFrm : public TKWTopForm {
     virtual void cancelClicked();
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void applyCreationFontSize();

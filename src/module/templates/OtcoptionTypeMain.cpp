@@ -1,5 +1,6 @@
 #include "module/templates/OtcoptionTypeMain.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -113,6 +114,15 @@ void TfrmOtcoptionTypeMain::buildUi() {
     tvType_->setSelectionMode(QAbstractItemView::SingleSelection);
     tvType_->setMinimumWidth(200);
     connect(tvType_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { nodeClicked(item); });
+    // The buttons act on what is highlighted, however the highlight moved: a click, the arrow
+    // keys, the rebuild or the query placing it, or a template row clicked in the list.
+    connect(tvType_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (rebuilding_) return;  // the rebuild highlights the target itself (below)
+        setTarget(current);
+        // Keys move the highlight as a click would, and narrow the list the same way; a click
+        // narrows it through nodeClicked, and a highlight placed by the program keeps the list.
+        if (tvType_->hasFocus() && QApplication::mouseButtons() == Qt::NoButton) RefreshList();
+    });
 
     QSplitter* splitter = placeBeside(tvType_);
 
@@ -164,6 +174,13 @@ void TfrmOtcoptionTypeMain::buildUi() {
     list()->setDisplayHook(QStringLiteral("c_status"), statusText);
     grid()->setColumns(columns);
     setKeyFields(QStringLiteral("vc_warrant_code"));
+    // Only the user's own moves in the list (a click, or keys in the focused list): a reload keeps
+    // its row without changing the target.
+    connect(grid(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& i) { listRowChosen(i.row()); });
+    connect(grid(), &otc::controls::DataGrid::currentRowChanged, this, [this](int row) {
+        if (grid()->hasFocus()) listRowChosen(row);
+    });
     splitter->setSizes({220, 780});
 }
 
@@ -213,6 +230,7 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
     otc::log::Trace(5, QStringLiteral("保存的展开状态") + saved.join(QStringLiteral("\r\n")));
 
     // 2.-4. The types under the root.
+    rebuilding_ = true;
     tvType_->clear();
     const QString sql = typeTreeSql();
     QTreeWidgetItem* root =
@@ -248,25 +266,38 @@ void TfrmOtcoptionTypeMain::RefreshTreeView() {
         item->setExpanded(expanded.value(no, false));
         if (ok && !highlight && no == selected) highlight = item;
     }
-    if (!highlight) highlight = root;
-    tvType_->setCurrentItem(highlight);
+    tvType_->setCurrentItem(highlight ? highlight : root);
     root->setExpanded(true);
+    rebuilding_ = false;
+    // A selected type that is gone leaves the root highlighted, and so nothing selected.
+    if (!highlight && !selTypeNo_.isEmpty()) {
+        selTypeNo_.clear();
+        selCode_.clear();
+        selName_.clear();
+        selParentNo_ = -1;
+    }
 }
 
-void TfrmOtcoptionTypeMain::nodeClicked(QTreeWidgetItem*) {
-    QTreeWidgetItem* first = nullptr;
-    for (QTreeWidgetItem* item : nodesInOrder())
-        if (item->isSelected()) {
-            first = item;
-            break;
-        }
-    if (const std::optional<TypeNodeData> d = nodeData(first)) {
-        selTypeNo_ = QString::number(d->typeNo);
-        selCode_ = d->code;
-        selName_ = d->name;
-        selParentNo_ = d->parentNo;
-    }
+void TfrmOtcoptionTypeMain::nodeClicked(QTreeWidgetItem* item) {
+    setTarget(item);
     RefreshList();
+}
+
+void TfrmOtcoptionTypeMain::setTarget(QTreeWidgetItem* item) {
+    const std::optional<TypeNodeData> d = nodeData(item);
+    if (!d) return;
+    selTypeNo_ = QString::number(d->typeNo);
+    selCode_ = d->code;
+    selName_ = d->name;
+    selParentNo_ = d->parentNo;
+}
+
+void TfrmOtcoptionTypeMain::listRowChosen(int row) {
+    if (row < 0 || !list()->isActive()) return;
+    const int column = list()->fieldIndex(QStringLiteral("l_warrant_type_no"));
+    if (column < 0) return;
+    if (QTreeWidgetItem* node = nodeByTypeNo(list()->value(row, column).toLongLong()))
+        tvType_->setCurrentItem(node);  // the tree shows the row's template, and it is the target
 }
 
 QStringList TfrmOtcoptionTypeMain::selectedWithChildren(QStringList* names) const {

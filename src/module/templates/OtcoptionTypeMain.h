@@ -46,7 +46,7 @@ class TfrmOtcoptionTypeMain : public otc::frame::ListPage {
     // Reopens the template list for the selected type (every template when none).
     void RefreshList();
 
-    // The current selection, changed only by a click on a tree node.
+    // The target of the buttons: always the highlighted tree node (root: nothing selected).
     QString selectedTypeNo() const { return selTypeNo_; }
     QString selectedCode() const { return selCode_; }
     QString selectedName() const { return selName_; }
@@ -74,6 +74,8 @@ class TfrmOtcoptionTypeMain : public otc::frame::ListPage {
   private:
     void buildUi();
     void nodeClicked(QTreeWidgetItem* item);
+    void setTarget(QTreeWidgetItem* item);
+    void listRowChosen(int row);
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const TypeNodeData& data, int image);
     // The selected number and the numbers of the nodes under it, in tree order.
     QStringList selectedWithChildren(QStringList* names = nullptr) const;
@@ -92,6 +94,7 @@ class TfrmOtcoptionTypeMain : public otc::frame::ListPage {
     QString selCode_;
     QString selName_;
     qint64 selParentNo_ = -1;
+    bool rebuilding_ = false;
 };
 
 }  // namespace otc::templates

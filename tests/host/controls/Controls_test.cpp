@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include "common/TestEnv.h"
 #include "host/controls/ControlKind.h"
@@ -77,6 +78,26 @@ TEST(Tkwcheckcombo, ChangeNotificationOnlyWhenTheTextChanges) {
     box.setTicked(0, true);
     box.clearTicks();
     EXPECT_EQ(seen, (QStringList{"0", "1,0", ""}));
+}
+
+// The press that opens the list does not tick the item that pops up under the pointer; a click in
+// the open list does.
+TEST(Tkwcheckcombo, OnlyAClickInTheOpenListTicks) {
+    QWidget window;
+    auto* box = new Tkwcheckcombo(&window);
+    box->setItems({"1|看涨", "2|看跌", "3|二元"});
+    box->resize(120, 24);
+    window.show();
+    QTest::mousePress(box, Qt::LeftButton, {}, box->rect().center());
+    ASSERT_TRUE(box->view()->isVisible());
+    QWidget* list = box->view()->viewport();
+    const QPoint item = box->view()->visualRect(box->model()->index(0, 0)).center();
+    QTest::mouseRelease(list, Qt::LeftButton, {}, item);  // the same click, released over the list
+    EXPECT_EQ(box->text(), QString());
+    QTest::mouseClick(list, Qt::LeftButton, {}, item);
+    EXPECT_EQ(box->text(), "1");
+    EXPECT_TRUE(box->view()->isVisible());  // open for further ticks
+    box->hidePopup();
 }
 
 TEST(Tkwcheckcombo, PopupShowsNineRowsAndStaysWithin300Pixels) {

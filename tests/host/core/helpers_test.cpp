@@ -1,7 +1,14 @@
 // The host's number, date and text helpers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLocale>
+#include <QPushButton>
+#include <QTranslator>
+
 #include "host/core/HostFunctions.h"
+#include "host/core/Language.h"
 
 namespace {
 
@@ -141,3 +148,19 @@ TEST(GetSpellStr, PinyinInitials) {
 }
 
 }  // namespace
+
+// The host client's language: Qt's own buttons and the calendars' names in Chinese, on a machine
+// whatever its locale.
+TEST(Language, QtButtonsAndCalendarsSpeakChinese) {
+    const QLocale before;
+    ASSERT_TRUE(otc::host::useChineseLanguage(*qApp));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("取消"));
+    EXPECT_EQ(QLocale().monthName(12), QString::fromUtf8("十二月"));
+    EXPECT_EQ(QLocale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("周一"));
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    QLocale::setDefault(before);
+}

@@ -82,6 +82,7 @@ TEST_F(Login, DialogAcceptsTheRightPasswordAndLocksOutAfterThreeFailures) {
     }
     otc::host::LoginDialog d;
     d.show();
+    prompter().expect(otc::host::PromptKind::Stop, QString::fromUtf8("密码错误3次，程序退出"));
     for (int i = 0; i < 3; ++i) tryPassword(d, 1, "bad");
     EXPECT_TRUE(d.lockedOut());
     EXPECT_FALSE(d.isVisible());

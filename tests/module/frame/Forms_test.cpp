@@ -1,6 +1,8 @@
 // Base form behaviour driven through a small workspace with two embedded pages
 // and a pair of nested dialogs.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabBar>
@@ -9,6 +11,9 @@
 
 #include "TestForms.h"
 #include "common/TestEnv.h"
+#include "host/controls/TKWCOMBOBOX.h"
+#include "host/controls/TKWDATETIMEPICKER.h"
+#include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "module/frame/HostExport.h"
 #include "module/frame/Wording.h"
@@ -255,6 +260,30 @@ TEST_F(FormsTest, BaseDialogKeys) {
     EXPECT_EQ(d.result(), QDialog::Rejected);
     // Without the skin library the title image stays empty.
     EXPECT_TRUE(d.titleImage()->pixmap().isNull());
+}
+
+// Esc in an open drop-down closes the drop-down only; the dialog keeps what was chosen in it.
+TEST_F(FormsTest, EscapeInAnOpenDropDownClosesOnlyTheDropDown) {
+    TestGridDialog d;
+    auto* ticks = new otc::controls::Tkwcheckcombo(&d);
+    ticks->setItems({"1|看涨", "2|看跌"});
+    auto* combo = new otc::controls::TKWCOMBOBOX(&d);
+    combo->addItems({"a", "b"});
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    for (QComboBox* box : {static_cast<QComboBox*>(ticks), static_cast<QComboBox*>(combo)}) {
+        box->setFocus();
+        box->showPopup();
+        ASSERT_TRUE(box->view()->isVisible());
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(box->view(), Qt::Key_Escape);  // the key goes to the open list
+        EXPECT_FALSE(box->view()->isVisible()) << box->metaObject()->className();
+        EXPECT_TRUE(d.isVisible()) << box->metaObject()->className();
+    }
+    QTest::keyClick(&d, Qt::Key_Escape);  // with nothing dropped down, Esc still cancels
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST_F(FormsTest, PlainFormDoesNotCloseOnEscape) {

@@ -188,6 +188,7 @@ TEST_F(ListPageTest, ExportWritesTheOperationLogEntryOnlyWhenSaved) {
 TEST_F(ListPageTest, TheListSqlGoesToTheViewerOrElseTheInformationBox) {
     TestPage page;
     ASSERT_TRUE(page.reload());
+    ListPage::setSqlViewer(nullptr);  // the module installs its display dialog when it loads
     prompter().expect(otc::host::PromptKind::Information, page.currentSql());
     page.showListSql();
     env().verify();

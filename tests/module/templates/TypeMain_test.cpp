@@ -141,6 +141,33 @@ TEST_F(TypeMain, ClicksNarrowTheListAndLimitAdding) {
     EXPECT_EQ(mode, "2");
 }
 
+// The buttons act on what is highlighted: after arrow keys in the tree, and after a click on a
+// template row of the list, which highlights its node.
+TEST_F(TypeMain, ButtonsActOnTheHighlightedNode) {
+    TfrmOtcoptionTypeMain form;
+    form.show();
+    clickNode(form.tree(), "EXOTIC");
+    form.tree()->setFocus();
+    QTest::keyClick(form.tree(), Qt::Key_Up);
+    const auto highlighted = TfrmOtcoptionTypeMain::nodeData(form.tree()->currentItem());
+    ASSERT_TRUE(highlighted);
+    EXPECT_EQ(form.selectedCode(), highlighted->code);
+    EXPECT_NE(form.selectedCode(), "EXOTIC");
+
+    clickNode(form.tree(), "EXOTIC");  // the list: EXO-SHARK, EXO-SNOW
+    otc::controls::DataGrid* grid = form.grid();
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 0)).center());
+    EXPECT_EQ(form.selectedCode(), "EXO-SNOW");
+    EXPECT_EQ(form.tree()->currentItem(), findNode(form.tree(), "EXO-SNOW"));
+    EXPECT_EQ(listCodes(form), QStringList({"EXO-SHARK", "EXO-SNOW"}));  // the list stays
+    prompter().expect(PromptKind::Information,
+                      QString::fromUtf8("当前选中的期权类型存在有效的在途合约,不允许修改属性"));
+    press(form, "修改模板属性");  // EXO-SNOW has contracts: its own refusal, not the top type's editor
+    EXPECT_TRUE(modals().shown().isEmpty());
+}
+
 TEST_F(TypeMain, DeleteRefusedWithContractsAndTopLevelDeletedWithItsTemplates) {
     TypeChangeProbe probe;
     TfrmOtcoptionTypeMain form;

@@ -138,7 +138,7 @@ TEST_F(TypeQuery, WorkspaceFiltersByTheConditions) {
     EXPECT_EQ(form.grid()->currentRow(), 0);
     EXPECT_EQ(form.grid()->selectedRows(), QList<int>({0}));
     EXPECT_EQ(form.tree()->currentItem(), findNode(form.tree(), "VAN-CALL"));
-    EXPECT_EQ(form.selectedCode(), "A02");
+    EXPECT_EQ(form.selectedCode(), "VAN-CALL");  // the buttons act on what is highlighted
 
     // Types, templates (a quote in a code is data) and a property together.
     modals().on<otc::templates::TfrmOtcoptionTypeQuery>(
