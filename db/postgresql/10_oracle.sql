@@ -58,6 +58,16 @@ BEGIN
 END
 $$;
 
+-- greatest / least: NULL when any argument is NULL (the server's skip NULLs).
+CREATE FUNCTION otc_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END
+$$;
+CREATE FUNCTION otc_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END
+$$;
+
 -- to_char(number): Oracle's text of a number, no trailing zeros and no 0
 -- before the point (0.5 -> .5).
 CREATE FUNCTION otc_to_char(v numeric) RETURNS text

@@ -17,6 +17,15 @@ Seq call(const QString& name, const std::vector<Seq>& args) {
     return {word(name), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
 }
 
+// The server's own function of an Oracle name, written so that a later pass
+// does not take it for the Oracle one again.
+Seq nativeCall(const QString& name, const std::vector<Seq>& args) {
+    Seq out{word(QStringLiteral("pg_catalog")), symbol(QStringLiteral("."))};
+    const Seq c = call(name, args);
+    out.insert(out.end(), c.begin(), c.end());
+    return out;
+}
+
 Seq castToText(const Seq& value) {
     Seq inside = value;
     inside.push_back(word(QStringLiteral("AS")));
@@ -122,17 +131,9 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
     }
     if (name == QLatin1String("decode")) return decode(a);
     if (name == QLatin1String("greatest") || name == QLatin1String("least")) {
-        // Oracle gives NULL when any argument is NULL; the server would skip it.
+        // Oracle gives NULL when any argument is NULL; the server's would skip it.
         if (a.empty()) wrongArguments(name);
-        Seq anyNull;
-        for (const Seq& e : a) {
-            if (!anyNull.empty()) anyNull.push_back(word(QStringLiteral("OR")));
-            anyNull.insert(anyNull.end(), e.begin(), e.end());
-            anyNull.push_back(word(QStringLiteral("IS")));
-            anyNull.push_back(word(QStringLiteral("NULL")));
-        }
-        const Seq picked = call(name, sameKind(a));
-        return caseOf({{anyNull, {word(QStringLiteral("NULL"))}}}, &picked);
+        return call(QStringLiteral("otc_") + name, sameKind(a));
     }
     if (name == QLatin1String("instr")) {
         if (a.size() < 2 || a.size() > 4) wrongArguments(name);
@@ -161,7 +162,8 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         if (a.empty() || a.size() > 2) wrongArguments(name);
         std::vector<Seq> args = a;
         args[0] = castToText(a[0]);
-        return call(a.size() == 1 ? QStringLiteral("otc_to_number") : QStringLiteral("to_number"), args);
+        return a.size() == 1 ? call(QStringLiteral("otc_to_number"), args)
+                             : nativeCall(QStringLiteral("to_number"), args);
     }
     return {};
 }
@@ -324,7 +326,13 @@ class PostgresDialect : public SqlDialect {
     // and refuses a subquery value of two rows itself.
     bool rewritesWordCalls() const override { return false; }
     bool checksScalarSubqueries() const override { return false; }
+    // The shared rewrites put parts of a level into new brackets (chains, ON
+    // clauses, quantified comparisons) after its inner levels were done, so
+    // this pass goes through every level below too; each of its steps leaves
+    // what it made alone when it comes by again.
     void rewriteLevel(Seq& seq) const override {
+        for (Node& n : seq)
+            if (n.group) rewriteLevel(n.kids);
         foldQuotedNames(seq);
         rewriteCalls(seq);
         nameSubqueries(seq);
