@@ -95,10 +95,12 @@ class TfrmModifyAdjunct : public otc::frame::TBaseDialogFrm {
     QLabel* titleLabel() const { return lblTitle_; }
     QProgressBar* progressBar() const { return progress_; }
 
+    // Closing with Cancel, refused while an upload runs.
+    void reject() override;
+
   protected:
     void okClicked() override;
     void cancelClicked() override;
-    void reject() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
