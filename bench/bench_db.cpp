@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "host/db/OracleTranslator.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractStatements.h"
@@ -129,6 +130,13 @@ void BM_ContractListRawSqlite(benchmark::State& state) {
     }
 }
 
+// The translator alone, without its cache: statements per second.
+void BM_TranslateContractList(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(translateOracle(kContractList));
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_TranslateContractList)->MinTime(1.0);
 BENCHMARK(BM_ContractListQueryComponent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ContractListRawSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

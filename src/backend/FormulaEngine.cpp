@@ -322,7 +322,9 @@ double FormulaEngine::evaluateNumber(const QString& expression, const QString& w
     try {
         rs = call_.db().query(QStringLiteral("select ") + *safe + QStringLiteral(" as en_value from dual"));
     } catch (const db::DbError& e) {
-        throw Refusal(kFormulaError, QStringLiteral("%1计算出错：%2").arg(what, e.message()));
+        // A zero divisor keeps the formula's own message.
+        if (!e.message().startsWith(QLatin1String("ORA-01476")))
+            throw Refusal(kFormulaError, QStringLiteral("%1计算出错：%2").arg(what, e.message()));
     }
     if (rs.rows.empty() || rs.rows.front().front().isNull())
         throw Refusal(kFormulaError, QStringLiteral("%1计算结果为空，请检查除数是否为0").arg(what));

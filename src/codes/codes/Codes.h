@@ -57,6 +57,34 @@ struct PayStatus {
     }
 };
 
+// c_oper_type of the register request ("svc_cwopt_registermgt"): the settlement step.
+struct RegisterOperation {
+    static constexpr QLatin1String FeePayment{"1"};     // 期权费支付
+    static constexpr QLatin1String Triggered{"2"};      // 行权监控触发
+    static constexpr QLatin1String Exercise{"3"};       // 行权确认
+    static constexpr QLatin1String ReturnOfMoney{"4"};  // 回款确认
+};
+
+// c_oper_type of the withdrawal request ("svc_cwopt_withdraw"): the step undone.
+struct WithdrawOperation {
+    static constexpr QLatin1String Delete{"1"};            // 删除合约
+    static constexpr QLatin1String FeePayment{"2"};        // 回溯期权费支付
+    static constexpr QLatin1String AwaitingExercise{"3"};  // 回溯待行权
+    static constexpr QLatin1String Exercise{"4"};          // 回溯行权
+    static constexpr QLatin1String ReturnOfMoney{"5"};     // 回溯回款确认
+};
+
+// c_busin_flag and c_oper_type of the review request ("svc_cwopt_review").
+struct ReviewBusiness {
+    static constexpr QLatin1String Contract{"1"};       // 合约复核
+    static constexpr QLatin1String FeePayment{"2"};     // 期权费支付复核
+    static constexpr QLatin1String ReturnOfMoney{"3"};  // 回款复核
+};
+struct ReviewOperation {
+    static constexpr QLatin1String Approve{"1"};  // 复核通过
+    static constexpr QLatin1String Refuse{"2"};   // 复核拒绝
+};
+
 // l_flow_flag of totcoptionflow: the kind of step a flow record keeps. The
 // column holds the number; dictionary 61188 codes 1 to 9 by their digit and
 // 10 to 17 by the letters "a" to "h".

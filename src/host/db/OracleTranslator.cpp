@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "host/db/Connection.h"
 #include "host/db/SqlTokenizer.h"
@@ -40,7 +42,15 @@ Node groupOf(Seq kids) {
 
 // ---- tree building and printing ---------------------------------------------
 
-Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
+// Deeper nesting is refused before the rewrites recurse into it: a text of
+// thousands of brackets gets a message, not an exhausted stack.
+constexpr int kMaxBracketDepth = 250;
+
+Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, int depth) {
+    const bool nested = depth > 0;
+    if (depth > kMaxBracketDepth)
+        fail(QStringLiteral("ORA-03001: unimplemented feature: brackets nested deeper than %1 levels")
+                 .arg(kMaxBracketDepth));
     Seq out;
     while (pos < tokens.size()) {
         const SqlToken& t = tokens[pos];
@@ -50,7 +60,7 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
         }
         if (t.isSymbol(u"(")) {
             ++pos;
-            Node g{t, true, buildTree(tokens, pos, true)};
+            Node g{t, true, buildTree(tokens, pos, depth + 1)};
             // "( + )" marks the optional side of an outer join.
             if (g.kids.size() == 1 && g.kids[0].isSymbol(u"+"))
                 out.push_back(symbol(QStringLiteral("(+)")));
@@ -68,20 +78,6 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, bool nested) {
     }
     if (nested) fail(QStringLiteral("ORA-00907: missing right parenthesis"));
     return out;
-}
-
-bool isWordLike(const Node& n) {
-    if (n.group) return false;
-    switch (n.token.kind) {
-        case SqlToken::Word:
-        case SqlToken::QuotedName:
-        case SqlToken::String:
-        case SqlToken::Number:
-        case SqlToken::Param:
-            return true;
-        default:
-            return false;
-    }
 }
 
 void print(const Seq& seq, QString& out) {
@@ -149,19 +145,39 @@ Seq joinWith(const std::vector<Seq>& parts, const Node& separator) {
     return out;
 }
 
-bool containsOuterMark(const Seq& seq, bool deep) {
-    for (const Node& n : seq) {
-        if (n.isOuterMark()) return true;
-        if (deep && n.group && containsOuterMark(n.kids, true)) return true;
-    }
-    return false;
-}
-
 bool containsWord(const Seq& seq, QStringView w, bool deep) {
     for (const Node& n : seq) {
         if (n.isWord(w)) return true;
         if (deep && n.group && containsWord(n.kids, w, true)) return true;
     }
+    return false;
+}
+
+bool isQueryGroup(const Node& n) {
+    return n.group && !n.kids.empty() && (n.kids[0].isWord(u"select") || n.kids[0].isWord(u"with"));
+}
+
+// Outer-join marks in a condition, also inside brackets and calls, but not in
+// subqueries (their marks belong to their own blocks).
+bool hasOuterMark(const Seq& seq) {
+    for (const Node& n : seq) {
+        if (n.isOuterMark()) return true;
+        if (n.group && !isQueryGroup(n) && hasOuterMark(n.kids)) return true;
+    }
+    return false;
+}
+
+bool hasWordOutsideQueries(const Seq& seq, QStringView w) {
+    for (const Node& n : seq) {
+        if (n.isWord(w)) return true;
+        if (n.group && !isQueryGroup(n) && hasWordOutsideQueries(n.kids, w)) return true;
+    }
+    return false;
+}
+
+bool hasQuery(const Seq& seq) {
+    for (const Node& n : seq)
+        if (isQueryGroup(n) || (n.group && hasQuery(n.kids))) return true;
     return false;
 }
 
@@ -181,8 +197,22 @@ void collectQualifiers(const Seq& seq, QSet<QString>& out) {
 
 // ---- token-level rewrites at one bracket level -----------------------------------
 
-bool isFactorOp(const Node& n) { return n.isSymbol(u"*") || n.isSymbol(u"/"); }
-bool isCallName(const Node& n) { return !n.group && n.token.kind == SqlToken::Word; }
+// Words of the language that never stand for a value: an operand neither
+// starts with one nor takes one as a function name ("select distinct (x) || 'y'").
+bool isKeyword(const Node& n) {
+    static const QSet<QString> words = {
+        "select",    "from",     "where",   "and",      "or",        "not",       "in",     "exists",
+        "is",        "like",     "between", "as",       "on",        "join",      "left",   "right",
+        "inner",     "outer",    "full",    "cross",    "group",     "by",        "order",  "having",
+        "union",     "all",      "any",     "some",     "intersect", "except",    "minus",  "distinct",
+        "unique",    "case",     "when",    "then",     "else",      "end",       "asc",    "desc",
+        "nulls",     "set",      "values",  "into",     "update",    "delete",    "insert", "with",
+        "connect",   "start",    "prior",   "escape",   "over",      "partition", "using",  "merge",
+        "matched",   "limit",    "offset",  "return",   "returning", "within",    "begin",  "declare",
+        "exception", "raise",    "commit",  "rollback", "for",       "of",        "nowait", "both",
+        "leading",   "trailing", "if",      "elsif",    "loop"};
+    return !n.group && n.token.kind == SqlToken::Word && words.contains(n.token.text.toLower());
+}
 
 // Index one past the case expression starting at start.
 size_t skipCase(const Seq& seq, size_t start) {
@@ -194,82 +224,331 @@ size_t skipCase(const Seq& seq, size_t start) {
     fail(QStringLiteral("ORA-00905: missing keyword END"));
 }
 
-// First index of the operand whose last node is at end.
-size_t operandStart(const Seq& seq, size_t end) {
-    size_t s = end;
-    for (;;) {
-        if (seq[s].isWord(u"end")) {
-            int depth = 0;
-            for (size_t k = s + 1; k-- > 0;) {
-                if (seq[k].isWord(u"end")) ++depth;
-                if (seq[k].isWord(u"case") && --depth == 0) {
-                    s = k;
-                    break;
-                }
-            }
-        } else {
-            if (seq[s].group && s > 0 && isCallName(seq[s - 1])) --s;
-            while (s >= 2 && seq[s - 1].isSymbol(u".")) s -= 2;
-        }
-        if (s >= 2 && isFactorOp(seq[s - 1])) {
-            s -= 2;
-            continue;
-        }
-        break;
-    }
-    // A unary sign belongs to its operand.
-    if (s >= 1 && (seq[s - 1].isSymbol(u"-") || seq[s - 1].isSymbol(u"+")) &&
-        (s == 1 || (!isWordLike(seq[s - 2]) && !seq[s - 2].group)))
-        --s;
-    return s;
-}
-
-// Index one past the operand that starts at start.
+// Index one past the operand that starts at start (with its unary signs), or
+// start when no operand starts there. An operand is a literal, a parameter, a
+// bracket, a case expression, or a name with its qualifiers, call brackets or
+// outer-join mark.
 size_t operandEnd(const Seq& seq, size_t start) {
+    const size_t n = seq.size();
     size_t e = start;
-    if (e < seq.size() && (seq[e].isSymbol(u"-") || seq[e].isSymbol(u"+"))) ++e;
-    while (e < seq.size()) {
-        if (seq[e].isWord(u"case")) {
-            e = skipCase(seq, e);
-        } else {
-            const bool name = isCallName(seq[e]);
-            ++e;
-            if (name && e < seq.size() && seq[e].group) ++e;
-            while (e + 1 < seq.size() && seq[e].isSymbol(u".")) {
-                e += 2;
-                if (e < seq.size() && seq[e].group) ++e;
-            }
-        }
-        if (e < seq.size() && isFactorOp(seq[e])) {
-            ++e;
-            continue;
-        }
-        break;
+    while (e < n && (seq[e].isSymbol(u"-") || seq[e].isSymbol(u"+"))) ++e;
+    if (e >= n) return start;
+    const Node& x = seq[e];
+    if (x.isWord(u"case")) return skipCase(seq, e);
+    if (x.group) return e + 1;
+    if (x.isWord(u"date") && e + 1 < n && seq[e + 1].token.kind == SqlToken::String && !seq[e + 1].group)
+        return e + 2;
+    if (isKeyword(x)) return start;
+    switch (x.token.kind) {
+        case SqlToken::String:
+        case SqlToken::Number:
+        case SqlToken::Param:
+            return e + 1;
+        case SqlToken::Word:
+        case SqlToken::QuotedName:
+            break;
+        default:
+            return start;
     }
+    ++e;
+    while (e + 1 < n && seq[e].isSymbol(u".") && !seq[e + 1].group &&
+           (seq[e + 1].token.kind == SqlToken::Word || seq[e + 1].token.kind == SqlToken::QuotedName))
+        e += 2;
+    if (e < n && (seq[e].group || seq[e].isOuterMark())) ++e;
     return e;
 }
 
-// "a || b || c" becomes otc_concat(a, b, c), which, like Oracle, ignores NULL
-// parts (SQLite's || would give NULL). An operand is a primary with its
-// qualifiers, call brackets and any "*" or "/" factors.
-void rewriteConcat(Seq& seq) {
-    for (size_t i = 0; i < seq.size(); ++i) {
-        if (!seq[i].isSymbol(u"||")) continue;
-        if (i == 0) fail(QStringLiteral("ORA-00936: missing expression before ||"));
-        const size_t start = operandStart(seq, i - 1);
-        std::vector<Seq> operands;
-        operands.emplace_back(seq.begin() + long(start), seq.begin() + long(i));
-        size_t pos = i;
-        while (pos < seq.size() && seq[pos].isSymbol(u"||")) {
+// The operator of an arithmetic or concatenation chain, as otc_arith spells it.
+QChar chainOperator(const Node& n) {
+    if (n.group || n.token.kind != SqlToken::Symbol) return QChar();
+    if (n.token.text == QLatin1String("||")) return u'|';
+    if (n.token.text.size() == 1 && QStringLiteral("+-*/").contains(n.token.text)) return n.token.text[0];
+    return QChar();
+}
+
+Node stringLiteral(const QString& text) {
+    return leaf(SqlToken::String,
+                QLatin1Char('\'') + QString(text).replace(u'\'', QLatin1String("''")) + QLatin1Char('\''));
+}
+
+// One chain of operands and operators as calls: * and / bind closer than +, -
+// and ||, which share one level and go from left to right, as the dialect
+// defines them. Pure concatenations become otc_concat (NULL parts are
+// skipped), everything else otc_arith, which computes in decimals, adds days
+// to dates and raises the dialect's errors (invalid number, division by zero).
+// fn(ops, a, b, ...) over the operands from left to right; the engine takes
+// at most 127 arguments, so a longer chain nests: fn(ops, fn(ops, a, ...), ...).
+// The engine parses some 15 nested calls of 100 arguments, which bounds a chain.
+constexpr size_t kMaxChainOperands = 1400;
+
+Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
+    constexpr size_t kMaxOperands = 100;
+    if (operands.size() > kMaxChainOperands)
+        fail(QStringLiteral("ORA-03001: unimplemented feature: more than %1 operands in one expression")
+                 .arg(kMaxChainOperands));
+    Seq acc = operands[0];
+    for (size_t next = 1; next < operands.size();) {
+        const size_t take = std::min(kMaxOperands - 1, operands.size() - next);
+        std::vector<Seq> args;
+        if (withOps) args.push_back({stringLiteral(ops.mid(qsizetype(next - 1), qsizetype(take)))});
+        args.push_back(std::move(acc));
+        args.insert(args.end(), operands.begin() + long(next), operands.begin() + long(next + take));
+        acc = {word(fn), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
+        next += take;
+    }
+    return acc;
+}
+
+Seq buildChain(const std::vector<Seq>& operands, const QString& ops) {
+    std::vector<Seq> terms;
+    QString termOps;
+    std::vector<Seq> factors{operands[0]};
+    QString factorOps;
+    auto closeTerm = [&] {
+        terms.push_back(chainCall(QStringLiteral("otc_arith"), true, factors, factorOps));
+        factors.clear();
+        factorOps.clear();
+    };
+    for (qsizetype k = 0; k < ops.size(); ++k) {
+        const QChar op = ops[k];
+        if (op == u'*' || op == u'/') {
+            factorOps += op;
+        } else {
+            closeTerm();
+            termOps += op;
+        }
+        factors.push_back(operands[size_t(k) + 1]);
+    }
+    closeTerm();
+    const bool concatOnly = std::all_of(termOps.begin(), termOps.end(), [](QChar c) { return c == u'|'; });
+    return chainCall(concatOnly ? QStringLiteral("otc_concat") : QStringLiteral("otc_arith"), !concatOnly,
+                     terms, termOps);
+}
+
+void rewriteChains(Seq& seq) {
+    for (size_t i = 0; i < seq.size();) {
+        const size_t end = operandEnd(seq, i);
+        if (end == i) {
+            if (chainOperator(seq[i]) == u'|')
+                fail(QStringLiteral("ORA-00936: missing expression before ||"));
+            ++i;
+            continue;
+        }
+        std::vector<Seq> operands{Seq(seq.begin() + long(i), seq.begin() + long(end))};
+        QString ops;
+        size_t pos = end;
+        while (pos < seq.size()) {
+            const QChar op = chainOperator(seq[pos]);
+            if (op.isNull()) break;
             const size_t e = operandEnd(seq, pos + 1);
-            if (e == pos + 1) fail(QStringLiteral("ORA-00936: missing expression after ||"));
+            if (e == pos + 1)
+                fail(QStringLiteral("ORA-00936: missing expression after %1").arg(seq[pos].token.text));
+            ops += op;
             operands.emplace_back(seq.begin() + long(pos + 1), seq.begin() + long(e));
             pos = e;
         }
-        Node call = groupOf(joinWith(operands, symbol(QStringLiteral(","))));
-        seq.erase(seq.begin() + long(start), seq.begin() + long(pos));
-        seq.insert(seq.begin() + long(start), {word(QStringLiteral("otc_concat")), std::move(call)});
-        i = start + 1;
+        if (ops.isEmpty()) {
+            i = end;
+            continue;
+        }
+        Seq chain = buildChain(operands, ops);
+        seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
+        seq.insert(seq.begin() + long(i), chain.begin(), chain.end());
+        i += chain.size();
+    }
+}
+
+// Calls whose value is a number: a quoted literal compared with one converts
+// to a number, as the dialect converts it (not as a text comparison).
+bool isNumericCall(const Seq& seq, size_t nameAt) {
+    static const QSet<QString> names = {
+        "otc_arith", "to_number", "length", "lengthb", "instr", "mod",   "round",          "abs",   "ceil",
+        "floor",     "sign",      "count",  "sum",     "avg",   "ascii", "months_between", "power", "sqrt"};
+    return nameAt + 1 < seq.size() && seq[nameAt + 1].group && !seq[nameAt].group &&
+           seq[nameAt].token.kind == SqlToken::Word && names.contains(seq[nameAt].token.text.toLower());
+}
+
+bool isComparison(const Node& n) {
+    static const QSet<QString> ops = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+    return !n.group && n.token.kind == SqlToken::Symbol && ops.contains(n.token.text);
+}
+
+void convertComparedLiterals(Seq& seq) {
+    for (size_t i = 1; i + 1 < seq.size(); ++i) {
+        if (!isComparison(seq[i])) continue;
+        size_t literal;
+        if (seq[i - 1].token.kind == SqlToken::String && !seq[i - 1].group && isNumericCall(seq, i + 1))
+            literal = i - 1;
+        else if (seq[i + 1].token.kind == SqlToken::String && !seq[i + 1].group && i >= 2 &&
+                 isNumericCall(seq, i - 2) && (i + 2 >= seq.size() || !seq[i + 2].group))
+            literal = i + 1;
+        else
+            continue;
+        QString text = seq[literal].token.text.mid(1, seq[literal].token.text.size() - 2).trimmed();
+        bool ok = false;
+        text.toDouble(&ok);
+        if (ok && !text.contains(u'x', Qt::CaseInsensitive) && !text.contains(u'n', Qt::CaseInsensitive)) {
+            seq[literal] = leaf(SqlToken::Number, text);
+        } else {
+            Node lit = seq[literal];
+            seq[literal] = word(QStringLiteral("to_number"));
+            seq.insert(seq.begin() + long(literal) + 1, groupOf({lit}));
+        }
+    }
+}
+
+// Calls whose arguments are written with words: trim(leading 'x' from t),
+// extract(year from d), listagg(v, ',') within group (order by k).
+void rewriteWordCalls(Seq& seq) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        if (seq[i].group || seq[i].token.kind != SqlToken::Word || !seq[i + 1].group) continue;
+        if (i > 0 && seq[i - 1].isSymbol(u".")) continue;
+        Seq& args = seq[i + 1].kids;
+        const auto fromAt =
+            std::find_if(args.begin(), args.end(), [](const Node& n) { return n.isWord(u"from"); });
+        if (seq[i].isWord(u"trim") && fromAt != args.end()) {
+            Seq head(args.begin(), fromAt);
+            QString mode = QStringLiteral("B");
+            if (!head.empty() &&
+                (head[0].isWord(u"both") || head[0].isWord(u"leading") || head[0].isWord(u"trailing"))) {
+                mode = head[0].isWord(u"leading")    ? QStringLiteral("L")
+                       : head[0].isWord(u"trailing") ? QStringLiteral("T")
+                                                     : mode;
+                head.erase(head.begin());
+            }
+            if (head.empty()) head.push_back(stringLiteral(QStringLiteral(" ")));
+            Seq text(fromAt + 1, args.end());
+            seq[i] = word(QStringLiteral("otc_trim"));
+            seq[i + 1] = groupOf(joinWith({{stringLiteral(mode)}, head, text}, symbol(QStringLiteral(","))));
+        } else if (seq[i].isWord(u"extract") && fromAt == args.begin() + 1 && !args[0].group) {
+            Seq value(fromAt + 1, args.end());
+            seq[i] = word(QStringLiteral("otc_extract"));
+            seq[i + 1] = groupOf(joinWith({{stringLiteral(args[0].token.text.toUpper())}, value},
+                                          symbol(QStringLiteral(","))));
+        } else if (seq[i].isWord(u"listagg")) {
+            // otc_listagg(value, separator, 'AD', key1, key2): the keys' directions, then the keys.
+            std::vector<Seq> parts = splitAt(args, u",", false);
+            if (parts.size() > 2 || parts[0].empty())
+                fail(QStringLiteral("ORA-00909: invalid number of arguments for LISTAGG"));
+            if (parts.size() == 1) parts.push_back({word(QStringLiteral("NULL"))});
+            QString directions;
+            std::vector<Seq> keys;
+            size_t end = i + 2;
+            if (end + 2 < seq.size() && seq[end].isWord(u"within") && seq[end + 1].isWord(u"group") &&
+                seq[end + 2].group) {
+                const Seq& order = seq[end + 2].kids;
+                if (order.size() < 3 || !order[0].isWord(u"order") || !order[1].isWord(u"by"))
+                    fail(QStringLiteral("ORA-30491: missing ORDER BY clause"));
+                // Per key: 'A' ascending or 'D' descending, lower-case when its
+                // NULLs go the other way than the default (last ascending).
+                for (Seq key : splitAt(Seq(order.begin() + 2, order.end()), u",", false)) {
+                    std::optional<bool> nullsFirst;
+                    if (key.size() > 2 && key[key.size() - 2].isWord(u"nulls")) {
+                        nullsFirst = key.back().isWord(u"first");
+                        key.resize(key.size() - 2);
+                    }
+                    bool desc = false;
+                    if (!key.empty() && (key.back().isWord(u"asc") || key.back().isWord(u"desc"))) {
+                        desc = key.back().isWord(u"desc");
+                        key.pop_back();
+                    }
+                    const bool swapped = nullsFirst && *nullsFirst != desc;
+                    directions += desc ? (swapped ? u'd' : u'D') : (swapped ? u'a' : u'A');
+                    keys.push_back(key);
+                }
+                end += 3;
+            }
+            if (end < seq.size() && seq[end].isWord(u"over"))
+                fail(QStringLiteral("ORA-03001: unimplemented feature: LISTAGG as an analytic function"));
+            std::vector<Seq> all{parts[0], parts[1], {stringLiteral(directions)}};
+            all.insert(all.end(), keys.begin(), keys.end());
+            seq[i] = word(QStringLiteral("otc_listagg"));
+            seq[i + 1] = groupOf(joinWith(all, symbol(QStringLiteral(","))));
+            seq.erase(seq.begin() + long(i + 2), seq.begin() + long(end));
+        }
+    }
+}
+
+bool isBlockEnd(const Node& n);
+
+// The query with its one select item named otc_v; false for "*" and the like.
+bool nameValueColumn(Seq& q) {
+    if (q.empty() || !q[0].isWord(u"select")) return false;
+    size_t first = 1;
+    if (first < q.size() &&
+        (q[first].isWord(u"distinct") || q[first].isWord(u"unique") || q[first].isWord(u"all")))
+        ++first;
+    size_t end = first;
+    while (end < q.size() && !q[end].isWord(u"from") && !q[end].isSymbol(u",") && !isBlockEnd(q[end])) ++end;
+    if (end < q.size() && q[end].isSymbol(u",")) fail(QStringLiteral("ORA-00913: too many values"));
+    if (end == first || q[end - 1].isSymbol(u"*") || (end < q.size() && isBlockEnd(q[end]))) return false;
+    size_t itemEnd = end;
+    if (itemEnd - first >= 3 && q[itemEnd - 2].isWord(u"as")) {
+        itemEnd -= 2;
+    } else if (itemEnd - first >= 2 && !q[itemEnd - 1].group && !isKeyword(q[itemEnd - 1]) &&
+               (q[itemEnd - 1].token.kind == SqlToken::Word ||
+                q[itemEnd - 1].token.kind == SqlToken::QuotedName) &&
+               !q[itemEnd - 2].isSymbol(u".") &&
+               (q[itemEnd - 2].isWord(u"end") || operandEnd(q, itemEnd - 2) == itemEnd - 1)) {
+        --itemEnd;
+    }
+    q.erase(q.begin() + long(itemEnd), q.begin() + long(end));
+    q.insert(q.begin() + long(itemEnd), {word(QStringLiteral("as")), word(QStringLiteral("otc_v"))});
+    return true;
+}
+
+// "x > any (...)" and "x > all (...)", which the engine lacks: over a list as
+// or / and of the comparisons, over a subquery as [not] exists of the rows
+// that decide.
+void rewriteQuantified(Seq& seq) {
+    for (size_t i = 1; i + 1 < seq.size(); ++i) {
+        if (!(seq[i].isWord(u"any") || seq[i].isWord(u"some") || seq[i].isWord(u"all")) || !seq[i + 1].group)
+            continue;
+        if (i < 2 || seq[i - 1].group || seq[i - 1].token.kind != SqlToken::Symbol ||
+            seq[i - 1].isSymbol(u","))
+            continue;
+        const bool all = seq[i].isWord(u"all");
+        const Node op = seq[i - 1];
+        size_t start = i - 1;
+        while (start > 0 && !seq[start - 1].isSymbol(u",") && !isKeyword(seq[start - 1])) --start;
+        const Seq left(seq.begin() + long(start), seq.begin() + long(i - 1));
+        if (left.empty()) fail(QStringLiteral("ORA-00936: missing expression before %1").arg(op.token.text));
+        Seq replacement;
+        Seq list = seq[i + 1].kids;
+        if (nameValueColumn(list)) {
+            Seq cond = left;
+            cond.push_back(op);
+            cond.push_back(word(QStringLiteral("otc_q")));
+            cond.push_back(symbol(QStringLiteral(".")));
+            cond.push_back(word(QStringLiteral("otc_v")));
+            if (all)
+                cond = {groupOf(std::move(cond)), word(QStringLiteral("is")), word(QStringLiteral("not")),
+                        leaf(SqlToken::Number, QStringLiteral("1"))};
+            Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                      word(QStringLiteral("from")),   groupOf(std::move(list)),
+                      word(QStringLiteral("otc_q")),  word(QStringLiteral("where"))};
+            probe.insert(probe.end(), cond.begin(), cond.end());
+            if (all) replacement.push_back(word(QStringLiteral("not")));
+            replacement.push_back(word(QStringLiteral("exists")));
+            replacement.push_back(groupOf(std::move(probe)));
+        } else if (!list.empty() && list[0].isWord(u"select")) {
+            fail(QStringLiteral(
+                     "ORA-03001: unimplemented feature: %1 over a subquery without one named column")
+                     .arg(seq[i].token.text.toUpper()));
+        } else {
+            std::vector<Seq> terms;
+            for (const Seq& value : splitAt(list, u",", false)) {
+                Seq term = left;
+                term.push_back(op);
+                term.insert(term.end(), value.begin(), value.end());
+                terms.push_back(std::move(term));
+            }
+            replacement.push_back(
+                groupOf(joinWith(terms, word(all ? QStringLiteral("and") : QStringLiteral("or")))));
+        }
+        seq.erase(seq.begin() + long(start), seq.begin() + long(i + 2));
+        seq.insert(seq.begin() + long(start), replacement.begin(), replacement.end());
+        i = start + replacement.size();
     }
 }
 
@@ -297,15 +576,22 @@ void rewriteTokens(Seq& seq) {
             ++i;
         } else if (n.isWord(u"minus")) {
             n = word(QStringLiteral("except"));
-        } else if (n.isSymbol(u"/")) {
-            // Oracle divides numbers exactly (364/365 is not 0); SQLite divides
-            // two whole numbers as integers unless one side is a decimal.
-            seq.insert(seq.begin() + long(i),
-                       {symbol(QStringLiteral("*")), leaf(SqlToken::Number, QStringLiteral("1.0"))});
-            i += 2;
+        } else if (n.isSymbol(u"^=")) {
+            n = symbol(QStringLiteral("<>"));
+        } else if (n.isWord(u"date") && !afterDot && i + 1 < seq.size() &&
+                   seq[i + 1].token.kind == SqlToken::String && !seq[i + 1].group) {
+            // A date literal: date 'YYYY-MM-DD'.
+            Node text = seq[i + 1];
+            seq[i] = word(QStringLiteral("to_date"));
+            seq[i + 1] =
+                groupOf({text, symbol(QStringLiteral(",")), stringLiteral(QStringLiteral("YYYY-MM-DD"))});
+            ++i;
         }
     }
-    rewriteConcat(seq);
+    rewriteWordCalls(seq);
+    rewriteChains(seq);
+    convertComparedLiterals(seq);
+    rewriteQuantified(seq);
 }
 
 bool isBlockEnd(const Node& n);
@@ -390,18 +676,24 @@ FromItem parseFromItem(const Seq& nodes) {
 
 // The alias whose column carries the "(+)" in one condition; fails when a
 // condition marks two tables or a column without qualifier.
-QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
-    QString found;
+void collectOuterAliases(const Seq& cond, QStringList& found) {
     for (size_t i = 0; i < cond.size(); ++i) {
+        if (cond[i].group && !isQueryGroup(cond[i])) collectOuterAliases(cond[i].kids, found);
         if (!cond[i].isOuterMark()) continue;
-        QString alias;
-        if (i >= 3 && cond[i - 2].isSymbol(u".") && !cond[i - 3].group) {
-            alias = cond[i - 3].token.text.toLower().remove(u'"');
-        } else if (i >= 1 && aliases.size() == 2) {
+        if (i >= 3 && cond[i - 2].isSymbol(u".") && !cond[i - 3].group)
+            found << cond[i - 3].token.text.toLower().remove(u'"');
+        else
+            found << QString();
+    }
+}
+
+QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
+    QStringList marked;
+    collectOuterAliases(cond, marked);
+    QString found;
+    for (const QString& alias : std::as_const(marked)) {
+        if (alias.isEmpty())
             fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
-        } else {
-            fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
-        }
         if (!aliases.contains(alias))
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(alias.toUpper()));
         if (!found.isEmpty() && found != alias)
@@ -413,39 +705,49 @@ QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
 
 Seq withoutOuterMarks(const Seq& cond) {
     Seq out;
-    for (const Node& n : cond)
-        if (!n.isOuterMark()) out.push_back(n);
+    for (const Node& n : cond) {
+        if (n.isOuterMark()) continue;
+        out.push_back(n);
+        if (n.group && !isQueryGroup(n)) out.back().kids = withoutOuterMarks(n.kids);
+    }
     return out;
+}
+
+// The top-level conditions of a where clause, with bracketed "and" lists opened.
+void flattenConditions(const Seq& where, std::vector<Seq>& out) {
+    for (Seq& c : splitAt(where, u"and", true)) {
+        if (c.size() == 1 && c[0].group && !isQueryGroup(c[0]) && !containsWord(c[0].kids, u"or", false))
+            flattenConditions(c[0].kids, out);
+        else
+            out.push_back(std::move(c));
+    }
 }
 
 // Rewrites the "(+)" conditions of one select block into LEFT JOINs. `from` and
 // `where` are the clause contents (without their keywords); returns false when
 // there is nothing to do.
 bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
-    if (!containsOuterMark(where, false)) {
-        if (containsOuterMark(where, true))
-            fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
-        return false;
-    }
+    if (!hasOuterMark(where)) return false;
     std::vector<FromItem> items;
     QSet<QString> aliases;
     for (const Seq& part : splitAt(from, u",", false)) {
         items.push_back(parseFromItem(part));
         if (!items.back().alias.isEmpty()) aliases.insert(items.back().alias);
     }
-    std::vector<Seq> conds = splitAt(where, u"and", true);
+    std::vector<Seq> conds;
+    flattenConditions(where, conds);
     std::vector<Seq> inner;
     QHash<QString, std::vector<Seq>> onConds;  // optional alias -> its conditions
     QHash<QString, QSet<QString>> dependsOn;   // optional alias -> tables its conditions need
     for (Seq& c : conds) {
-        if (!containsOuterMark(c, false)) {
-            if (containsOuterMark(c, true))
-                fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
+        if (!hasOuterMark(c)) {
             inner.push_back(std::move(c));
             continue;
         }
-        if (containsWord(c, u"or", false))
+        // The forms the dialect itself refuses.
+        if (hasWordOutsideQueries(c, u"or") || hasWordOutsideQueries(c, u"in"))
             fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
+        if (hasQuery(c)) fail(QStringLiteral("ORA-01799: a column may not be outer-joined to a subquery"));
         const QString alias = outerAliasOf(c, aliases);
         QSet<QString> used;
         collectQualifiers(c, used);
@@ -492,10 +794,47 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
     return true;
 }
 
-// "rownum = 1", "rownum <= n", "rownum < n" among the top-level conditions
-// become a LIMIT; returns the limit or -1.
-long long takeRownumLimit(Seq& where, bool& whereEmpty) {
-    if (!containsWord(where, u"rownum", false)) return -1;
+// A constant of a rownum condition: a number with an optional sign.
+bool rownumConstant(const Seq& nodes, double& value) {
+    if (nodes.empty() || nodes.size() > 2) return false;
+    const Node& num = nodes.back();
+    if (num.group || num.token.kind != SqlToken::Number) return false;
+    if (nodes.size() == 2 && !nodes[0].isSymbol(u"-") && !nodes[0].isSymbol(u"+")) return false;
+    bool ok = false;
+    value = num.token.text.toDouble(&ok);
+    if (nodes.size() == 2 && nodes[0].isSymbol(u"-")) value = -value;
+    return ok;
+}
+
+// How many rows "rownum op c" lets through: Oracle numbers a row only once it
+// passes the condition, so the rows are the first ones up to the first number
+// n = 1, 2, ... for which the condition is false (rownum > 1 and rownum = 2 let
+// none through). -1 when no number makes it false.
+long long rownumPasses(const QString& op, double c) {
+    constexpr long long kAll = -1;
+    if (op == QLatin1String("=")) return c == 1 ? 1 : 0;
+    if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^="))
+        return c >= 1 && c == std::floor(c) ? static_cast<long long>(c) - 1 : kAll;
+    if (op == QLatin1String("<")) return std::max<long long>(1, static_cast<long long>(std::ceil(c))) - 1;
+    if (op == QLatin1String("<=")) return std::max<long long>(0, static_cast<long long>(std::floor(c)));
+    if (op == QLatin1String(">")) return c < 1 ? kAll : 0;
+    if (op == QLatin1String(">=")) return c <= 1 ? kAll : 0;
+    return -2;  // not a comparison
+}
+
+QString flipped(const QString& op) {
+    if (op == QLatin1String("<")) return QStringLiteral(">");
+    if (op == QLatin1String(">")) return QStringLiteral("<");
+    if (op == QLatin1String("<=")) return QStringLiteral(">=");
+    if (op == QLatin1String(">=")) return QStringLiteral("<=");
+    return op;
+}
+
+// The rownum conditions among a block's top-level conditions, taken out of
+// `where`: nullopt when there are none, -1 when they let every row through,
+// else the number of rows they let through.
+std::optional<long long> takeRownumLimit(Seq& where, bool& whereEmpty) {
+    if (!containsWord(where, u"rownum", false)) return std::nullopt;
     std::vector<Seq> conds = splitAt(where, u"and", true);
     long long limit = -1;
     std::vector<Seq> rest;
@@ -504,35 +843,27 @@ long long takeRownumLimit(Seq& where, bool& whereEmpty) {
             rest.push_back(std::move(c));
             continue;
         }
-        bool ok = false;
-        long long n = -1;
-        if (c.size() == 3 && c[0].isWord(u"rownum") && c[2].token.kind == SqlToken::Number && !c[2].group) {
-            n = c[2].token.text.toLongLong(&ok);
-            const QString op = c[1].token.text;
-            if (ok && op == QLatin1String("=")) {
-                ok = n == 1;
-            } else if (ok && op == QLatin1String("<=")) {
-            } else if (ok && op == QLatin1String("<")) {
-                n = n - 1;
-            } else {
-                ok = false;
-            }
-        } else if (c.size() == 3 && c[2].isWord(u"rownum") && c[0].token.kind == SqlToken::Number &&
-                   !c[0].group) {
-            n = c[0].token.text.toLongLong(&ok);
-            const QString op = c[1].token.text;
-            if (ok && op == QLatin1String(">=")) {
-            } else if (ok && op == QLatin1String(">")) {
-                n = n - 1;
-            } else if (ok && op == QLatin1String("=")) {
-                ok = n == 1;
-            } else {
-                ok = false;
-            }
+        long long passes = -2;
+        double x = 0, y = 0;
+        const size_t n = c.size();
+        if (n >= 3 && c[0].isWord(u"rownum") && !c[1].group && c[1].token.kind == SqlToken::Symbol &&
+            rownumConstant(Seq(c.begin() + 2, c.end()), x)) {
+            passes = rownumPasses(c[1].token.text, x);
+        } else if (n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
+                   c[n - 2].token.kind == SqlToken::Symbol &&
+                   rownumConstant(Seq(c.begin(), c.end() - 2), x)) {
+            passes = rownumPasses(flipped(c[n - 2].token.text), x);
+        } else if (n >= 5 && c[0].isWord(u"rownum") && c[1].isWord(u"between")) {
+            const auto andAt =
+                std::find_if(c.begin() + 2, c.end(), [](const Node& k) { return k.isWord(u"and"); });
+            if (andAt != c.end() && rownumConstant(Seq(c.begin() + 2, andAt), x) &&
+                rownumConstant(Seq(andAt + 1, c.end()), y))
+                passes = x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y)));
         }
-        if (!ok) fail(QStringLiteral("Unsupported use of rownum: %1").arg(printSeq(c)));
-        n = std::max<long long>(n, 0);
-        limit = limit < 0 ? n : std::min(limit, n);
+        if (passes == -2)
+            fail(QStringLiteral("ORA-03001: unimplemented feature: rownum in the condition \"%1\"")
+                     .arg(printSeq(c)));
+        if (passes >= 0) limit = limit < 0 ? passes : std::min(limit, passes);
     }
     where = joinWith(rest, word(QStringLiteral("and")));
     whereEmpty = rest.empty();
@@ -549,8 +880,30 @@ void rewriteRownumValues(Seq& seq) {
     }
 }
 
-// One select block: from its "select" to the end of the level or a set operator.
-void rewriteSelectBlock(Seq& block) {
+// Whether a block's select list or clauses work on its rows as a whole
+// (grouping, aggregates, analytic functions, DISTINCT, ORDER BY): a rownum
+// limit must then pick the rows before them.
+bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrder) {
+    if (hasGroupOrOrder) return true;
+    if (!selectC) return false;
+    static const QSet<QString> aggregates = {"count",   "sum",    "avg",      "min",   "max",
+                                             "listagg", "stddev", "variance", "median"};
+    const size_t first = selectC->begin + 1;
+    if (first < selectC->end && (block[first].isWord(u"distinct") || block[first].isWord(u"unique")))
+        return true;
+    for (size_t i = first; i < selectC->end; ++i) {
+        if (block[i].isWord(u"over")) return true;
+        if (i + 1 < selectC->end && block[i + 1].group && block[i].token.kind == SqlToken::Word &&
+            !block[i].group && aggregates.contains(block[i].token.text.toLower()))
+            return true;
+    }
+    return false;
+}
+
+// One select block: from its "select" to the end of the level or a set
+// operator. In a compound query the last block also holds the compound's
+// ORDER BY.
+void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
     std::vector<Clause> clauses;
     for (size_t i = 0; i < block.size(); ++i) {
         if (!isClauseWord(block[i])) continue;
@@ -563,6 +916,7 @@ void rewriteSelectBlock(Seq& block) {
             if (c.keyword == QLatin1String(kw)) return &c;
         return nullptr;
     };
+    Clause* selectC = find("select");
     Clause* fromC = find("from");
     Clause* whereC = find("where");
     Seq from = fromC ? Seq(block.begin() + long(fromC->begin + 1), block.begin() + long(fromC->end)) : Seq{};
@@ -570,43 +924,95 @@ void rewriteSelectBlock(Seq& block) {
         whereC ? Seq(block.begin() + long(whereC->begin + 1), block.begin() + long(whereC->end)) : Seq{};
     bool whereEmpty = !whereC;
     bool changed = false;
-    long long limit = -1;
+    std::optional<long long> rownum;
     if (whereC) {
-        limit = takeRownumLimit(where, whereEmpty);
-        if (limit >= 0) changed = true;
+        rownum = takeRownumLimit(where, whereEmpty);
+        if (rownum) changed = true;
         if (fromC && rewriteOuterJoins(from, where, whereEmpty)) changed = true;
     }
     bool dropFrom = false;
     if (fromC && from.size() == 1 && from[0].isWord(u"dual")) {
-        dropFrom = true;
         changed = true;
+        // The one-row table: its one column DUMMY holds 'X'.
+        const bool readsColumn =
+            selectC && std::any_of(block.begin() + long(selectC->begin), block.begin() + long(selectC->end),
+                                   [](const Node& n) { return n.isSymbol(u"*") || n.isWord(u"dummy"); });
+        if (readsColumn)
+            from = {groupOf({word(QStringLiteral("select")), stringLiteral(QStringLiteral("X")),
+                             word(QStringLiteral("as")), word(QStringLiteral("DUMMY"))}),
+                    word(QStringLiteral("dual"))};
+        else
+            dropFrom = true;
     }
     if (!changed) {
         rewriteRownumValues(block);
         return;
     }
+    const long long limit = rownum.value_or(-1);
+    // The compound's ORDER BY stays outside a limited branch.
+    Clause* compoundOrder = limit >= 0 && lastOfCompound ? find("order") : nullptr;
+    const bool rowsFirst =
+        limit >= 0 &&
+        worksOnAllRows(block, selectC, find("group") || find("having") || (find("order") && !compoundOrder));
     Seq out;
     size_t pos = 0;
     for (const Clause& c : clauses) {
         out.insert(out.end(), block.begin() + long(pos), block.begin() + long(c.begin));
         pos = c.end;
+        if (&c == compoundOrder) break;
         if (&c == fromC) {
+            if (rowsFirst) {
+                // select ... from (select * from <from> where <where> LIMIT n) alias group/order ...
+                if (std::any_of(from.begin(), from.end(),
+                                [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); }))
+                    fail(
+                        QStringLiteral("ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or "
+                                       "ORDER BY over a join; select the limited rows in a subquery first"));
+                Seq inner{word(QStringLiteral("select")), symbol(QStringLiteral("*"))};
+                if (!dropFrom) {
+                    inner.push_back(word(QStringLiteral("from")));
+                    inner.insert(inner.end(), from.begin(), from.end());
+                }
+                if (!whereEmpty) {
+                    inner.push_back(word(QStringLiteral("where")));
+                    inner.insert(inner.end(), where.begin(), where.end());
+                }
+                // OFFSET keeps the engine from merging the subquery into the
+                // outer query, which would sort (or group) before it limits.
+                inner.push_back(word(QStringLiteral("LIMIT")));
+                inner.push_back(leaf(SqlToken::Number, QString::number(limit)));
+                inner.push_back(word(QStringLiteral("OFFSET")));
+                inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+                out.push_back(block[c.begin]);
+                out.push_back(groupOf(std::move(inner)));
+                const QString alias = parseFromItem(from).alias;
+                if (!alias.isEmpty()) out.push_back(leaf(SqlToken::QuotedName, u'"' + alias + u'"'));
+                continue;
+            }
             if (dropFrom) continue;
             out.push_back(block[c.begin]);
             out.insert(out.end(), from.begin(), from.end());
         } else if (&c == whereC) {
-            if (whereEmpty) continue;
+            if (whereEmpty || rowsFirst) continue;
             out.push_back(block[c.begin]);
             out.insert(out.end(), where.begin(), where.end());
         } else {
             out.insert(out.end(), block.begin() + long(c.begin), block.begin() + long(c.end));
         }
     }
-    out.insert(out.end(), block.begin() + long(pos), block.end());
+    if (!compoundOrder) out.insert(out.end(), block.begin() + long(pos), block.end());
     rewriteRownumValues(out);
-    if (limit >= 0) {
+    if (limit >= 0 && !rowsFirst) {
         out.push_back(word(QStringLiteral("LIMIT")));
         out.push_back(leaf(SqlToken::Number, QString::number(limit)));
+    }
+    if (limit >= 0 && inCompound) {
+        // A branch of a compound query takes no LIMIT of its own.
+        Seq wrapped{word(QStringLiteral("select")), symbol(QStringLiteral("*")), word(QStringLiteral("from")),
+                    groupOf(std::move(out))};
+        if (compoundOrder)
+            wrapped.insert(wrapped.end(), block.begin() + long(compoundOrder->begin), block.end());
+        out = std::move(wrapped);
     }
     block = std::move(out);
 }
@@ -622,8 +1028,11 @@ void rewriteSelects(Seq& seq) {
         }
         size_t end = i + 1;
         while (end < seq.size() && !isBlockEnd(seq[end])) ++end;
+        const bool afterSetOperator = i > 0 && (isBlockEnd(seq[i - 1]) || seq[i - 1].isWord(u"all"));
+        const bool beforeSetOperator = end < seq.size();
         Seq block(seq.begin() + long(i), seq.begin() + long(end));
-        rewriteSelectBlock(block);
+        rewriteSelectBlock(block, afterSetOperator || beforeSetOperator,
+                           afterSetOperator && !beforeSetOperator);
         out.insert(out.end(), block.begin(), block.end());
         i = end;
     }
@@ -670,26 +1079,148 @@ void rewriteDml(Seq& seq) {
     }
 }
 
-void rewriteLevel(Seq& seq) {
+// ---- scalar subqueries ------------------------------------------------------------
+
+bool nameValueColumn(Seq& q);
+
+// A translated query that gives at most one row: a LIMIT of 0 or 1, no FROM,
+// or an aggregate without GROUP BY, and no set operator.
+bool givesOneRowAtMost(const Seq& q) {
+    static const QSet<QString> aggregates = {"count", "sum", "avg", "min", "max", "listagg"};
+    bool hasFrom = false, aggregate = false;
+    for (size_t i = 0; i < q.size(); ++i) {
+        const Node& n = q[i];
+        if (isBlockEnd(n) || n.isWord(u"group")) return false;
+        if (n.isWord(u"from")) hasFrom = true;
+        if (!hasFrom && i + 1 < q.size() && q[i + 1].group && !n.group && n.token.kind == SqlToken::Word &&
+            aggregates.contains(n.token.text.toLower()) && !(i + 2 < q.size() && q[i + 2].isWord(u"over")))
+            aggregate = true;
+    }
+    if (q.size() >= 2 && q[q.size() - 2].isWord(u"LIMIT") && q.back().token.kind == SqlToken::Number &&
+        q.back().token.text.toLongLong() <= 1)
+        return true;
+    return !hasFrom || aggregate;
+}
+
+// "(select x from ...)" as a value must give one row at most (ORA-01427);
+// the engine would take the first row in silence. The query's one column is
+// named otc_v and read through otc_single, which refuses a second row.
+Node checkedScalar(const Node& query) {
+    Seq inner = query.kids;
+    if (!nameValueColumn(inner)) {
+        // No column to name: count the rows beside reading the value.
+        Seq countRows{word(QStringLiteral("select")), word(QStringLiteral("otc_single_count")),
+                      groupOf({word(QStringLiteral("count")), groupOf({symbol(QStringLiteral("*"))})}),
+                      word(QStringLiteral("from")),
+                      groupOf({word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                               word(QStringLiteral("from")), query, word(QStringLiteral("LIMIT")),
+                               leaf(SqlToken::Number, QStringLiteral("2"))})};
+        return groupOf({word(QStringLiteral("case")), word(QStringLiteral("when")),
+                        groupOf(std::move(countRows)), symbol(QStringLiteral("=")),
+                        leaf(SqlToken::Number, QStringLiteral("1")), word(QStringLiteral("then")), query,
+                        word(QStringLiteral("end"))});
+    }
+    return groupOf({word(QStringLiteral("select")), word(QStringLiteral("otc_single")),
+                    groupOf({word(QStringLiteral("otc_v"))}), word(QStringLiteral("from")),
+                    groupOf(std::move(inner))});
+}
+
+void checkScalarSubqueries(Seq& seq, bool statementLevel) {
+    bool inFrom = false;
+    for (size_t i = 0; i < seq.size(); ++i) {
+        Node& n = seq[i];
+        if (n.isWord(u"from") || n.isWord(u"join") || n.isWord(u"using") || n.isWord(u"update") ||
+            n.isWord(u"into")) {
+            inFrom = true;
+        } else if (!n.group && n.token.kind == SqlToken::Word && isKeyword(n)) {
+            inFrom = false;
+        }
+        if (!isQueryGroup(n)) continue;
+        if (inFrom || givesOneRowAtMost(n.kids)) continue;
+        if (statementLevel && i == 0) continue;  // "(select ...) union ...": the statement itself
+        if (i > 0) {
+            const Node& prev = seq[i - 1];
+            static const QSet<QString> before = {"in", "exists", "any",       "all",    "some",
+                                                 "as", "union",  "intersect", "except", "minus"};
+            if (isBlockEnd(prev) || (!prev.group && prev.token.kind == SqlToken::Word &&
+                                     before.contains(prev.token.text.toLower())))
+                continue;
+            if (!prev.group &&
+                (prev.token.kind == SqlToken::Word || prev.token.kind == SqlToken::QuotedName) &&
+                !isKeyword(prev))
+                continue;  // call arguments, or "insert into t (select ...)"
+        }
+        if (i + 1 < seq.size() && isBlockEnd(seq[i + 1])) continue;
+        n = checkedScalar(n);
+    }
+}
+
+void rewriteLevel(Seq& seq, bool statementLevel = false) {
     for (Node& n : seq)
         if (n.group) rewriteLevel(n.kids);
+    checkScalarSubqueries(seq, statementLevel);
     rewriteTokens(seq);
     rewriteSelects(seq);
     rewriteNullOrdering(seq);
 }
 
-// Select items that the rewrite turns into calls keep the column name Oracle
-// gives them ("select seqgeneral.nextval from dual" -> NEXTVAL).
-void nameRewrittenItems(Seq& seq) {
+// Oracle's heading of an unnamed expression: its text upper-cased, blanks left out.
+void appendHeading(const Seq& seq, QString& out) {
+    for (const Node& n : seq) {
+        if (n.group) {
+            out += u'(';
+            appendHeading(n.kids, out);
+            out += u')';
+        } else {
+            out += n.token.kind == SqlToken::QuotedName ? n.token.text.mid(1, n.token.text.size() - 2)
+                                                        : n.token.text.toUpper();
+        }
+    }
+}
+
+// A select item that is a column as it stands: name, qualified name or "*".
+bool isPlainColumn(const Seq& seq, size_t from, size_t to) {
+    if (to - from == 1)
+        return !seq[from].group && seq[from].token.kind != SqlToken::String &&
+               seq[from].token.kind != SqlToken::Number && !isKeyword(seq[from]);
+    for (size_t k = from; k < to; ++k) {
+        const bool dotPlace = (k - from) % 2 == 1;
+        if (dotPlace
+                ? !seq[k].isSymbol(u".")
+                : (seq[k].group || (seq[k].token.kind != SqlToken::Word &&
+                                    seq[k].token.kind != SqlToken::QuotedName && !seq[k].isSymbol(u"*"))))
+            return false;
+    }
+    return (to - from) % 2 == 1;
+}
+
+// Whether the item [from, to) ends in an alias ("expr alias" or "expr as alias").
+bool hasAlias(const Seq& seq, size_t from, size_t to) {
+    if (to - from >= 3 && seq[to - 2].isWord(u"as")) return true;
+    if (to - from < 2) return false;
+    const Node& last = seq[to - 1];
+    if (last.group || isKeyword(last) ||
+        (last.token.kind != SqlToken::Word && last.token.kind != SqlToken::QuotedName))
+        return false;
+    const Node& before = seq[to - 2];
+    return !before.isSymbol(u".") && (before.isWord(u"end") || before.group || !isKeyword(before)) &&
+           (before.group || before.isWord(u"end") || before.token.kind != SqlToken::Symbol);
+}
+
+// Select items without an alias get the heading Oracle gives them, which the
+// rewrites would otherwise change ("a + b" -> A+B, "seqgeneral.nextval" -> NEXTVAL).
+void nameSelectItems(Seq& seq) {
     for (Node& n : seq)
-        if (n.group) nameRewrittenItems(n.kids);
+        if (n.group) nameSelectItems(n.kids);
     for (size_t i = 0; i < seq.size(); ++i) {
         if (!seq[i].isWord(u"select")) continue;
         size_t itemStart = i + 1;
-        if (itemStart < seq.size() && (seq[itemStart].isWord(u"distinct") || seq[itemStart].isWord(u"all")))
+        if (itemStart < seq.size() && (seq[itemStart].isWord(u"distinct") ||
+                                       seq[itemStart].isWord(u"unique") || seq[itemStart].isWord(u"all")))
             ++itemStart;
         for (size_t j = itemStart; j <= seq.size(); ++j) {
-            const bool atEnd = j == seq.size() || seq[j].isWord(u"from") || isBlockEnd(seq[j]);
+            const bool atEnd =
+                j == seq.size() || seq[j].isWord(u"from") || seq[j].isWord(u"into") || isBlockEnd(seq[j]);
             if (!atEnd && !seq[j].isSymbol(u",")) continue;
             const size_t len = j - itemStart;
             QString name;
@@ -698,7 +1229,10 @@ void nameRewrittenItems(Seq& seq) {
                 name = seq[itemStart + 2].token.text.toUpper();
             else if (len == 1 && (seq[itemStart].isWord(u"sysdate") || seq[itemStart].isWord(u"rownum")))
                 name = seq[itemStart].token.text.toUpper();
+            else if (len > 0 && !isPlainColumn(seq, itemStart, j) && !hasAlias(seq, itemStart, j))
+                appendHeading(Seq(seq.begin() + long(itemStart), seq.begin() + long(j)), name);
             if (!name.isEmpty()) {
+                name.replace(u'"', QLatin1String("\"\""));
                 seq.insert(seq.begin() + long(j),
                            {word(QStringLiteral("as")), leaf(SqlToken::QuotedName, u'"' + name + u'"')});
                 j += 2;
@@ -712,13 +1246,171 @@ void nameRewrittenItems(Seq& seq) {
     }
 }
 
-QString translateStatement(const std::vector<SqlToken>& tokens) {
-    size_t pos = 0;
-    Seq tree = buildTree(tokens, pos, false);
-    nameRewrittenItems(tree);
+QString translateTree(Seq tree) {
+    nameSelectItems(tree);
     rewriteDml(tree);
-    rewriteLevel(tree);
+    rewriteLevel(tree, true);
     return printSeq(tree);
+}
+
+// ---- merge ----------------------------------------------------------------------------
+
+// A table name with its schema ("s.t"), from pos; returns one past it.
+size_t nameEnd(const Seq& seq, size_t pos) {
+    if (pos >= seq.size() || seq[pos].group || isKeyword(seq[pos]))
+        fail(QStringLiteral("ORA-00903: invalid table name"));
+    ++pos;
+    while (pos + 1 < seq.size() && seq[pos].isSymbol(u".") && !seq[pos + 1].group) pos += 2;
+    return pos;
+}
+
+[[noreturn]] void mergeUnsupported(const QString& what) {
+    fail(QStringLiteral("ORA-03001: unimplemented feature: %1 in MERGE").arg(what));
+}
+
+// merge into t a using s b on (cond) when matched then update set ... when not
+// matched then insert (...) values (...): an update of the matched rows, each
+// value read from its one source row, then an insert of the source rows that
+// match none. The engine runs both in one transaction.
+QStringList translateMerge(const Seq& seq) {
+    if (seq.size() < 2 || !seq[1].isWord(u"into")) fail(QStringLiteral("ORA-00925: missing INTO keyword"));
+    size_t pos = 2;
+    const size_t targetEnd = nameEnd(seq, pos);
+    const Seq target(seq.begin() + long(pos), seq.begin() + long(targetEnd));
+    pos = targetEnd;
+    Seq targetAlias{target.back()};
+    if (pos < seq.size() && !seq[pos].isWord(u"using")) targetAlias = {seq[pos++]};
+    if (pos >= seq.size() || !seq[pos].isWord(u"using"))
+        fail(QStringLiteral("ORA-00969: missing ON keyword"));
+    ++pos;
+    Seq source;
+    if (pos < seq.size() && seq[pos].group) {
+        source.push_back(seq[pos++]);
+    } else {
+        const size_t e = nameEnd(seq, pos);
+        source.assign(seq.begin() + long(pos), seq.begin() + long(e));
+        pos = e;
+    }
+    if (pos < seq.size() && !seq[pos].isWord(u"on")) source.push_back(seq[pos++]);  // its alias
+    if (pos + 1 >= seq.size() || !seq[pos].isWord(u"on") || !seq[pos + 1].group)
+        fail(QStringLiteral("ORA-00969: missing ON keyword"));
+    const Seq cond = seq[pos + 1].kids;
+    pos += 2;
+
+    Seq updateSet, updateWhere, insertColumns, insertValues, insertWhere;
+    bool matched = false, notMatched = false;
+    while (pos < seq.size()) {
+        if (!seq[pos].isWord(u"when")) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+        const bool isNot = pos + 1 < seq.size() && seq[pos + 1].isWord(u"not");
+        const size_t thenAt = pos + (isNot ? 3 : 2);
+        if (thenAt >= seq.size() || !seq[thenAt - 1].isWord(u"matched") || !seq[thenAt].isWord(u"then"))
+            fail(QStringLiteral("ORA-00905: missing keyword MATCHED THEN"));
+        size_t end = thenAt + 1;
+        while (end < seq.size() && !seq[end].isWord(u"when")) ++end;
+        const Seq body(seq.begin() + long(thenAt + 1), seq.begin() + long(end));
+        if (!isNot) {
+            if (matched || body.size() < 2 || !body[0].isWord(u"update") || !body[1].isWord(u"set"))
+                fail(QStringLiteral("ORA-00905: missing keyword UPDATE SET"));
+            matched = true;
+            auto whereAt =
+                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"where"); });
+            if (std::any_of(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); }))
+                mergeUnsupported(QStringLiteral("DELETE WHERE"));
+            updateSet.assign(body.begin() + 2, whereAt);
+            if (whereAt != body.end()) updateWhere.assign(whereAt + 1, body.end());
+        } else {
+            if (notMatched || body.empty() || !body[0].isWord(u"insert"))
+                fail(QStringLiteral("ORA-00905: missing keyword INSERT"));
+            notMatched = true;
+            size_t b = 1;
+            if (b < body.size() && body[b].group) insertColumns = {body[b++]};
+            if (b + 1 >= body.size() || !body[b].isWord(u"values") || !body[b + 1].group)
+                fail(QStringLiteral("ORA-00926: missing VALUES keyword"));
+            insertValues = body[b + 1].kids;
+            b += 2;
+            if (b < body.size()) {
+                if (!body[b].isWord(u"where"))
+                    fail(QStringLiteral("ORA-00933: SQL command not properly ended"));
+                insertWhere.assign(body.begin() + long(b + 1), body.end());
+            }
+        }
+        pos = end;
+    }
+    if (!matched && !notMatched) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+
+    auto withAnd = [](Seq a, const Seq& b) {
+        if (b.empty()) return a;
+        Seq out{groupOf(std::move(a)), word(QStringLiteral("and")), groupOf(b)};
+        return out;
+    };
+    auto sourceRows = [&](Seq what, const Seq& where) {
+        Seq q{word(QStringLiteral("select"))};
+        q.insert(q.end(), what.begin(), what.end());
+        q.push_back(word(QStringLiteral("from")));
+        q.insert(q.end(), source.begin(), source.end());
+        q.push_back(word(QStringLiteral("where")));
+        q.insert(q.end(), where.begin(), where.end());
+        return groupOf(std::move(q));
+    };
+    QStringList out;
+    if (matched) {
+        const Seq matchedWhere = withAnd(cond, updateWhere);
+        Seq u{word(QStringLiteral("update"))};
+        u.insert(u.end(), target.begin(), target.end());
+        u.push_back(word(QStringLiteral("as")));
+        u.insert(u.end(), targetAlias.begin(), targetAlias.end());
+        u.push_back(word(QStringLiteral("set")));
+        for (const Seq& assignment : splitAt(updateSet, u",", false)) {
+            auto eq = std::find_if(assignment.begin(), assignment.end(),
+                                   [](const Node& n) { return n.isSymbol(u"="); });
+            if (eq == assignment.end() || eq == assignment.begin())
+                fail(QStringLiteral("ORA-00927: missing equal sign"));
+            Seq column(assignment.begin(), eq);
+            if (column.size() == 3 && column[1].isSymbol(u"."))
+                column.erase(column.begin(), column.begin() + 2);
+            if (column.size() != 1) mergeUnsupported(QStringLiteral("a SET target other than a column"));
+            for (const Node& c : cond)
+                if (c.isWord(column[0].token.text))
+                    fail(QStringLiteral("ORA-38104: Columns referenced in the ON Clause cannot be updated"));
+            if (u.back().isWord(u"set") == false) u.push_back(symbol(QStringLiteral(",")));
+            u.push_back(column[0]);
+            u.push_back(symbol(QStringLiteral("=")));
+            u.push_back(sourceRows(Seq(eq + 1, assignment.end()), matchedWhere));
+        }
+        u.push_back(word(QStringLiteral("where")));
+        u.push_back(word(QStringLiteral("exists")));
+        u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
+        out << translateTree(std::move(u));
+    }
+    if (notMatched) {
+        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                  word(QStringLiteral("from"))};
+        probe.insert(probe.end(), target.begin(), target.end());
+        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
+        probe.push_back(word(QStringLiteral("where")));
+        probe.insert(probe.end(), cond.begin(), cond.end());
+        Seq where{word(QStringLiteral("not")), word(QStringLiteral("exists")), groupOf(std::move(probe))};
+        Seq i{word(QStringLiteral("insert")), word(QStringLiteral("into"))};
+        i.insert(i.end(), target.begin(), target.end());
+        i.insert(i.end(), insertColumns.begin(), insertColumns.end());
+        i.push_back(word(QStringLiteral("select")));
+        i.insert(i.end(), insertValues.begin(), insertValues.end());
+        i.push_back(word(QStringLiteral("from")));
+        i.insert(i.end(), source.begin(), source.end());
+        i.push_back(word(QStringLiteral("where")));
+        const Seq all = withAnd(where, insertWhere);
+        i.insert(i.end(), all.begin(), all.end());
+        out << translateTree(std::move(i));
+    }
+    return out;
+}
+
+// One statement of a text as engine statements: one, or two for a merge.
+QStringList translateStatement(const std::vector<SqlToken>& tokens) {
+    size_t pos = 0;
+    Seq tree = buildTree(tokens, pos, 0);
+    if (!tree.empty() && tree[0].isWord(u"merge")) return translateMerge(tree);
+    return {translateTree(std::move(tree))};
 }
 
 // ---- statements, batches and blocks ------------------------------------------------
@@ -791,26 +1483,72 @@ Translation translateOracle(const QString& oracleSql) {
         parts.pop_back();
         result.transactional = true;
         bool inHandler = false;
-        for (Tokens& p : parts) {
+        for (size_t k = 0; k < parts.size(); ++k) {
+            Tokens p = parts[k];
             const SqlToken* first = firstSolid(p);
             if (!first) continue;
-            if (first->isWord(u"exception")) {
+            if (!inHandler && first->isWord(u"exception")) {
+                // "exception when others then <first step>"
                 inHandler = true;
-                result.reraise = false;  // "exception when others then rollback; raise;"
-                continue;
+                result.hasHandler = true;
+                p = dropFirstSolid(p);
+                const SqlToken* when = firstSolid(p);
+                if (!when || !when->isWord(u"when"))
+                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
+                p = dropFirstSolid(p);
+                const SqlToken* which = firstSolid(p);
+                if (!which || !which->isWord(u"others"))
+                    fail(QStringLiteral(
+                        "ORA-03001: unimplemented feature: exception handlers other than WHEN OTHERS"));
+                p = dropFirstSolid(p);
+                const SqlToken* then = firstSolid(p);
+                if (!then || !then->isWord(u"then"))
+                    fail(QStringLiteral("PLS-00103: THEN expected after WHEN OTHERS"));
+                p = dropFirstSolid(p);
+                if (!firstSolid(p)) continue;
+                first = firstSolid(p);
             }
             if (inHandler) {
-                if (isOnly(p, u"raise")) result.reraise = true;
+                if (first->isWord(u"when"))
+                    fail(QStringLiteral("ORA-03001: unimplemented feature: more than one exception handler"));
+                if (isOnly(p, u"null")) continue;
+                if (isOnly(p, u"raise"))
+                    result.handler.push_back({HandlerStep::Raise, {}});
+                else if (isOnly(p, u"rollback"))
+                    result.handler.push_back({HandlerStep::Rollback, {}});
+                else if (isOnly(p, u"commit"))
+                    result.handler.push_back({HandlerStep::Commit, {}});
+                else
+                    for (const QString& sql : translateStatement(p))
+                        result.handler.push_back({HandlerStep::Statement, sql});
                 continue;
             }
-            if (isOnly(p, u"commit") || isOnly(p, u"null")) continue;
-            result.statements.append(translateStatement(p));
+            if (isOnly(p, u"null")) continue;
+            if (isOnly(p, u"commit") || isOnly(p, u"rollback")) {
+                // Only a commit that ends the block: one in the middle would
+                // keep the steps before it even when a later one fails.
+                bool last = true;
+                for (size_t r = k + 1; r < parts.size(); ++r) {
+                    const SqlToken* f = firstSolid(parts[r]);
+                    if (f && f->isWord(u"exception")) break;
+                    if (f && !isOnly(parts[r], u"null") && !isOnly(parts[r], u"commit")) last = false;
+                }
+                if (!last || isOnly(p, u"rollback"))
+                    fail(QStringLiteral("ORA-03001: unimplemented feature: %1 before the end of a block")
+                             .arg(first->text.toUpper()));
+                continue;
+            }
+            result.statements += translateStatement(p);
         }
         return result;
     }
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (isOnly(parts[k], u"commit") && k + 1 < parts.size())
+            fail(QStringLiteral("ORA-03001: unimplemented feature: COMMIT before the end of a batch"));
+    }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        result.statements.append(translateStatement(p));
+        result.statements += translateStatement(p);
     }
     result.transactional = result.statements.size() > 1;
     return result;

@@ -3,17 +3,28 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace otc::db {
 
 // One statement text may hold several statements: a batch ("a; b;") or an
 // anonymous block ("begin a; b; commit; exception when others then rollback;
 // raise; end;"). Both run as one transaction.
+// One step of a block's "exception when others then ..." handler.
+struct HandlerStep {
+    enum Kind { Statement, Commit, Rollback, Raise };
+    Kind kind = Statement;
+    QString sql;  // engine SQL of a statement
+};
+
 struct Translation {
     QStringList statements;      // engine SQL, one entry per statement, without ";"
     bool transactional = false;  // block or batch of several statements
-    bool reraise =
-        true;  // a block's handler raises the error again (else it is swallowed after the rollback)
+    // A block with a handler: when a statement fails, that statement alone is
+    // undone and the handler's steps run; without a Raise among them the block
+    // then ends normally, keeping what the statements before the failing one did.
+    bool hasHandler = false;
+    std::vector<HandlerStep> handler;
 };
 
 // Raises DbError when the text cannot be understood (unbalanced brackets, a

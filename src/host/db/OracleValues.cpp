@@ -25,13 +25,49 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+}  // namespace
+
 int daysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
     return days[month - 1];
 }
 
-}  // namespace
+// Days from 0001-01-01 of the proleptic Gregorian calendar (civil-from-days
+// arithmetic on 400-year eras).
+long long dateSeconds(const OracleDate& d) {
+    const long long y = d.month <= 2 ? d.year - 1 : d.year;
+    const long long era = y / 400;
+    const long long yoe = y - era * 400;
+    const long long mp = (d.month + 9) % 12;
+    const long long doy = (153 * mp + 2) / 5 + d.day - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = era * 146097 + doe - 306;  // 0001-01-01 is day 0
+    return days * 86400 + d.hour * 3600 + d.minute * 60 + d.second;
+}
+
+OracleDate dateFromSeconds(long long seconds) {
+    long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    const long long z = days + 306;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    OracleDate d;
+    d.day = int(doy - (153 * mp + 2) / 5 + 1);
+    d.month = int(mp < 10 ? mp + 3 : mp - 9);
+    d.year = int(yoe + era * 400 + (d.month <= 2 ? 1 : 0));
+    d.hour = int(rest / 3600);
+    d.minute = int(rest / 60 % 60);
+    d.second = int(rest % 60);
+    return d;
+}
 
 bool parseOracleNumber(std::string_view text, OracleNumber& out) {
     text = trimmed(text);
@@ -60,22 +96,19 @@ bool parseOracleNumber(std::string_view text, OracleNumber& out) {
     return true;
 }
 
+// A double stands for the shortest decimal that reads back as it.
 std::string oracleNumberText(double value) {
     if (std::isnan(value)) return "Nan";
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-        return buf[0] == '-' && buf[1] == '0' && buf[2] == 0 ? "0" : buf;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s = buf;
-    if (s.find('e') == std::string::npos) {
-        if (s.rfind("0.", 0) == 0)
-            s.erase(0, 1);
-        else if (s.rfind("-0.", 0) == 0)
-            s.erase(1, 1);
-    }
+    if (std::isinf(value)) return value > 0 ? "~" : "-~";
+    return oracleNumberText(Decimal::fromDouble(value));
+}
+
+std::string oracleNumberText(const Decimal& value) {
+    std::string s = value.toString();
+    if (s.rfind("0.", 0) == 0)
+        s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0)
+        s.erase(1, 1);
     return s;
 }
 
@@ -184,24 +217,63 @@ bool parseIsoDate(std::string_view text, OracleDate& out) {
     return true;
 }
 
-bool isDateFormat(std::string_view format) {
-    static const std::string_view elements[] = {"YYYY", "YY", "MM", "DD", "HH", "MI", "SS"};
-    for (size_t i = 0; i < format.size(); ++i)
-        for (auto e : elements)
-            if (startsWithCi(format, i, e)) return true;
-    return false;
-}
-
 namespace {
+
+// Names in the date language of our sessions, American English.
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+
+enum class Element {
+    Year4,
+    Year3,
+    Year2,
+    Year1,
+    RoundYear4,
+    RoundYear2,
+    Quarter,
+    Month,
+    MonthName,
+    MonthAbbr,
+    DayOfYear,
+    Day,
+    DayOfWeek,
+    DayName,
+    DayAbbr,
+    Hour24,
+    Hour12,
+    Minute,
+    Second,
+    SecondsOfDay,
+    Meridian,
+    MeridianDots,
+    Julian,
+    FillMode
+};
 
 struct DateElement {
     std::string_view name;
-    int width;
+    Element kind;
+    int width;  // digits of a number element
 };
 
-// Date format elements, longest first so that HH24 wins over HH.
-const DateElement kDateElements[] = {{"YYYY", 4}, {"HH24", 2}, {"HH12", 2}, {"YY", 2}, {"MM", 2},
-                                     {"DD", 2},   {"HH", 2},   {"MI", 2},   {"SS", 2}};
+// Longest first, so that MONTH wins over MON and MM, HH24 over HH.
+const DateElement kDateElements[] = {
+    {"MONTH", Element::MonthName, 0},   {"SSSSS", Element::SecondsOfDay, 5},
+    {"YYYY", Element::Year4, 4},        {"RRRR", Element::RoundYear4, 4},
+    {"HH24", Element::Hour24, 2},       {"HH12", Element::Hour12, 2},
+    {"A.M.", Element::MeridianDots, 0}, {"P.M.", Element::MeridianDots, 0},
+    {"YYY", Element::Year3, 3},         {"MON", Element::MonthAbbr, 0},
+    {"DAY", Element::DayName, 0},       {"DDD", Element::DayOfYear, 3},
+    {"YY", Element::Year2, 2},          {"RR", Element::RoundYear2, 2},
+    {"MM", Element::Month, 2},          {"DD", Element::Day, 2},
+    {"DY", Element::DayAbbr, 0},        {"HH", Element::Hour12, 2},
+    {"MI", Element::Minute, 2},         {"SS", Element::Second, 2},
+    {"AM", Element::Meridian, 0},       {"PM", Element::Meridian, 0},
+    {"FM", Element::FillMode, 0},       {"Y", Element::Year1, 1},
+    {"Q", Element::Quarter, 1},         {"D", Element::DayOfWeek, 1},
+    {"J", Element::Julian, 7},
+};
 
 const DateElement* elementAt(std::string_view format, size_t pos) {
     for (const DateElement& e : kDateElements)
@@ -209,14 +281,72 @@ const DateElement* elementAt(std::string_view format, size_t pos) {
     return nullptr;
 }
 
+int dayOfWeek(const OracleDate& d) {               // 0 = Sunday
+    return int((dateSeconds(d) / 86400 + 1) % 7);  // 0001-01-01 was a Monday
+}
+
+int dayOfYear(const OracleDate& d) {
+    OracleDate first = d;
+    first.month = first.day = 1;
+    first.hour = first.minute = first.second = 0;
+    return int((dateSeconds(d) - dateSeconds(first)) / 86400) + 1;
+}
+
+// A name in the case the format spells its element: "MON" JAN, "Mon" Jan, "mon" jan.
+std::string cased(std::string_view name, std::string_view spelled) {
+    std::string out(name);
+    const bool firstUpper = std::isupper(static_cast<unsigned char>(spelled[0]));
+    const bool secondUpper = spelled.size() > 1 && std::isupper(static_cast<unsigned char>(spelled[1]));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const bool upperHere = i == 0 ? firstUpper : (firstUpper && secondUpper);
+        out[i] = char(upperHere ? std::toupper(static_cast<unsigned char>(out[i]))
+                                : std::tolower(static_cast<unsigned char>(out[i])));
+    }
+    return out;
+}
+
+long long julianDay(const OracleDate& d) {
+    // Julian day 1721426 is 0001-01-01 of the Gregorian calendar.
+    return dateSeconds(d) / 86400 + 1721426;
+}
+
 }  // namespace
+
+bool isDateFormat(std::string_view format) {
+    static const std::string_view marks[] = {"YY", "RR", "MM", "MON", "DD", "DY", "DAY", "HH", "MI", "SS"};
+    for (size_t i = 0; i < format.size(); ++i)
+        for (auto e : marks)
+            if (startsWithCi(format, i, e)) return true;
+    return false;
+}
 
 bool parseOracleDate(std::string_view text, std::string_view format, OracleDate& out, std::string& error) {
     OracleDate d;
-    bool hasYear = false, hasMonth = false, hasDay = false;
+    bool hasYear = false, hasMonth = false, hasDay = false, pm = false, hour12 = false, meridian = false;
     size_t t = 0;
     text = trimmed(text);
+    auto readNumber = [&](int width, int& value) {
+        int read = 0;
+        value = 0;
+        while (t < text.size() && read < width && std::isdigit(static_cast<unsigned char>(text[t]))) {
+            value = value * 10 + (text[t++] - '0');
+            ++read;
+        }
+        return read;
+    };
     for (size_t f = 0; f < format.size();) {
+        if (format[f] == '"') {  // quoted text must stand in the input as it is
+            const size_t end = format.find('"', f + 1);
+            const size_t stop = end == std::string_view::npos ? format.size() : end;
+            const std::string_view lit = format.substr(f + 1, stop - f - 1);
+            if (text.substr(t, lit.size()) != lit) {
+                error = "ORA-01861: literal does not match format string";
+                return false;
+            }
+            t += lit.size();
+            f = stop + 1;
+            continue;
+        }
         const DateElement* e = elementAt(format, f);
         if (!e) {
             // Separators in the format match any run of separators (or none) in the text.
@@ -229,57 +359,129 @@ bool parseOracleDate(std::string_view text, std::string_view format, OracleDate&
             continue;
         }
         f += e->name.size();
+        if (e->kind == Element::FillMode) continue;
         if (t >= text.size()) {
             error = "ORA-01840: input value not long enough for date format";
             return false;
         }
-        int value = 0, read = 0;
-        while (t < text.size() && read < e->width && std::isdigit(static_cast<unsigned char>(text[t]))) {
-            value = value * 10 + (text[t++] - '0');
-            ++read;
-        }
-        if (read == 0) {
-            error = "ORA-01858: a non-numeric character was found where a numeric was expected";
-            return false;
-        }
-        if (e->name == "YYYY") {
-            d.year = value;
-            hasYear = true;
-        } else if (e->name == "YY") {
-            d.year = 2000 + value;
-            hasYear = true;
-        } else if (e->name == "MM") {
-            if (value < 1 || value > 12) {
+        if (e->kind == Element::MonthName || e->kind == Element::MonthAbbr) {
+            int found = -1;
+            size_t length = 0;
+            for (int m = 0; m < 12 && found < 0; ++m) {
+                const std::string_view full = kMonths[m];
+                if (startsWithCi(text, t, full)) {
+                    found = m;
+                    length = full.size();
+                } else if (startsWithCi(text, t, full.substr(0, 3))) {
+                    found = m;
+                    length = 3;
+                }
+            }
+            if (found < 0) {
                 error = "ORA-01843: not a valid month";
                 return false;
             }
-            d.month = value;
+            t += length;
+            d.month = found + 1;
             hasMonth = true;
-        } else if (e->name == "DD") {
-            d.day = value;
-            hasDay = true;
-        } else if (e->name == "MI") {
-            if (value > 59) {
-                error = "ORA-01851: minutes must be between 0 and 59";
+            continue;
+        }
+        if (e->kind == Element::DayName || e->kind == Element::DayAbbr) {
+            size_t length = 0;
+            for (const char* day : kDays) {
+                const std::string_view full = day;
+                if (startsWithCi(text, t, full))
+                    length = full.size();
+                else if (!length && startsWithCi(text, t, full.substr(0, 3)))
+                    length = 3;
+            }
+            if (!length) {
+                error = "ORA-01846: not a valid day of the week";
                 return false;
             }
-            d.minute = value;
-        } else if (e->name == "SS") {
-            if (value > 59) {
-                error = "ORA-01852: seconds must be between 0 and 59";
+            t += length;
+            continue;
+        }
+        if (e->kind == Element::Meridian || e->kind == Element::MeridianDots) {
+            const bool dots = e->kind == Element::MeridianDots;
+            if (startsWithCi(text, t, dots ? "P.M." : "PM"))
+                pm = true;
+            else if (!startsWithCi(text, t, dots ? "A.M." : "AM")) {
+                error = "ORA-01855: AM/A.M. or PM/P.M. required";
                 return false;
             }
-            d.second = value;
-        } else {
-            const bool h24 = e->name == "HH24";
-            if (h24 ? value > 23 : (value < 1 || value > 12)) {
-                error = h24 ? "ORA-01850: hour must be between 0 and 23"
-                            : "ORA-01849: hour must be between 1 and 12";
+            t += dots ? 4 : 2;
+            meridian = true;
+            continue;
+        }
+        int value = 0;
+        if (readNumber(e->width, value) == 0) {
+            error = "ORA-01858: a non-numeric character was found where a numeric was expected";
+            return false;
+        }
+        switch (e->kind) {
+            case Element::Year4:
+            case Element::RoundYear4:
+            case Element::Year3:
+            case Element::Year1:
+                d.year = value;
+                hasYear = true;
+                break;
+            case Element::Year2:
+                d.year = 2000 + value;
+                hasYear = true;
+                break;
+            case Element::RoundYear2:
+                d.year = value < 50 ? 2000 + value : 1900 + value;
+                hasYear = true;
+                break;
+            case Element::Month:
+                if (value < 1 || value > 12) {
+                    error = "ORA-01843: not a valid month";
+                    return false;
+                }
+                d.month = value;
+                hasMonth = true;
+                break;
+            case Element::Day:
+                d.day = value;
+                hasDay = true;
+                break;
+            case Element::Minute:
+                if (value > 59) {
+                    error = "ORA-01851: minutes must be between 0 and 59";
+                    return false;
+                }
+                d.minute = value;
+                break;
+            case Element::Second:
+                if (value > 59) {
+                    error = "ORA-01852: seconds must be between 0 and 59";
+                    return false;
+                }
+                d.second = value;
+                break;
+            case Element::Hour24:
+                if (value > 23) {
+                    error = "ORA-01850: hour must be between 0 and 23";
+                    return false;
+                }
+                d.hour = value;
+                break;
+            case Element::Hour12:
+                if (value < 1 || value > 12) {
+                    error = "ORA-01849: hour must be between 1 and 12";
+                    return false;
+                }
+                d.hour = value % 12;
+                hour12 = true;
+                break;
+            default:
+                error = "ORA-01821: date format not recognized";
                 return false;
-            }
-            d.hour = h24 ? value : value % 12;
         }
     }
+    if (hour12 && meridian && pm) d.hour += 12;
     while (t < text.size() && std::isspace(static_cast<unsigned char>(text[t]))) ++t;
     if (t < text.size()) {
         error = "ORA-01830: date format picture ends before converting entire input string";
@@ -303,7 +505,8 @@ bool parseOracleDate(std::string_view text, std::string_view format, OracleDate&
 
 std::string formatOracleDate(const OracleDate& d, std::string_view format) {
     std::string out;
-    char buf[16];
+    bool fill = false;  // FM: no leading zeros, no blanks after names
+    char buf[32];
     for (size_t f = 0; f < format.size();) {
         if (format[f] == '"') {
             const size_t end = format.find('"', f + 1);
@@ -317,25 +520,85 @@ std::string formatOracleDate(const OracleDate& d, std::string_view format) {
             out += format[f++];
             continue;
         }
+        const std::string_view spelled = format.substr(f, e->name.size());
         f += e->name.size();
-        int v = 0;
-        if (e->name == "YYYY")
-            v = d.year;
-        else if (e->name == "YY")
-            v = d.year % 100;
-        else if (e->name == "MM")
-            v = d.month;
-        else if (e->name == "DD")
-            v = d.day;
-        else if (e->name == "HH24")
-            v = d.hour;
-        else if (e->name == "MI")
-            v = d.minute;
-        else if (e->name == "SS")
-            v = d.second;
-        else
-            v = d.hour % 12 == 0 ? 12 : d.hour % 12;
-        std::snprintf(buf, sizeof buf, "%0*d", e->width, v);
+        auto name = [&](std::string_view full, size_t padTo) {
+            std::string n = cased(full, spelled);
+            if (!fill && n.size() < padTo) n.append(padTo - n.size(), ' ');
+            out += n;
+        };
+        long long v = 0;
+        switch (e->kind) {
+            case Element::FillMode:
+                fill = !fill;
+                continue;
+            case Element::MonthName:
+                name(kMonths[d.month - 1], 9);
+                continue;
+            case Element::MonthAbbr:
+                name(std::string_view(kMonths[d.month - 1]).substr(0, 3), 0);
+                continue;
+            case Element::DayName:
+                name(kDays[dayOfWeek(d)], 9);
+                continue;
+            case Element::DayAbbr:
+                name(std::string_view(kDays[dayOfWeek(d)]).substr(0, 3), 0);
+                continue;
+            case Element::Meridian:
+                name(d.hour < 12 ? "AM" : "PM", 0);
+                continue;
+            case Element::MeridianDots:
+                name(d.hour < 12 ? "A.M." : "P.M.", 0);
+                continue;
+            case Element::Year4:
+            case Element::RoundYear4:
+                v = d.year;
+                break;
+            case Element::Year3:
+                v = d.year % 1000;
+                break;
+            case Element::Year2:
+            case Element::RoundYear2:
+                v = d.year % 100;
+                break;
+            case Element::Year1:
+                v = d.year % 10;
+                break;
+            case Element::Quarter:
+                v = (d.month - 1) / 3 + 1;
+                break;
+            case Element::Month:
+                v = d.month;
+                break;
+            case Element::DayOfYear:
+                v = dayOfYear(d);
+                break;
+            case Element::Day:
+                v = d.day;
+                break;
+            case Element::DayOfWeek:
+                v = dayOfWeek(d) + 1;
+                break;
+            case Element::Hour24:
+                v = d.hour;
+                break;
+            case Element::Hour12:
+                v = d.hour % 12 == 0 ? 12 : d.hour % 12;
+                break;
+            case Element::Minute:
+                v = d.minute;
+                break;
+            case Element::Second:
+                v = d.second;
+                break;
+            case Element::SecondsOfDay:
+                v = d.hour * 3600 + d.minute * 60 + d.second;
+                break;
+            case Element::Julian:
+                v = julianDay(d);
+                break;
+        }
+        std::snprintf(buf, sizeof buf, "%0*lld", fill ? 1 : e->width, v);
         out += buf;
     }
     return out;

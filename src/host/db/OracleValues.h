@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/db/Decimal.h"
+
 namespace otc::db {
 
 struct OracleNumber {
@@ -23,6 +25,7 @@ bool parseOracleNumber(std::string_view text, OracleNumber& out);
 // A number as Oracle's to_char gives it without format: no trailing zeros,
 // no leading zero before the decimal point (0.5 -> ".5").
 std::string oracleNumberText(double value);
+std::string oracleNumberText(const Decimal& value);
 
 // to_char(number, format) for masks of 9, 0, ",", "." and an "FM" prefix.
 bool formatOracleNumber(double value, std::string_view format, std::string& out, std::string& error);
@@ -33,6 +36,10 @@ struct OracleDate {
 };
 
 bool isValidDate(const OracleDate& d);
+int daysInMonth(int year, int month);
+// Seconds since 0001-01-01 00:00:00, for date arithmetic, and back.
+long long dateSeconds(const OracleDate& d);
+OracleDate dateFromSeconds(long long seconds);
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" (also with "T"), as stored.
 bool parseIsoDate(std::string_view text, OracleDate& out);
 // to_date(text, format); the error is Oracle's message.

@@ -4,11 +4,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "host/db/OracleValues.h"
+#include "host/db/SqliteValue.h"
 
 // Oracle's functions with Oracle's meaning: an empty text is NULL, numbers
 // and texts convert into each other where Oracle converts them, and dates are
@@ -16,70 +20,9 @@
 
 namespace otc::db {
 
+using namespace sqlitefn;
+
 namespace {
-
-using Args = sqlite3_value**;
-
-bool isNull(sqlite3_value* v) {
-    const int type = sqlite3_value_type(v);
-    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
-}
-
-bool isNumeric(sqlite3_value* v) {
-    const int type = sqlite3_value_type(v);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
-}
-
-std::string_view textOf(sqlite3_value* v) {
-    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? std::string_view(p, size_t(sqlite3_value_bytes(v))) : std::string_view();
-}
-
-// Text form of any value as Oracle converts it implicitly.
-std::string asText(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            return std::to_string(sqlite3_value_int64(v));
-        case SQLITE_FLOAT:
-            return oracleNumberText(sqlite3_value_double(v));
-        case SQLITE_NULL:
-            return {};
-        default:
-            return std::string(textOf(v));
-    }
-}
-
-void resultText(sqlite3_context* ctx, const std::string& s) {
-    if (s.empty())
-        sqlite3_result_null(ctx);
-    else
-        sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
-}
-
-void resultNumber(sqlite3_context* ctx, const OracleNumber& n) {
-    if (n.isInteger)
-        sqlite3_result_int64(ctx, n.integer);
-    else
-        sqlite3_result_double(ctx, n.real);
-}
-
-void resultError(sqlite3_context* ctx, const std::string& message) {
-    sqlite3_result_error(ctx, message.data(), int(message.size()));
-}
-
-// A value as a number; false when the text is not one (ORA-01722).
-bool asNumber(sqlite3_value* v, OracleNumber& out) {
-    switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-            out = OracleNumber::fromInteger(sqlite3_value_int64(v));
-            return true;
-        case SQLITE_FLOAT:
-            out = OracleNumber::fromReal(sqlite3_value_double(v));
-            return true;
-        default:
-            return parseOracleNumber(textOf(v), out);
-    }
-}
 
 // ---- nvl, nvl2, decode, greatest, least, concatenation -------------------------------
 
@@ -222,13 +165,151 @@ void fnInstr(sqlite3_context* ctx, int argc, Args a) {
     sqlite3_result_int64(ctx, 0);
 }
 
+// The characters of a text (code points), for the functions that count in them.
+std::u32string charsOf(sqlite3_value* v) { return qtext(v).toStdU32String(); }
+
+void resultChars(sqlite3_context* ctx, const std::u32string& s) {
+    resultQText(ctx, QString::fromStdU32String(s));
+}
+
+// Cuts the characters of `set` from the start and/or the end.
+std::u32string trimmedChars(std::u32string s, const std::u32string& set, bool leading, bool trailing) {
+    size_t b = 0, e = s.size();
+    if (leading)
+        while (b < e && set.find(s[b]) != std::u32string::npos) ++b;
+    if (trailing)
+        while (e > b && set.find(s[e - 1]) != std::u32string::npos) --e;
+    return s.substr(b, e - b);
+}
+
 void fnTrim(sqlite3_context* ctx, int, Args a) {
     if (isNull(a[0])) return sqlite3_result_null(ctx);
-    std::string s = asText(a[0]);
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return sqlite3_result_null(ctx);
-    const size_t e = s.find_last_not_of(' ');
-    resultText(ctx, s.substr(b, e - b + 1));
+    resultChars(ctx, trimmedChars(charsOf(a[0]), U" ", true, true));
+}
+
+// otc_trim(mode, char, text): trim(both|leading|trailing 'c' from text).
+void fnTrimFrom(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[1]) || isNull(a[2])) return sqlite3_result_null(ctx);
+    const std::u32string set = charsOf(a[1]);
+    if (set.size() != 1) return resultError(ctx, "ORA-30001: trim set should have only one character");
+    const std::string_view mode = textOf(a[0]);
+    resultChars(ctx, trimmedChars(charsOf(a[2]), set, mode != "T", mode != "L"));
+}
+
+void sideTrim(sqlite3_context* ctx, int argc, Args a, bool leading) {
+    if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) return sqlite3_result_null(ctx);
+    resultChars(ctx, trimmedChars(charsOf(a[0]), argc > 1 ? charsOf(a[1]) : U" ", leading, !leading));
+}
+
+void fnLtrim(sqlite3_context* ctx, int argc, Args a) { sideTrim(ctx, argc, a, true); }
+void fnRtrim(sqlite3_context* ctx, int argc, Args a) { sideTrim(ctx, argc, a, false); }
+
+// replace(text, search[, replacement]): a missing or NULL replacement removes the text.
+void fnReplace(sqlite3_context* ctx, int argc, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    QString s = qtext(a[0]);
+    if (isNull(a[1])) return resultQText(ctx, s);
+    const QString to = argc > 2 && !isNull(a[2]) ? qtext(a[2]) : QString();
+    resultQText(ctx, s.replace(qtext(a[1]), to));
+}
+
+// lpad/rpad(text, n[, fill]): to n characters, cut when longer.
+void pad(sqlite3_context* ctx, int argc, Args a, bool left) {
+    for (int i = 0; i < argc; ++i)
+        if (isNull(a[i])) return sqlite3_result_null(ctx);
+    Decimal n;
+    if (!asDecimal(a[1], n)) return resultError(ctx, "ORA-01722: invalid number");
+    const long long width = std::clamp<long long>(n.truncated(0).toInteger().value_or(0), 0, 32767);
+    std::u32string s = charsOf(a[0]);
+    const std::u32string fill = argc > 2 ? charsOf(a[2]) : U" ";
+    if (width == 0) return sqlite3_result_null(ctx);
+    if (static_cast<long long>(s.size()) >= width) return resultChars(ctx, s.substr(0, size_t(width)));
+    std::u32string padding;
+    while (static_cast<long long>(padding.size() + s.size()) < width)
+        padding += fill[padding.size() % fill.size()];
+    resultChars(ctx, left ? padding + s : s + padding);
+}
+
+void fnLpad(sqlite3_context* ctx, int argc, Args a) { pad(ctx, argc, a, true); }
+void fnRpad(sqlite3_context* ctx, int argc, Args a) { pad(ctx, argc, a, false); }
+
+void fnLength(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(charsOf(a[0]).size()));
+}
+
+// The database character set is AL32UTF8: lengthb counts UTF-8 bytes.
+void fnLengthb(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(asText(a[0]).size()));
+}
+
+void fnUpper(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    resultQText(ctx, qtext(a[0]).toUpper());
+}
+
+void fnLower(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    resultQText(ctx, qtext(a[0]).toLower());
+}
+
+// initcap: the first letter of each word upper-case, the others lower-case;
+// words are separated by anything that is no letter or digit.
+void fnInitcap(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    QString s = qtext(a[0]);
+    bool start = true;
+    for (QChar& c : s) {
+        c = start ? c.toUpper() : c.toLower();
+        start = !c.isLetterOrNumber();
+    }
+    resultQText(ctx, s);
+}
+
+// chr(n) and ascii(c) in AL32UTF8: a character's code is the number its UTF-8
+// bytes make (chr(50052) is "Ä", ascii('Ä') is 50052).
+void fnChr(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal n;
+    if (!asDecimal(a[0], n)) return resultError(ctx, "ORA-01722: invalid number");
+    const long long code = n.truncated(0).toInteger().value_or(-1);
+    if (code < 0 || code > 0xFFFFFFFFLL) return resultError(ctx, "ORA-01722: invalid number");
+    std::string bytes;
+    for (long long c = code; c > 0; c >>= 8) bytes.insert(bytes.begin(), char(c & 0xFF));
+    if (bytes.empty()) bytes.push_back('\0');
+    const QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (text.contains(QChar::ReplacementCharacter) ||
+        text.toUtf8() != QByteArray(bytes.data(), qsizetype(bytes.size())))
+        return resultError(ctx, "ORA-03001: unimplemented feature: chr(" + std::to_string(code) +
+                                    ") is no character of the database character set AL32UTF8");
+    sqlite3_result_text(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void fnAscii(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    const QString s = qtext(a[0]);
+    const QByteArray first = QString::fromStdU32String(s.toStdU32String().substr(0, 1)).toUtf8();
+    long long code = 0;
+    for (char c : first) code = code << 8 | static_cast<unsigned char>(c);
+    sqlite3_result_int64(ctx, code);
+}
+
+// translate(text, from, to): each character of from becomes the one at its place
+// in to, or goes when to is shorter; a NULL argument gives NULL.
+void fnTranslate(sqlite3_context* ctx, int, Args a) {
+    for (int i = 0; i < 3; ++i)
+        if (isNull(a[i])) return sqlite3_result_null(ctx);
+    const std::u32string s = charsOf(a[0]), from = charsOf(a[1]), to = charsOf(a[2]);
+    std::u32string out;
+    for (char32_t c : s) {
+        const size_t at = from.find(c);
+        if (at == std::u32string::npos)
+            out += c;
+        else if (at < to.size())
+            out += to[at];
+    }
+    resultChars(ctx, out);
 }
 
 // ---- conversions ---------------------------------------------------------------------
@@ -287,37 +368,13 @@ void fnSysdate(sqlite3_context* ctx, int, Args) {
 
 // ---- numbers -----------------------------------------------------------------------------
 
-void fnMod(sqlite3_context* ctx, int, Args a) {
-    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
-    OracleNumber x, y;
-    if (!asNumber(a[0], x) || !asNumber(a[1], y)) return resultError(ctx, "ORA-01722: invalid number");
-    if (x.isInteger && y.isInteger) {
-        if (y.integer == 0) return sqlite3_result_int64(ctx, x.integer);
-        return sqlite3_result_int64(ctx, x.integer % y.integer);
-    }
-    if (y.value() == 0) return sqlite3_result_double(ctx, x.value());
-    sqlite3_result_double(ctx, x.value() - y.value() * std::trunc(x.value() / y.value()));
-}
-
-// trunc of a number (to n decimals) or of a date (to its day).
-void fnTrunc(sqlite3_context* ctx, int argc, Args a) {
-    if (isNull(a[0])) return sqlite3_result_null(ctx);
-    OracleDate d;
-    if (!isNumeric(a[0]) && parseIsoDate(textOf(a[0]), d)) {
-        d.hour = d.minute = d.second = 0;
-        return resultText(ctx, d.iso());
-    }
-    OracleNumber x;
-    if (!asNumber(a[0], x)) return resultError(ctx, "ORA-01722: invalid number");
-    const long long places = argc > 1 ? sqlite3_value_int64(a[1]) : 0;
-    if (x.isInteger && places >= 0) return sqlite3_result_int64(ctx, x.integer);
-    const double scale = std::pow(10.0, double(places));
-    const double r = std::trunc(x.value() * scale) / scale;
-    if (places <= 0 && std::fabs(r) < 9.2e18) return sqlite3_result_int64(ctx, static_cast<long long>(r));
-    sqlite3_result_double(ctx, r);
-}
-
 // ---- sequences ---------------------------------------------------------------------------
+
+// What this connection's session has drawn: currval answers the value that
+// nextval last gave in the same session, and none before it.
+struct SequenceSession {
+    std::map<std::string, sqlite3_int64> last;
+};
 
 std::string upperCase(std::string text) {
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -361,16 +418,12 @@ bool readSequence(sqlite3_context* ctx, const std::string& name, SequenceRow& ro
 // give a new number (its increment is 0, or the step would leave the 64-bit
 // range of the value column, our MAXVALUE and MINVALUE) raises Oracle's error
 // at once rather than handing out the same number again.
-void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) {
-    std::string name = asText(nameValue);
+void fnNextval(sqlite3_context* ctx, int, Args a) {
+    std::string name = asText(a[0]);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     SequenceRow row;
     if (!readSequence(ctx, name, row)) return;
     const std::string upper = upperCase(name);
-    if (!advance) {
-        if (!row.whole) return resultError(ctx, "ORA-08002: sequence " + upper + ".CURRVAL is not valid");
-        return sqlite3_result_int64(ctx, row.last);
-    }
     if (row.increment == 0)
         return resultError(ctx, "ORA-04002: INCREMENT must be a non-zero integer: " + upper);
     sqlite3_int64 next = 0;
@@ -395,11 +448,130 @@ void sequenceStep(sqlite3_context* ctx, sqlite3_value* nameValue, bool advance) 
         return resultError(ctx, message);
     }
     sqlite3_finalize(write);
+    static_cast<SequenceSession*>(sqlite3_user_data(ctx))->last[name] = next;
     sqlite3_result_int64(ctx, next);
 }
 
-void fnNextval(sqlite3_context* ctx, int, Args a) { sequenceStep(ctx, a[0], true); }
-void fnCurrval(sqlite3_context* ctx, int, Args a) { sequenceStep(ctx, a[0], false); }
+void fnCurrval(sqlite3_context* ctx, int, Args a) {
+    std::string name = asText(a[0]);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const auto& last = static_cast<SequenceSession*>(sqlite3_user_data(ctx))->last;
+    const auto it = last.find(name);
+    if (it == last.end())
+        return resultError(
+            ctx, "ORA-08002: sequence " + upperCase(name) + ".CURRVAL is not yet defined in this session");
+    sqlite3_result_int64(ctx, it->second);
+}
+
+// ---- scalar subqueries -------------------------------------------------------------------
+
+constexpr const char* kTooManyRows = "ORA-01427: single-row subquery returns more than one row";
+
+// otc_single(v): the one value of a scalar subquery; a second row is an error.
+struct Single {
+    sqlite3_value* value;
+    long long rows;
+};
+
+void singleStep(sqlite3_context* ctx, int, Args a) {
+    auto* s = static_cast<Single*>(sqlite3_aggregate_context(ctx, sizeof(Single)));
+    if (!s) return sqlite3_result_error_nomem(ctx);
+    if (++s->rows > 1) return resultError(ctx, kTooManyRows);
+    s->value = sqlite3_value_dup(a[0]);
+}
+
+void singleFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<Single*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) return sqlite3_result_null(ctx);
+    if (s->rows == 1) sqlite3_result_value(ctx, s->value);
+    sqlite3_value_free(s->value);
+}
+
+void fnSingleCount(sqlite3_context* ctx, int, Args a) {
+    if (sqlite3_value_int64(a[0]) > 1) return resultError(ctx, kTooManyRows);
+    sqlite3_result_value(ctx, a[0]);
+}
+
+// ---- listagg ---------------------------------------------------------------------------
+
+// otc_listagg(value, separator, directions, key...): the values in the order
+// of the keys ('A' ascending, 'D' descending per key; NULL keys sort last
+// ascending, first descending, the other way for 'a' and 'd'), joined by the
+// separator; NULL values are left out.
+struct ListaggRow {
+    std::string value;
+    std::vector<sqlite3_value*> keys;
+};
+
+struct Listagg {
+    std::string separator, directions;
+    std::vector<ListaggRow> rows;
+    ~Listagg() {
+        for (ListaggRow& r : rows)
+            for (sqlite3_value* k : r.keys) sqlite3_value_free(k);
+    }
+};
+
+Listagg* listagg(sqlite3_context* ctx, bool create) {
+    auto** slot = static_cast<Listagg**>(sqlite3_aggregate_context(ctx, create ? sizeof(Listagg*) : 0));
+    if (!slot) return nullptr;
+    if (!*slot && create) *slot = new Listagg;
+    return *slot;
+}
+
+void listaggStep(sqlite3_context* ctx, int argc, Args a) {
+    Listagg* agg = listagg(ctx, true);
+    if (!agg) return sqlite3_result_error_nomem(ctx);
+    if (argc < 3) return resultError(ctx, "ORA-00909: invalid number of arguments");
+    if (agg->rows.empty()) {
+        agg->separator = asText(a[1]);
+        agg->directions = asText(a[2]);
+    }
+    if (isNull(a[0])) return;
+    ListaggRow row{asText(a[0]), {}};
+    for (int i = 3; i < argc; ++i) row.keys.push_back(sqlite3_value_dup(a[i]));
+    agg->rows.push_back(std::move(row));
+}
+
+// -1, 0, 1 as the dialect orders two key values (numbers by value, texts by their bytes).
+int compareKeys(sqlite3_value* x, sqlite3_value* y) {
+    const bool xn = isNull(x), yn = isNull(y);
+    if (xn || yn) return xn == yn ? 0 : (xn ? 1 : -1);
+    Decimal dx, dy;
+    if (isNumeric(x) && isNumeric(y) && asDecimal(x, dx) && asDecimal(y, dy)) return compare(dx, dy);
+    const std::string tx = asText(x), ty = asText(y);
+    return tx < ty ? -1 : (tx > ty ? 1 : 0);
+}
+
+void listaggFinal(sqlite3_context* ctx) {
+    Listagg* agg = listagg(ctx, false);
+    if (!agg || agg->rows.empty()) {
+        delete agg;
+        return sqlite3_result_null(ctx);
+    }
+    std::stable_sort(agg->rows.begin(), agg->rows.end(), [&](const ListaggRow& l, const ListaggRow& r) {
+        for (size_t k = 0; k < l.keys.size() && k < r.keys.size(); ++k) {
+            const char dir = k < agg->directions.size() ? agg->directions[k] : 'A';
+            const bool ln = isNull(l.keys[k]), rn = isNull(r.keys[k]);
+            if (ln != rn) {
+                const bool nullsLast = dir == 'A' || dir == 'd';
+                return nullsLast ? rn : ln;
+            }
+            int c = compareKeys(l.keys[k], r.keys[k]);
+            if (dir == 'D' || dir == 'd') c = -c;
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    std::string out;
+    for (size_t i = 0; i < agg->rows.size(); ++i) {
+        if (i) out += agg->separator;
+        out += agg->rows[i].value;
+    }
+    delete agg;
+    if (out.size() > 4000) return resultError(ctx, "ORA-01489: result of string concatenation is too long");
+    resultText(ctx, out);
+}
 
 struct FunctionDef {
     const char* name;
@@ -421,18 +593,34 @@ const FunctionDef kFunctions[] = {
     {"instr", 3, fnInstr, true},
     {"instr", 4, fnInstr, true},
     {"trim", 1, fnTrim, true},
+    {"otc_trim", 3, fnTrimFrom, true},
+    {"ltrim", 1, fnLtrim, true},
+    {"ltrim", 2, fnLtrim, true},
+    {"rtrim", 1, fnRtrim, true},
+    {"rtrim", 2, fnRtrim, true},
+    {"replace", 2, fnReplace, true},
+    {"replace", 3, fnReplace, true},
+    {"lpad", 2, fnLpad, true},
+    {"lpad", 3, fnLpad, true},
+    {"rpad", 2, fnRpad, true},
+    {"rpad", 3, fnRpad, true},
+    {"length", 1, fnLength, true},
+    {"lengthb", 1, fnLengthb, true},
+    {"upper", 1, fnUpper, true},
+    {"lower", 1, fnLower, true},
+    {"initcap", 1, fnInitcap, true},
+    {"chr", 1, fnChr, true},
+    {"ascii", 1, fnAscii, true},
+    {"translate", 3, fnTranslate, true},
+    {"concat", 2, fnConcat, true},
     {"to_char", 1, fnToChar, true},
     {"to_char", 2, fnToChar, true},
     {"to_date", 1, fnToDate, true},
     {"to_date", 2, fnToDate, true},
     {"to_number", 1, fnToNumber, true},
     {"to_number", 2, fnToNumber, true},
-    {"mod", 2, fnMod, true},
-    {"trunc", 1, fnTrunc, true},
-    {"trunc", 2, fnTrunc, true},
     {"otc_sysdate", 0, fnSysdate, false},
-    {"otc_nextval", 1, fnNextval, false},
-    {"otc_currval", 1, fnCurrval, false},
+    {"otc_single_count", 1, fnSingleCount, true},
 };
 
 }  // namespace
@@ -442,6 +630,16 @@ void registerOracleFunctions(sqlite3* db) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(db, "otc_listagg", -1, SQLITE_UTF8, nullptr, nullptr, listaggStep,
+                               listaggFinal, nullptr);
+    sqlite3_create_function_v2(db, "otc_single", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal,
+                               nullptr);
+    auto* session = new SequenceSession;
+    sqlite3_create_function_v2(db, "otc_nextval", 1, SQLITE_UTF8, session, fnNextval, nullptr, nullptr,
+                               [](void* p) { delete static_cast<SequenceSession*>(p); });
+    sqlite3_create_function_v2(db, "otc_currval", 1, SQLITE_UTF8, session, fnCurrval, nullptr, nullptr,
+                               nullptr);
+    registerNumberFunctions(db);
 }
 
 }  // namespace otc::db

@@ -32,6 +32,25 @@ std::vector<SqlToken> tokenizeSql(const QString& text) {
             if (end < 0) throw DbError(QStringLiteral("ORA-01756: comment not terminated"));
             i = end + 2;
             push(SqlToken::Comment, start, i);
+        } else if ((c == u'q' || c == u'Q') && i + 2 < n && text[i + 1] == u'\'') {
+            // q'[...]': the text between the delimiters, quotes and all.
+            const QChar open = text[i + 2];
+            const QChar close = open == u'['   ? u']'
+                                : open == u'(' ? u')'
+                                : open == u'{' ? u'}'
+                                : open == u'<' ? u'>'
+                                               : open;
+            if (open.isSpace()) throw DbError(QStringLiteral("ORA-00911: invalid character after q'"));
+            qsizetype end = i + 3;
+            while (end + 1 < n && !(text[end] == close && text[end + 1] == u'\'')) ++end;
+            if (end + 1 >= n)
+                throw DbError(QStringLiteral("ORA-01756: quoted string not properly terminated"));
+            QString body = text.mid(i + 3, end - i - 3);
+            body.replace(u'\'', QLatin1String("''"));
+            out.push_back({SqlToken::String, u'\'' + body + u'\''});
+            i = end + 2;
+        } else if ((c == u'n' || c == u'N') && i + 1 < n && text[i + 1] == u'\'') {
+            ++i;  // N'...' is a text like any other: the next round reads it
         } else if (c == u'\'') {
             ++i;
             for (;;) {

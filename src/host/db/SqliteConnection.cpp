@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QUrl>
 
 #include "host/db/SqlFunctions.h"
 
@@ -102,34 +104,74 @@ class SqliteConnection::Statement {
     sqlite3_stmt* stmt_;
 };
 
+namespace {
+
+// Opens the file, or throws with the engine's message.
+sqlite3* openFile(const QByteArray& name, int flags) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc == SQLITE_OK) return db;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(db);
+    throw DbError(message);
+}
+
+QByteArray readOnlyUri(const QString& path, bool immutable) {
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(path, "/") + "?mode=ro";
+    if (immutable) uri += "&immutable=1";
+    return uri;
+}
+
+}  // namespace
+
 SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
-    const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(
-        file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message =
-            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+    try {
+        db_ = openFile(path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        configure(true);
+    } catch (const DbError& e) {
+        // A file the user may only read, or one in a folder the user may only
+        // read (where the engine cannot make its journal files), still opens
+        // for reading; writes then get ORA-16000.
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, message));
+        const QFileInfo file(path);
+        if (!file.exists() || (file.isWritable() && QFileInfo(file.absolutePath()).isWritable()))
+            throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, e.message()));
+        openReadOnly(e.message());
     }
+    if (sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;
+    registerOracleFunctions(db_);
+}
+
+void SqliteConnection::openReadOnly(const QString& firstError) {
+    for (const bool immutable : {false, true}) {
+        try {
+            db_ = openFile(readOnlyUri(path_, immutable), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            configure(false);
+            exec("SELECT count(*) FROM sqlite_master");
+            readOnly_ = true;
+            return;
+        } catch (const DbError&) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+    throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path_, firstError));
+}
+
+void SqliteConnection::configure(bool writable) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    try {
-        // The module's batches insert children before parents now and then, as
-        // Oracle without declared constraints lets them.
-        exec("PRAGMA foreign_keys = OFF");
+    // The module's batches insert children before parents now and then, as
+    // Oracle without declared constraints lets them.
+    exec("PRAGMA foreign_keys = OFF");
+    if (writable) {
         // The first read of the file: a file that is no database fails here.
         exec("PRAGMA journal_mode = WAL");
         exec("PRAGMA synchronous = NORMAL");
-        // Oracle compares texts with case in LIKE too.
-        exec("PRAGMA case_sensitive_like = ON");
-    } catch (const DbError& e) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw DbError(QStringLiteral("无法打开数据库 %1: %2").arg(path, e.message()));
     }
-    registerOracleFunctions(db_);
+    // Oracle compares texts with case in LIKE too.
+    exec("PRAGMA case_sensitive_like = ON");
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -143,12 +185,17 @@ void SqliteConnection::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw DbError(message);
+        throw DbError(withReadOnlyNote(message));
     }
 }
 
+QString SqliteConnection::withReadOnlyNote(const QString& message) const {
+    if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_READONLY) return message;
+    return QStringLiteral("ORA-16000: database %1 open for read-only access (%2)").arg(path_, message);
+}
+
 void SqliteConnection::fail(const QString& context) {
-    QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    QString message = withReadOnlyNote(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (!context.isEmpty()) message += QStringLiteral("\n") + context;
     throw DbError(message);
 }
@@ -236,12 +283,46 @@ int SqliteConnection::runBatch(const Translation& t, const QVariantMap& params) 
     try {
         for (const QString& s : t.statements) changed = runOne(s, params);
     } catch (const DbError&) {
-        rollback();
-        if (t.reraise) throw;
-        return 0;  // the block's handler kept the error to itself
+        // The engine undid the failing statement; it undid the whole transaction
+        // only after errors such as a full disk, and then nothing is kept.
+        const bool transactionLost = sqlite3_get_autocommit(db_) != 0;
+        if (!t.hasHandler || transactionLost) {
+            rollback();
+            throw;
+        }
+        try {
+            runHandler(t, params);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return 0;
     }
     commit();
     return changed;
+}
+
+// The steps of "exception when others then ...", inside the block's open
+// transaction; a Raise undoes the whole block and raises the error again.
+void SqliteConnection::runHandler(const Translation& t, const QVariantMap& params) {
+    for (const HandlerStep& step : t.handler) {
+        switch (step.kind) {
+            case HandlerStep::Statement:
+                runOne(step.sql, params);
+                break;
+            case HandlerStep::Rollback:
+                rollback();
+                begin();
+                break;
+            case HandlerStep::Commit:
+                commit();
+                begin();
+                break;
+            case HandlerStep::Raise:
+                throw;
+        }
+    }
+    commit();
 }
 
 int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& params) {

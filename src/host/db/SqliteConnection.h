@@ -36,6 +36,9 @@ class SqliteConnection : public Connection {
     bool inTransaction() const override;
     QString path() const override { return path_; }
 
+    // Whether the file could only be opened for reading.
+    bool readOnly() const { return readOnly_; }
+
     // The raw handle, for benchmarks and tools that step statements themselves.
     sqlite3* handle() const { return db_; }
 
@@ -48,13 +51,18 @@ class SqliteConnection : public Connection {
     void release(const QString& engineSql, sqlite3_stmt* stmt);
     void bind(sqlite3_stmt* stmt, const QVariantMap& params);
     int runBatch(const Translation& t, const QVariantMap& params);
+    void runHandler(const Translation& t, const QVariantMap& params);
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const char* sql);
+    void configure(bool writable);
+    QString withReadOnlyNote(const QString& message) const;
+    void openReadOnly(const QString& firstError);
     void openLevel(const char* outerSql);  // begin with outerSql, or a savepoint when nested
     [[noreturn]] void fail(const QString& context = QString());
 
     sqlite3* db_ = nullptr;
     QString path_;
+    bool readOnly_ = false;
     std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
     std::recursive_mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;

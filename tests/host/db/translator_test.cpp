@@ -17,15 +17,18 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
     const Case cases[] = {
         {"select seqgeneral.nextval from dual", "select otc_nextval('seqgeneral') as \"NEXTVAL\""},
         {"select SEQX.NEXTVAL as n from DUAL where 1 = 1", "select otc_nextval('seqx') as n where 1 = 1"},
-        {"select to_char(sysdate,'YYYYMMDD') from dual", "select to_char(otc_sysdate(), 'YYYYMMDD')"},
+        {"select to_char(sysdate,'YYYYMMDD') from dual",
+         "select to_char(otc_sysdate(), 'YYYYMMDD') as \"TO_CHAR(SYSDATE,'YYYYMMDD')\""},
         {"insert into t (a, b) values ('', 'x')", "insert into t(a, b) values (NULL, 'x')"},
         {"delete tadjunctlist where S_GROUP_ID = 'G'", "delete from tadjunctlist where S_GROUP_ID = 'G'"},
         {"update t a set a.x = 1, a.y = a.x where a.z = 2", "update t as a set x = 1, y = a.x where a.z = 2"},
-        {"select a.x || '-' || b.y from t a", "select otc_concat(a.x, '-', b.y) from t a"},
-        {"select f(a) || g(b) * 2 from t", "select otc_concat(f(a), g(b) * 2) from t"},
+        {"select a.x || '-' || b.y from t a",
+         "select otc_concat(a.x, '-', b.y) as \"A.X||'-'||B.Y\" from t a"},
+        {"select f(a) || g(b) * 2 from t",
+         "select otc_concat(f(a), otc_arith('*', g(b), 2)) as \"F(A)||G(B)*2\" from t"},
         {"select x from t where rownum = 1", "select x from t LIMIT 1"},
         {"select x from t where a = 1 and rownum <= 10 order by x",
-         "select x from t where a = 1 order by x NULLS LAST LIMIT 10"},
+         "select x from (select * from t where a = 1 LIMIT 10 OFFSET 0) \"t\" order by x NULLS LAST"},
         {"select x from t where rownum < 3", "select x from t LIMIT 2"},
         {"select rownum, x from t", "select row_number() over () as \"ROWNUM\", x from t"},
         // Outer joins, on either side and with inner conditions beside them.
@@ -42,18 +45,20 @@ TEST(TranslatorTest, RewritesTheOracleForms) {
         {"select * from a, b where a.d between 1 and 2 and a.id = b.id(+)",
          "select * from a LEFT JOIN b ON (a.id = b.id) where a.d between 1 and 2"},
         // Untouched: literals, quoted names and comments.
-        {"select 'a(+)' , \"x\" from t -- where rownum = 1", "select 'a(+)', \"x\" from t"},
-        {"select '' || 'it''s' from t /* sysdate */", "select otc_concat(NULL, 'it''s') from t"},
+        {"select 'a(+)' , \"x\" from t -- where rownum = 1", "select 'a(+)' as \"'A(+)'\", \"x\" from t"},
+        {"select '' || 'it''s' from t /* sysdate */",
+         "select otc_concat(NULL, 'it''s') as \"''||'IT''S'\" from t"},
         {"select x from a minus select x from b", "select x from a except select x from b"},
         // NULL sorts as the largest value; an item that says where NULL goes keeps it.
         {"select x from t order by a, b desc, c asc, d nulls first",
          "select x from t order by a NULLS LAST, b desc NULLS FIRST, c asc NULLS LAST, d nulls first"},
-        {"select max(x) over (partition by k order by s desc) from t",
-         "select max(x) over (partition by k order by s desc NULLS FIRST) from t"},
+        {"select max(x) over (partition by k order by s desc) m from t",
+         "select max(x) over (partition by k order by s desc NULLS FIRST) m from t"},
         {"select x from a union all select x from b order by 1 desc",
          "select x from a union all select x from b order by 1 desc NULLS FIRST"},
-        // Division is exact, also of two whole numbers.
-        {"select a/b, 7 / 2 * c from t", "select a * 1.0 / b, 7 * 1.0 / 2 * c from t"},
+        // Arithmetic goes through otc_arith: decimals, dates and the dialect's errors.
+        {"select a/b, 7 / 2 * c from t",
+         "select otc_arith('/', a, b) as \"A/B\", otc_arith('/*', 7, 2, c) as \"7/2*C\" from t"},
     };
     for (const Case& c : cases) {
         const Translation t = translateOracle(QString::fromUtf8(c.oracle));
@@ -67,7 +72,10 @@ TEST(TranslatorTest, SplitsBatchesAndBlocks) {
         "begin\ninsert into t values (1);\nupdate t set a = ';';\n"
         "commit;exception when others then rollback; raise;end;");
     EXPECT_TRUE(t.transactional);
-    EXPECT_TRUE(t.reraise);
+    ASSERT_TRUE(t.hasHandler);
+    ASSERT_EQ(t.handler.size(), 2u);
+    EXPECT_EQ(t.handler[0].kind, HandlerStep::Rollback);
+    EXPECT_EQ(t.handler[1].kind, HandlerStep::Raise);
     EXPECT_EQ(t.statements, QStringList({"insert into t values (1)", "update t set a = ';'"}));
 
     t = translateOracle("delete from a where x = 1;delete from b where x = 1;");
@@ -79,7 +87,8 @@ TEST(TranslatorTest, SplitsBatchesAndBlocks) {
     EXPECT_EQ(t.statements, QStringList({"update t set a = 1"}));
 
     t = translateOracle("begin delete from t; exception when others then rollback; end;");
-    EXPECT_FALSE(t.reraise);
+    ASSERT_EQ(t.handler.size(), 1u);
+    EXPECT_EQ(t.handler[0].kind, HandlerStep::Rollback);
 }
 
 TEST(TranslatorTest, RefusesWhatItCannotTranslateFaithfully) {
@@ -88,7 +97,7 @@ TEST(TranslatorTest, RefusesWhatItCannotTranslateFaithfully) {
         "select * from a, b where a.id(+) = b.id(+)",                // both sides optional
         "select * from a, b where a.id = b.id(+) and b.k = a.k(+)",  // outer-joined to each other
         "select * from a, b where id(+) = b.id",                     // no table for the (+)
-        "select x from t where rownum > 5",                          // never true in Oracle
+        "select x from t where rownum <= 3 or x = 1",                // rownum under OR
         "select 'unterminated from dual",
         "select (1 from dual",
     };

@@ -1,0 +1,447 @@
+// Numbers and dates with the dialect's meaning: arithmetic in decimals (the
+// engine's own operators work in binary doubles), days added to and between
+// dates, sums and averages, rounding, and the calendar functions.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "host/db/SqliteValue.h"
+
+namespace otc::db::sqlitefn {
+
+namespace {
+
+constexpr long long kDay = 86400;
+
+// One operand of an expression: what the dialect sees in a value.
+struct Operand {
+    enum Kind { Null, Number, Date, Text } kind = Null;
+    Decimal number;
+    long long seconds = 0;  // dates
+    std::string text;
+};
+
+Operand read(sqlite3_value* v) {
+    Operand o;
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL:
+            return o;
+        case SQLITE_INTEGER:
+            o.kind = Operand::Number;
+            o.number = Decimal::fromInteger(sqlite3_value_int64(v));
+            return o;
+        case SQLITE_FLOAT:
+            o.kind = Operand::Number;
+            o.number = Decimal::fromDouble(sqlite3_value_double(v));
+            return o;
+        default:
+            if (sqlite3_value_bytes(v) == 0) return o;
+            o.kind = Operand::Text;
+            o.text = std::string(textOf(v));
+            return o;
+    }
+}
+
+// A text in an arithmetic context: a stored date, or a number (ORA-01722 when neither).
+bool convert(Operand& o, std::string& error) {
+    if (o.kind != Operand::Text) return true;
+    OracleDate d;
+    if (parseIsoDate(o.text, d)) {
+        o.kind = Operand::Date;
+        o.seconds = dateSeconds(d);
+        return true;
+    }
+    const auto n = Decimal::parse(o.text);
+    if (!n) {
+        error = "ORA-01722: invalid number";
+        return false;
+    }
+    o.kind = Operand::Number;
+    o.number = *n;
+    return true;
+}
+
+std::string textForm(const Operand& o) {
+    switch (o.kind) {
+        case Operand::Null:
+            return {};
+        case Operand::Number:
+            return oracleNumberText(o.number);
+        case Operand::Date:
+            return dateFromSeconds(o.seconds).iso();
+        default:
+            return o.text;
+    }
+}
+
+bool dateOf(long long seconds, Operand& out, std::string& error) {
+    const OracleDate d = dateFromSeconds(seconds);
+    if (seconds < 0 || d.year > 9999) {
+        error = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
+        return false;
+    }
+    out.kind = Operand::Date;
+    out.seconds = seconds;
+    return true;
+}
+
+long long daysAsSeconds(const Decimal& days) {
+    const auto s = (days * Decimal::fromInteger(kDay)).rounded(0).toInteger();
+    return s.value_or(std::numeric_limits<long long>::max() / 2);
+}
+
+const char* const kNumberExpected = "ORA-00932: inconsistent datatypes: expected NUMBER got DATE";
+
+// x = x op y; false with the dialect's error.
+bool apply(Operand& x, char op, Operand y, std::string& error) {
+    if (op == '|') {
+        x.text = textForm(x) + textForm(y);
+        x.kind = x.text.empty() ? Operand::Null : Operand::Text;
+        return true;
+    }
+    if (!convert(x, error) || !convert(y, error)) return false;
+    if (x.kind == Operand::Null || y.kind == Operand::Null) {
+        x.kind = Operand::Null;
+        return true;
+    }
+    const bool xd = x.kind == Operand::Date, yd = y.kind == Operand::Date;
+    switch (op) {
+        case '+':
+            if (xd && yd) {
+                error = "ORA-00975: date + date not allowed";
+                return false;
+            }
+            if (xd) return dateOf(x.seconds + daysAsSeconds(y.number), x, error);
+            if (yd) return dateOf(y.seconds + daysAsSeconds(x.number), x, error);
+            x.number = x.number + y.number;
+            return true;
+        case '-':
+            if (xd && yd) {
+                x.kind = Operand::Number;
+                x.number =
+                    *Decimal::divide(Decimal::fromInteger(x.seconds - y.seconds), Decimal::fromInteger(kDay));
+                return true;
+            }
+            if (xd) return dateOf(x.seconds - daysAsSeconds(y.number), x, error);
+            if (yd) {
+                error = kNumberExpected;
+                return false;
+            }
+            x.number = x.number - y.number;
+            return true;
+        default:
+            if (xd || yd) {
+                error = kNumberExpected;
+                return false;
+            }
+            if (op == '*') {
+                x.number = x.number * y.number;
+                return true;
+            }
+            const auto q = Decimal::divide(x.number, y.number);
+            if (!q) {
+                error = "ORA-01476: divisor is equal to zero";
+                return false;
+            }
+            x.number = *q;
+            return true;
+    }
+}
+
+void resultOperand(sqlite3_context* ctx, const Operand& o) {
+    switch (o.kind) {
+        case Operand::Null:
+            return sqlite3_result_null(ctx);
+        case Operand::Number:
+            if (!std::isfinite(o.number.toDouble())) return resultError(ctx, "ORA-01426: numeric overflow");
+            return resultDecimal(ctx, o.number);
+        default:
+            return resultText(ctx, textForm(o));
+    }
+}
+
+// otc_arith('+-*/|', a, b, c, ...): a op1 b op2 c ..., from left to right.
+void fnArith(sqlite3_context* ctx, int argc, Args a) {
+    const std::string_view ops = textOf(a[0]);
+    if (argc < 2 || ops.size() != size_t(argc - 2))
+        return resultError(ctx, "otc_arith: operator list does not fit");
+    Operand x = read(a[1]);
+    std::string error;
+    for (int i = 2; i < argc; ++i)
+        if (!apply(x, ops[size_t(i - 2)], read(a[i]), error)) return resultError(ctx, error);
+    resultOperand(ctx, x);
+}
+
+// ---- sum and avg in decimals ------------------------------------------------------------
+
+struct Accumulator {
+    Decimal sum;
+    long long count = 0;
+    bool failed = false;
+};
+
+// The engine's aggregate memory is only 8-byte aligned: it holds a pointer to
+// the accumulator, which the final call frees.
+Accumulator* accumulator(sqlite3_context* ctx, bool create) {
+    auto** slot =
+        static_cast<Accumulator**>(sqlite3_aggregate_context(ctx, create ? sizeof(Accumulator*) : 0));
+    if (!slot) return nullptr;
+    if (!*slot && create) *slot = new Accumulator;
+    return *slot;
+}
+
+void sumStep(sqlite3_context* ctx, int, Args a) {
+    Accumulator* acc = accumulator(ctx, true);
+    if (!acc || acc->failed || isNull(a[0])) return;
+    Decimal d;
+    if (!asDecimal(a[0], d)) {
+        acc->failed = true;
+        return resultError(ctx, "ORA-01722: invalid number");
+    }
+    acc->sum = acc->sum + d;
+    ++acc->count;
+}
+
+void sumInverse(sqlite3_context* ctx, int, Args a) {
+    Accumulator* acc = accumulator(ctx, true);
+    Decimal d;
+    if (!acc || acc->failed || isNull(a[0]) || !asDecimal(a[0], d)) return;
+    acc->sum = acc->sum - d;
+    --acc->count;
+}
+
+void resultOf(sqlite3_context* ctx, const Accumulator* acc, bool average) {
+    if (!acc || acc->count == 0) return sqlite3_result_null(ctx);
+    resultDecimal(ctx, average ? *Decimal::divide(acc->sum, Decimal::fromInteger(acc->count)) : acc->sum);
+}
+
+void sumValue(sqlite3_context* ctx) { resultOf(ctx, accumulator(ctx, false), false); }
+void avgValue(sqlite3_context* ctx) { resultOf(ctx, accumulator(ctx, false), true); }
+
+void finish(sqlite3_context* ctx, bool average) {
+    Accumulator* acc = accumulator(ctx, false);
+    resultOf(ctx, acc, average);
+    delete acc;
+}
+
+void sumFinal(sqlite3_context* ctx) { finish(ctx, false); }
+void avgFinal(sqlite3_context* ctx) { finish(ctx, true); }
+
+// ---- rounding --------------------------------------------------------------------------------
+
+bool placesOf(int argc, Args a, int& places) {
+    places = 0;
+    if (argc < 2) return true;
+    if (isNull(a[1])) return false;
+    Decimal p;
+    if (!asDecimal(a[1], p)) return false;
+    places = int(std::clamp<long long>(p.truncated(0).toInteger().value_or(0), -100, 100));
+    return true;
+}
+
+bool readDate(sqlite3_value* v, OracleDate& d) {
+    return sqlite3_value_type(v) == SQLITE_TEXT && parseIsoDate(textOf(v), d);
+}
+
+// trunc/round of a date to a unit named by a format ('DD' by default).
+bool dateToUnit(OracleDate& d, std::string_view format, bool round, std::string& error) {
+    std::string unit;
+    for (char c : format) unit += char(std::toupper(static_cast<unsigned char>(c)));
+    const long long s = dateSeconds(d);
+    if (unit.empty() || unit == "DD" || unit == "DDD" || unit == "J") {
+        long long day = s / kDay * kDay;
+        if (round && s - day >= kDay / 2) day += kDay;
+        d = dateFromSeconds(day);
+    } else if (unit == "MM" || unit == "MON" || unit == "MONTH") {
+        const bool up = round && d.day >= 16;
+        d.day = 1;
+        d.hour = d.minute = d.second = 0;
+        if (up && ++d.month > 12) {
+            d.month = 1;
+            ++d.year;
+        }
+    } else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y") {
+        const bool up = round && d.month >= 7;
+        d.month = d.day = 1;
+        d.hour = d.minute = d.second = 0;
+        if (up) ++d.year;
+    } else if (unit == "HH" || unit == "HH24") {
+        d.minute = d.second = 0;
+    } else if (unit == "MI") {
+        d.second = 0;
+    } else {
+        error = "ORA-01899: bad precision specifier";
+        return false;
+    }
+    return true;
+}
+
+void roundOrTrunc(sqlite3_context* ctx, int argc, Args a, bool round) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    OracleDate d;
+    if (readDate(a[0], d)) {
+        std::string error;
+        if (!dateToUnit(d, argc > 1 && !isNull(a[1]) ? textOf(a[1]) : std::string_view(), round, error))
+            return resultError(ctx, error);
+        return resultText(ctx, d.iso());
+    }
+    Decimal x;
+    if (!asDecimal(a[0], x)) return resultError(ctx, "ORA-01722: invalid number");
+    int places;
+    if (!placesOf(argc, a, places)) return sqlite3_result_null(ctx);
+    resultDecimal(ctx, round ? x.rounded(places) : x.truncated(places));
+}
+
+void fnRound(sqlite3_context* ctx, int argc, Args a) { roundOrTrunc(ctx, argc, a, true); }
+void fnTrunc(sqlite3_context* ctx, int argc, Args a) { roundOrTrunc(ctx, argc, a, false); }
+
+void unary(sqlite3_context* ctx, Args a, Decimal (*op)(const Decimal&)) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!asDecimal(a[0], x)) return resultError(ctx, "ORA-01722: invalid number");
+    resultDecimal(ctx, op(x));
+}
+
+void fnFloor(sqlite3_context* ctx, int, Args a) {
+    unary(ctx, a, [](const Decimal& x) { return x.floor(); });
+}
+void fnCeil(sqlite3_context* ctx, int, Args a) {
+    unary(ctx, a, [](const Decimal& x) { return x.ceil(); });
+}
+void fnAbs(sqlite3_context* ctx, int, Args a) {
+    unary(ctx, a, [](const Decimal& x) { return x.isNegative() ? -x : x; });
+}
+void fnSign(sqlite3_context* ctx, int, Args a) {
+    unary(ctx, a,
+          [](const Decimal& x) { return Decimal::fromInteger(x.isZero() ? 0 : (x.isNegative() ? -1 : 1)); });
+}
+
+// mod(x, y) = x - y * trunc(x / y); mod(x, 0) = x.
+void fnMod(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    Decimal x, y;
+    if (!asDecimal(a[0], x) || !asDecimal(a[1], y)) return resultError(ctx, "ORA-01722: invalid number");
+    if (y.isZero()) return resultDecimal(ctx, x);
+    resultDecimal(ctx, x - y * Decimal::divide(x, y)->truncated(0));
+}
+
+// ---- calendar --------------------------------------------------------------------------------
+
+bool dateArg(sqlite3_context* ctx, sqlite3_value* v, OracleDate& d) {
+    if (readDate(v, d)) return true;
+    resultError(ctx, "ORA-00932: inconsistent datatypes: expected DATE got " +
+                         std::string(isNumeric(v) ? "NUMBER" : "CHAR"));
+    return false;
+}
+
+OracleDate addMonths(OracleDate d, long long months) {
+    const bool lastDay = d.day == daysInMonth(d.year, d.month);
+    long long total = d.year * 12LL + (d.month - 1) + months;
+    d.year = int(total / 12);
+    d.month = int(total % 12) + 1;
+    const int last = daysInMonth(d.year, d.month);
+    if (lastDay || d.day > last) d.day = last;
+    return d;
+}
+
+void fnAddMonths(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    OracleDate d;
+    if (!dateArg(ctx, a[0], d)) return;
+    Decimal n;
+    if (!asDecimal(a[1], n)) return resultError(ctx, "ORA-01722: invalid number");
+    const long long months = n.truncated(0).toInteger().value_or(1000000);
+    if (months > 120000 || months < -120000)
+        return resultError(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    const OracleDate r = addMonths(d, months);
+    if (r.year < 1 || r.year > 9999)
+        return resultError(ctx, "ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    resultText(ctx, r.iso());
+}
+
+// Whole months between the days, plus the rest in 31-day months; two last
+// days of months or two equal days of the month give whole months.
+void fnMonthsBetween(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    OracleDate x, y;
+    if (!dateArg(ctx, a[0], x) || !dateArg(ctx, a[1], y)) return;
+    const long long months = (x.year - y.year) * 12LL + (x.month - y.month);
+    const bool bothLast = x.day == daysInMonth(x.year, x.month) && y.day == daysInMonth(y.year, y.month);
+    if (x.day == y.day || bothLast) return resultDecimal(ctx, Decimal::fromInteger(months));
+    const long long restSeconds = (x.day - y.day) * kDay + (x.hour - y.hour) * 3600LL +
+                                  (x.minute - y.minute) * 60LL + (x.second - y.second);
+    const Decimal rest = *Decimal::divide(Decimal::fromInteger(restSeconds), Decimal::fromInteger(31 * kDay));
+    resultDecimal(ctx, Decimal::fromInteger(months) + rest);
+}
+
+void fnLastDay(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    OracleDate d;
+    if (!dateArg(ctx, a[0], d)) return;
+    d.day = daysInMonth(d.year, d.month);
+    resultText(ctx, d.iso());
+}
+
+// otc_extract('YEAR', date): the translation of extract(year from date).
+void fnExtract(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[1])) return sqlite3_result_null(ctx);
+    OracleDate d;
+    if (!dateArg(ctx, a[1], d)) return;
+    std::string field;
+    for (char c : textOf(a[0])) field += char(std::toupper(static_cast<unsigned char>(c)));
+    int v;
+    if (field == "YEAR")
+        v = d.year;
+    else if (field == "MONTH")
+        v = d.month;
+    else if (field == "DAY")
+        v = d.day;
+    else if (field == "HOUR")
+        v = d.hour;
+    else if (field == "MINUTE")
+        v = d.minute;
+    else if (field == "SECOND")
+        v = d.second;
+    else
+        return resultError(ctx, "ORA-00907: missing right parenthesis (extract field " + field + ")");
+    sqlite3_result_int64(ctx, v);
+}
+
+struct FunctionDef {
+    const char* name;
+    int argc;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+};
+
+const FunctionDef kFunctions[] = {
+    {"otc_arith", -1, fnArith},
+    {"round", 1, fnRound},
+    {"round", 2, fnRound},
+    {"trunc", 1, fnTrunc},
+    {"trunc", 2, fnTrunc},
+    {"floor", 1, fnFloor},
+    {"ceil", 1, fnCeil},
+    {"abs", 1, fnAbs},
+    {"sign", 1, fnSign},
+    {"mod", 2, fnMod},
+    {"add_months", 2, fnAddMonths},
+    {"months_between", 2, fnMonthsBetween},
+    {"last_day", 1, fnLastDay},
+    {"otc_extract", 2, fnExtract},
+};
+
+}  // namespace
+
+void registerNumberFunctions(sqlite3* db) {
+    for (const FunctionDef& f : kFunctions)
+        sqlite3_create_function_v2(db, f.name, f.argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.fn,
+                                   nullptr, nullptr, nullptr);
+    // The engine's own sum and avg add binary doubles; these add decimals.
+    sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep,
+                                   sumFinal, sumValue, sumInverse, nullptr);
+    sqlite3_create_window_function(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sumStep,
+                                   avgFinal, avgValue, sumInverse, nullptr);
+}
+
+}  // namespace otc::db::sqlitefn

@@ -1,0 +1,365 @@
+// Statements held against the dialect's documented answers, grouped by form:
+// each gives the documented rows, or the documented error. A statement the
+// layer cannot answer as the dialect does must be refused, never answered
+// differently.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "host/db/Connection.h"
+
+using namespace otc::db;
+
+namespace {
+
+struct Case {
+    const char* sql;
+    const char* expected;  // rows as "a|b" joined by ";", NULL as "~"; or the start of an error "ORA-..."
+};
+
+class DialectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db = openSqlite(dir.filePath(QStringLiteral("dialect.db")));
+        db->execute(QStringLiteral(R"(
+create table otc_sequence (name text primary key, value integer not null default 0, increment integer not null default 1);
+insert into otc_sequence (name) values ('seqgeneral');
+create table tnum (k integer, grp text, en_value real, vc_text text, d_at text);
+insert into tnum values (1, 'a', 0.1, '10', '2026-01-31 10:00:00');
+insert into tnum values (2, 'a', 0.1, 'x', '2026-02-28 00:00:00');
+insert into tnum values (3, 'b', 0.1, null, '2026-03-01 23:59:59');
+insert into tnum values (4, 'b', 0.1, '4', null);
+insert into tnum values (5, 'c', 0.1, '5', null);
+insert into tnum values (6, 'c', 0.1, '6', null);
+insert into tnum values (7, 'c', 0.1, '7', null);
+insert into tnum values (8, 'c', 0.1, '8', null);
+insert into tnum values (9, 'c', 0.1, '9', null);
+insert into tnum values (10, 'c', 0.1, '10', null);
+create table tlog (n integer);
+)"));
+    }
+
+    // The statement's rows in the expected form, or its error message.
+    QString answer(const QString& sql) {
+        try {
+            const ResultSet rs = db->query(sql);
+            QStringList rows;
+            for (const auto& row : rs.rows) {
+                QStringList cells;
+                for (const QVariant& v : row) {
+                    if (!v.isValid() || v.isNull())
+                        cells << QStringLiteral("~");
+                    else if (v.typeId() == QMetaType::Double)
+                        cells << QString::number(v.toDouble(), 'g', 15);
+                    else
+                        cells << v.toString();
+                }
+                rows << cells.join(u'|');
+            }
+            return rows.join(u';');
+        } catch (const DbError& e) {
+            return e.message();
+        }
+    }
+
+    void check(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const QString got = answer(QString::fromUtf8(c.sql));
+            const QString expected = QString::fromUtf8(c.expected);
+            if (expected.startsWith(QLatin1String("ORA-")) || expected.startsWith(QLatin1String("PLS-")))
+                EXPECT_TRUE(got.startsWith(expected)) << c.sql << "\n  got: " << got.toStdString();
+            else
+                EXPECT_EQ(got.toStdString(), c.expected) << c.sql;
+        }
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<Connection> db;
+};
+
+TEST_F(DialectTest, RownumLimitsTheRowsReadBeforeTheBlockWorksOnThem) {
+    check({
+        {"select count(*) from tnum where rownum <= 3", "3"},
+        {"select count(*) from tnum where k > 2 and rownum < 3", "2"},
+        {"select sum(k) from tnum where rownum <= 2", "3"},
+        {"select grp, count(*) from tnum where rownum <= 3 group by grp order by grp", "a|2;b|1"},
+        {"select distinct grp from tnum where rownum <= 2", "a"},
+        {"select k from tnum where rownum <= 3 order by k desc", "3;2;1"},
+        {"select k from tnum where rownum = 1", "1"},
+        // Rownum counts only rows that passed: these let no row through.
+        {"select k from tnum where rownum > 1", ""},
+        {"select k from tnum where rownum = 2", ""},
+        {"select count(*) from tnum where rownum > 5", "0"},
+        {"select k from tnum where rownum between 2 and 4", ""},
+        {"select k from tnum where rownum between 1 and 2", "1;2"},
+        {"select count(*) from tnum where rownum >= 1", "10"},
+        {"select count(*) from tnum where rownum <> 4", "3"},
+        {"select k from tnum where rownum <= 0", ""},
+        // Each branch of a compound query has its own rownum; the ORDER BY is the compound's.
+        {"select k from tnum where rownum <= 2 union all select k from tnum where k > 8 and rownum <= 1 "
+         "order by 1 desc",
+         "9;2;1"},
+        {"select k, rownum from tnum where rownum <= 2", "1|1;2|2"},
+        {"select k from tnum where rownum <= 2 or k = 5", "ORA-03001"},
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= 2", "ORA-03001"},
+    });
+}
+
+TEST_F(DialectTest, ConcatenationTakesWholeOperands) {
+    check({
+        {"select distinct (grp) || 'y' from tnum where k < 3", "ay"},
+        {"select k from tnum where k = 1 and (grp) || 'z' = 'az'", "1"},
+        {"select case when k = 1 then (grp) || '!' else (grp) || '?' end from tnum where k < 3", "a!;a?"},
+        {"select (select grp from tnum where k = 3) || '-' || k from tnum where k = 1", "b-1"},
+        {"select 'n' || 1 + 2 from dual", "ORA-01722"},  // ('n' || 1) + 2
+        {"select 1 + 2 || 'a' from dual", "3a"},
+        {"select 'a' || null || 'b' from dual", "ab"},
+        {"select 'x' || 2 * 3 from dual", "x6"},
+        {"select 'v' || 0.5 from dual", "v.5"},
+    });
+}
+
+TEST_F(DialectTest, ErrorsTheDialectRaises) {
+    check({
+        {"select (select k from tnum where grp = 'a') from dual", "ORA-01427"},
+        {"select k, (select vc_text from tnum b where b.grp = a.grp) from tnum a where k = 3", "ORA-01427"},
+        {"select (select k from tnum where grp = 'z') from dual", "~"},
+        {"select (select max(k) from tnum where grp = 'a') from dual", "2"},
+        {"select count(*) from tnum where k = (select k from tnum where grp = 'b')", "ORA-01427"},
+        {"select 1 / 0 from dual", "ORA-01476"},
+        {"select k / (k - 1) from tnum where k = 1", "ORA-01476"},
+        {"select mod(5, 0) from dual", "5"},
+        {"select vc_text + 1 from tnum where k = 2", "ORA-01722"},
+        {"select vc_text * 2 from tnum where k = 1", "20"},
+        {"select to_number('1x') from dual", "ORA-01722"},
+        {"select sum(vc_text) from tnum", "ORA-01722"},
+        {"select seqgeneral.currval from dual", "ORA-08002"},
+    });
+}
+
+TEST_F(DialectTest, CurrvalIsTheSessionsLastNextval) {
+    EXPECT_EQ(answer("select seqgeneral.nextval from dual"), "1");
+    db->execute(QStringLiteral("update otc_sequence set value = 50"));  // another session draws
+    EXPECT_EQ(answer("select seqgeneral.currval from dual"), "1");
+    EXPECT_EQ(answer("select seqgeneral.nextval, seqgeneral.currval from dual"), "51|51");
+}
+
+TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
+    // No handler, or a handler that raises: nothing stays.
+    EXPECT_THROW(db->execute("begin insert into tlog values (1); insert into tlog values (1 / 0); end;"),
+                 DbError);
+    EXPECT_THROW(
+        db->execute("begin insert into tlog values (2); insert into tlog values ((select k from tnum)); "
+                    "commit; exception when others then rollback; raise; end;"),
+        DbError);
+    EXPECT_EQ(answer("select count(*) from tlog"), "0");
+    // "when others then null": the statements before the failing one stay.
+    EXPECT_EQ(db->execute("begin insert into tlog values (3); insert into tlog values ('x' + 1); "
+                          "insert into tlog values (4); exception when others then null; end;"),
+              0);
+    EXPECT_EQ(answer("select n from tlog"), "3");
+    // A handler that rolls back and records: only its own statement stays.
+    db->execute(
+        "begin insert into tlog values (5); insert into tlog values (1 / 0); "
+        "exception when others then rollback; insert into tlog values (-1); end;");
+    EXPECT_EQ(answer("select n from tlog order by n"), "-1;3");
+    // What cannot run as the dialect runs it is refused before anything runs.
+    EXPECT_THROW(db->execute("begin insert into tlog values (6); commit; insert into tlog values (7); end;"),
+                 DbError);
+    EXPECT_THROW(
+        db->execute("begin insert into tlog values (6); exception when no_data_found then null; end;"),
+        DbError);
+    EXPECT_EQ(answer("select count(*) from tlog"), "2");
+}
+
+TEST_F(DialectTest, NumbersAreDecimals) {
+    check({
+        {"select 0.1 + 0.2 from dual", "0.3"},
+        {"select 1 from dual where 0.1 + 0.2 = 0.3", "1"},
+        {"select sum(en_value) from tnum", "1"},
+        {"select count(*) from tnum having sum(en_value) = 1", "10"},
+        {"select avg(en_value) from tnum", "0.1"},
+        {"select 100 * 1.1 from dual", "110"},
+        {"select 3 * 1.1 from dual", "3.3"},
+        {"select 7 / 2 from dual", "3.5"},
+        {"select round(2.675, 2), round(-2.5), round(1250, -2), round(1249, -2) from dual",
+         "2.68|-3|1300|1200"},
+        {"select trunc(2.78, 2), trunc(-2.789, 1), trunc(1299, -2), trunc(5.5) from dual",
+         "2.78|-2.7|1200|5"},
+        {"select mod(7.5, 2), mod(-7, 3), floor(-1.5), ceil(1.2), abs(-0.3), sign(-4) from dual",
+         "1.5|-1|-2|2|0.3|-1"},
+        {"select to_char(0.1 + 0.2), to_char(1234567890.123451) from dual", ".3|1234567890.123451"},
+        // A quoted number beside a numeric expression converts to a number.
+        {"select 1 from dual where 1 + 1 = '2'", "1"},
+        {"select 1 from dual where '10' > 9 + 0", "1"},
+        {"select 1 from dual where 1 + 1 = 'two'", "ORA-01722"},
+        {"select sum(k) over (partition by grp) from tnum where k < 4 order by k", "3;3;3"},
+    });
+    db->execute("insert into tlog values (0.1 * 3)");
+    EXPECT_EQ(answer("select count(*) from tlog where n = 0.3"), "1");
+}
+
+TEST_F(DialectTest, DatesStayDatesThroughExpressions) {
+    check({
+        {"select to_date('20260131', 'YYYYMMDD') + 1 from dual", "2026-02-01 00:00:00"},
+        {"select to_date('20260301', 'YYYYMMDD') - 1 from dual", "2026-02-28 00:00:00"},
+        {"select to_date('20260301', 'YYYYMMDD') - to_date('20260201', 'YYYYMMDD') from dual", "28"},
+        {"select to_date('20260101 18:00:00', 'YYYYMMDD HH24:MI:SS') - to_date('20260101', 'YYYYMMDD') from "
+         "dual",
+         "0.75"},
+        {"select to_char(to_date('20260101', 'YYYYMMDD') + 1 / 24, 'HH24:MI') from dual", "01:00"},
+        {"select k from tnum where d_at > to_date('20260228', 'YYYYMMDD') - 1 order by k", "2;3"},
+        {"select count(*) from tnum where d_at < sysdate - 1", "3"},
+        {"select trunc(sysdate) - trunc(sysdate - 3) from dual", "3"},
+        {"select to_char(trunc(sysdate), 'HH24:MI:SS') from dual", "00:00:00"},
+        {"select to_date('20260101', 'YYYYMMDD') + to_date('20260101', 'YYYYMMDD') from dual", "ORA-00975"},
+        {"select to_date('20260101', 'YYYYMMDD') * 2 from dual", "ORA-00932"},
+        {"select add_months(to_date('20260131', 'YYYYMMDD'), 1), add_months(to_date('20240229', 'YYYYMMDD'), "
+         "12) "
+         "from dual",
+         "2026-02-28 00:00:00|2025-02-28 00:00:00"},
+        {"select months_between(to_date('20260331', 'YYYYMMDD'), to_date('20260228', 'YYYYMMDD')), "
+         "months_between(to_date('20260115', 'YYYYMMDD'), to_date('20260101', 'YYYYMMDD')) from dual",
+         "1|0.451612903225806"},
+        {"select last_day(to_date('20240210', 'YYYYMMDD')), extract(year from d_at), extract(day from d_at) "
+         "from tnum "
+         "where k = 1",
+         "2024-02-29 00:00:00|2026|31"},
+        {"select trunc(d_at, 'MM'), trunc(d_at, 'YYYY'), round(d_at) from tnum where k = 3",
+         "2026-03-01 00:00:00|2026-01-01 00:00:00|2026-03-02 00:00:00"},
+    });
+}
+
+TEST_F(DialectTest, DateMasks) {
+    check({
+        {"select to_char(d_at, 'DD-MON-YYYY'), to_char(d_at, 'Mon dd yyyy'), to_char(d_at, 'FMMonth DD, "
+         "YYYY') "
+         "from tnum where k = 1",
+         "31-JAN-2026|Jan 31 2026|January 31, 2026"},
+        {"select to_char(d_at, 'MONTH') || '|', to_char(d_at, 'DY DAY') || '|', to_char(d_at, 'FMDay') from "
+         "tnum "
+         "where k = 1",
+         "JANUARY  ||SAT SATURDAY ||Saturday"},
+        {"select to_char(d_at, 'HH24:MI:SS'), to_char(d_at, 'HH:MI AM'), to_char(d_at, 'FMDD.MM.YYYY') from "
+         "tnum "
+         "where k = 3",
+         "23:59:59|11:59 PM|1.3.2026"},
+        {"select to_char(d_at, 'D DDD Q YY') from tnum where k = 2", "7 059 1 26"},
+        {"select to_date('05-jan-2026', 'DD-MON-YYYY'), to_date('5 JANUARY 2026 1:02:03 PM', 'DD MONTH YYYY "
+         "HH:MI:SS AM') "
+         "from dual",
+         "2026-01-05 00:00:00|2026-01-05 13:02:03"},
+        {"select to_date('31-FEB-2026', 'DD-MON-YYYY') from dual", "ORA-01847"},
+        {"select to_date('05-XYZ-2026', 'DD-MON-YYYY') from dual", "ORA-01843"},
+        {"select to_date('2026-01-05 25:00:00', 'YYYY-MM-DD HH24:MI:SS') from dual", "ORA-01850"},
+    });
+}
+
+TEST_F(DialectTest, FunctionsUsersReachFor) {
+    check({
+        {"select replace('abcabc', 'b'), replace('abcabc', 'b', ''), replace('abc', 'b', 'XY'), "
+         "replace('abc', '', 'z') "
+         "from dual",
+         "acac|acac|aXYc|abc"},
+        {"select lpad('7', 3, '0'), rpad('ab', 5, 'xy'), lpad('abcdef', 3), lpad('x', 0), rpad('中', 3) || "
+         "'|' from dual",
+         "007|abxyx|abc|~|中  |"},
+        {"select concat('a', null), concat(1, 2), length('Ä中'), lengthb('Ä中'), length(0.5) from dual",
+         "a|12|2|5|2"},
+        {"select initcap('hello WORLD-foo bar2x'), chr(65), chr(50052), ascii('A'), ascii('Ä') from dual",
+         "Hello World-Foo Bar2x|A|Ä|65|50052"},
+        {"select translate('abcabc', 'ab', 'x'), translate('abc', 'abc', ''), translate('2026-01', '-', '/') "
+         "from dual",
+         "xcxc|~|2026/01"},
+        {"select trim(leading '0' from '00120'), trim(trailing 'x' from 'axx'), trim(both ' ' from '  a  '), "
+         "trim('x' from 'xax'), ltrim('  a'), rtrim('xaxx', 'x') from dual",
+         "120|a|a|a|a|xa"},
+        {"select trim(leading 'ab' from 'abc') from dual", "ORA-30001"},
+        {"select upper('äöü ß'), lower('ÄÖÜ É'), upper(vc_text) from tnum where k = 2", "ÄÖÜ SS|äöü é|X"},
+        {"select q'[it's]', q'{a}b}', q'!x!', N'n' from dual", "it's|a}b|x|n"},
+        {"select * from dual", "X"},
+        {"select dummy from dual", "X"},
+        {"select listagg(k, ',') within group (order by k desc) from tnum where k < 4", "3,2,1"},
+        {"select grp, listagg(vc_text, '-') within group (order by k) from tnum where k < 5 group by grp "
+         "order by grp",
+         "a|10-x;b|4"},
+        {"select listagg(vc_text, ',') within group (order by vc_text nulls first) from tnum where k in (1, "
+         "3, 4)",
+         "10,4"},
+        {"select count(*) from tnum where k > any (select k from tnum where grp = 'b')", "7"},
+        {"select count(*) from tnum where k > all (select k from tnum where grp = 'b')", "6"},
+        {"select count(*) from tnum where k < all (select k from tnum where grp = 'z')", "10"},
+        {"select count(*) from tnum where k = any (1, 2, 30)", "2"},
+        {"select count(*) from tnum where k <> all (1, 2, 30)", "8"},
+    });
+}
+
+TEST_F(DialectTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
+    db->execute("insert into tlog values (1)");
+    db->execute("create table tm (n integer, v text)");
+    db->execute("insert into tm values (1, 'old')");
+    const char* merge =
+        "merge into tm t using (select n, 'new' || n v from tlog union all select 2, 'two' from dual) s "
+        "on (t.n = s.n) when matched then update set t.v = s.v when not matched then insert (n, v) values "
+        "(s.n, s.v)";
+    db->execute(merge);
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
+    // Two source rows for one target row: refused, nothing changed.
+    db->execute("insert into tlog values (1)");
+    EXPECT_THROW(
+        db->execute("merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'x'"),
+        DbError);
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
+    check({
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.n = 5", "ORA-38104"},
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'x' delete where "
+         "t.n = 1",
+         "ORA-03001"},
+    });
+}
+
+TEST_F(DialectTest, OuterJoinForms) {
+    db->execute("create table tb (bk integer, bv text)");
+    db->execute("insert into tb values (1, 'one')");
+    db->execute("insert into tb values (3, 'three')");
+    check({
+        {"select k, b.bv from tnum, tb b where k = b.bk(+) and k < 3 order by k", "1|one;2|~"},
+        {"select a.k, b.bv from tnum a, tb b where (a.k = b.bk(+)) and a.k < 3 order by 1", "1|one;2|~"},
+        {"select a.k, b.bv from tnum a, tb b where a.k = b.bk(+) and (b.bv(+) = 'none' and a.k < 3) order by "
+         "1",
+         "1|~;2|~"},
+        {"select a.k, b.bv from tnum a, tb b where nvl(b.bk(+), 0) = a.k and a.k < 4 order by 1",
+         "1|one;2|~;3|three"},
+        {"select a.k, b.bv from tnum a, tb b where a.k + 0 = b.bk(+) and a.k < 3 order by 1", "1|one;2|~"},
+        // The forms the dialect refuses.
+        {"select a.k from tnum a, tb b where a.k = b.bk(+) and b.bv(+) in ('one')", "ORA-01719"},
+        {"select a.k from tnum a, tb b where a.k = b.bk(+) or a.k = 1", "ORA-01719"},
+        {"select a.k from tnum a, tb b where (a.k = b.bk(+) or a.k = 1)", "ORA-01719"},
+        {"select a.k from tnum a, tb b where a.k = b.bk(+) and b.bk(+) = (select 1 from dual)", "ORA-01799"},
+    });
+}
+
+TEST_F(DialectTest, ExpressionsAreHeadedAsTheDialectNamesThem) {
+    const ResultSet rs = db->query(
+        "select count(*), k + 1, nvl(vc_text, '-'), k as key, grp g, tnum.k from tnum "
+        "where k = 1 group by k, vc_text, grp");
+    EXPECT_EQ(rs.columns, QStringList({"COUNT(*)", "K+1", "NVL(VC_TEXT,'-')", "key", "g", "k"}));
+    EXPECT_EQ(db->query("select seqgeneral.nextval from dual").columns, QStringList({"NEXTVAL"}));
+}
+
+TEST_F(DialectTest, DeepTextsAreRefusedNotCrashed) {
+    for (const int depth : {300, 20000}) {
+        const QString sql = QStringLiteral("select ") + QString(depth, u'(') + u'1' + QString(depth, u')') +
+                            QStringLiteral(" from dual");
+        EXPECT_TRUE(answer(sql).startsWith(QLatin1String("ORA-03001"))) << depth;
+    }
+    // Long flat texts are no depth: a chain of additions and a long IN list run.
+    QStringList terms, values;
+    for (int i = 0; i < 5000; ++i) values << QString::number(i);
+    for (int i = 0; i < 1000; ++i) terms << QStringLiteral("1");
+    EXPECT_EQ(answer(QStringLiteral("select ") + terms.join(u'+') + QStringLiteral(" from dual")), "1000");
+    EXPECT_EQ(answer(QStringLiteral("select count(*) from tnum where k in (") + values.join(u',') + u')'),
+              "10");
+}
+
+}  // namespace
