@@ -1,6 +1,7 @@
 #include "module/attachments/Tadjuncts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <stdexcept>
 
 #include "host/controls/DataGrid.h"
@@ -46,7 +48,9 @@ QIcon iconForExtension(const QString& extension) {
     auto it = icons.constFind(key);
     if (it != icons.constEnd()) return *it;
     static QFileIconProvider provider;
-    const QIcon icon = provider.icon(QFileInfo(QStringLiteral("file") + key));
+    QIcon icon = provider.icon(QFileInfo(QStringLiteral("file") + key));
+    // Without an icon theme the plain file icon of the style stands in.
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     icons.insert(key, icon);
     return icon;
 }
