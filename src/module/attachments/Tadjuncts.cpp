@@ -320,7 +320,7 @@ void Tadjuncts::Add() {
         if (run(sql::insertStatement(a)) > 0) {
             reload();
             query()->locate(QStringLiteral("S_SVR_FILE"), {a.serverFile});
-            writeLog(a.serverFolder, a.serverFile, a.name + a.extension, QStringLiteral("新增成功"));
+            writeLog(a.serverFolder, a.serverFile, a.name + a.extension, a.group, QStringLiteral("新增成功"));
         }
     }
     notifyChange();
@@ -349,7 +349,8 @@ void Tadjuncts::Modify() {
         change.extension = dialog_->extension();
         if (run(sql::updateStatement(row.folder, row.file, change)) > 0) reload();
         const QString extension = change.fileChanged ? change.extension : row.extension;
-        writeLog(change.serverFolder, change.serverFile, change.name + extension, QStringLiteral("修改成功"));
+        writeLog(change.serverFolder, change.serverFile, change.name + extension, row.group,
+                 QStringLiteral("修改成功"));
     }
     notifyChange();
 }
@@ -357,7 +358,8 @@ void Tadjuncts::Modify() {
 bool Tadjuncts::removeAttachment(const Row& row, bool withLog) {
     // The row goes only with its file, so no stored file is left without its row.
     if (!dialog_->Erase(row.folder, row.file)) return false;
-    if (withLog) writeLog(row.folder, row.file, row.name + row.extension, QStringLiteral("删除成功"));
+    if (withLog)
+        writeLog(row.folder, row.file, row.name + row.extension, row.group, QStringLiteral("删除成功"));
     return run(sql::deleteStatement(row.folder, row.file)) > 0;
 }
 
@@ -376,7 +378,7 @@ void Tadjuncts::Invalidate() {
     if (!confirmChange(QStringLiteral("确定要作废当前附件吗?"), this)) return;
     if (run(sql::invalidateStatement(row.folder, row.file)) > 0) {
         reload();
-        writeLog(row.folder, row.file, row.name + row.extension, QStringLiteral("作废成功"));
+        writeLog(row.folder, row.file, row.name + row.extension, row.group, QStringLiteral("作废成功"));
     }
 }
 

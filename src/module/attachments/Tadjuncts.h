@@ -93,8 +93,9 @@ class Tadjuncts : public otc::frame::ListPage {
     // Runs a statement of the list (no transaction); a database error goes to the
     // host's error box. The rows changed, or -1.
     int run(const QString& statement) const;
+    // The operation-log entry of an action on an attachment of the group.
     void writeLog(const QString& folder, const QString& file, const QString& nameWithExtension,
-                  const QString& ending) const;
+                  const QString& group, const QString& ending) const;
     // Erases the file on the server and then its row.
     bool removeAttachment(const Row& row, bool withLog);
     void notifyChange() const;

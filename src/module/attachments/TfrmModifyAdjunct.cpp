@@ -434,7 +434,8 @@ void TfrmModifyAdjunct::DownloadTo(const QString& serverFolder, const QString& s
     const QFileInfo target(targetWithExtension(targetFile, safeExtension(extension)));
     const QString folder = target.absolutePath();
     QString reason;
-    beginTransferView(size, false);
+    // The dialog shows the progress bar while the file comes in.
+    beginTransferView(size, true);
     try {
         if (!isOwnServerPath(serverFolder, serverFile))
             reason = QStringLiteral("服务器路径无效");
