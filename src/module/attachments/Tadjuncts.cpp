@@ -285,9 +285,9 @@ int Tadjuncts::run(const QString& statement) const {
 }
 
 void Tadjuncts::writeLog(const QString& folder, const QString& file, const QString& nameWithExtension,
-                         const QString& ending) const {
+                         const QString& group, const QString& ending) const {
     WriteOperateLog(kLogKind, kLogCategory,
-                    operationLogDetail(folder, file, nameWithExtension, group_, ending), QStringLiteral("1"),
+                    operationLogDetail(folder, file, nameWithExtension, group, ending), QStringLiteral("1"),
                     0, 0, 1);
 }
 
