@@ -11,7 +11,19 @@
 
 namespace otc::attachments {
 
-QString tempFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Temp"); }
+namespace {
+QString& tempFolderOverride() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+QString tempFolder() {
+    if (!tempFolderOverride().isEmpty()) return tempFolderOverride();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Temp");
+}
+
+void setTempFolder(const QString& folder) { tempFolderOverride() = folder; }
 
 void clearFolderFiles(const QString& folder) {
     const QDir dir(folder);

@@ -9,6 +9,9 @@ namespace otc::attachments {
 
 // The "Temp" folder of the host executable's folder.
 QString tempFolder();
+// Puts the temporary copies elsewhere (tests running side by side each use
+// their own); an empty path restores the host's "Temp".
+void setTempFolder(const QString& folder);
 // Deletes every file (not sub-folders) in the folder; files in use stay.
 void clearFolderFiles(const QString& folder);
 

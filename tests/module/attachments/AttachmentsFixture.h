@@ -20,7 +20,7 @@ class AttachmentsTest : public otc::test::TestEnv {
   protected:
     void SetUp() override {
         TestEnv::SetUp();
-        QDir(tempFolder()).removeRecursively();
+        setTempFolder(env().dir() + QStringLiteral("/Temp"));
         TfrmModifyAdjunct::setFileOpener([this](const QString& path) {
             opened << path;
             return true;
@@ -28,6 +28,7 @@ class AttachmentsTest : public otc::test::TestEnv {
     }
     void TearDown() override {
         TfrmModifyAdjunct::setFileOpener({});
+        setTempFolder(QString());
         TestEnv::TearDown();
     }
 
