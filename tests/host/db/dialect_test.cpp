@@ -189,6 +189,7 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         {"select mod(7.5, 2), mod(-7, 3), floor(-1.5), ceil(1.2), abs(-0.3), sign(-4) from dual",
          "1.5|-1|-2|2|0.3|-1"},
         {"select to_char(0.1 + 0.2), to_char(1234567890.123451) from dual", ".3|1234567890.123451"},
+        {"select to_char(0.285, 'FM0.00'), to_char(1.005, 'FM990.00') from dual", "0.29|1.01"},
         // A quoted number beside a numeric expression converts to a number.
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},
