@@ -264,7 +264,9 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
          "acac|acac|aXYc|abc"},
         {"select lpad('7', 3, '0'), rpad('ab', 5, 'xy'), lpad('abcdef', 3), lpad('x', 0), rpad('中', 3) || "
          "'|' from dual",
-         "007|abxyx|abc|~|中  |"},
+         "007|abxyx|abc|~|中 |"},
+        // Widths are display columns: a Chinese character takes two.
+        {"select lpad('中文', 5, '*'), rpad('中文', 3) from dual", "*中文|中 "},
         {"select concat('a', null), concat(1, 2), length('Ä中'), lengthb('Ä中'), length(0.5) from dual",
          "a|12|2|5|2"},
         {"select initcap('hello WORLD-foo bar2x'), chr(65), chr(50052), ascii('A'), ascii('Ä') from dual",
