@@ -1,8 +1,12 @@
 // otcctl: the command line for administrators and support.
+#include <termios.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <cstdio>
 #include <map>
 
@@ -51,6 +55,26 @@ QString escapeValue(QString text, bool keepTabs) {
     text.replace('\r', QStringLiteral("\\r"));
     text.replace('\n', QStringLiteral("\\n"));
     return text;
+}
+
+QString readSecret(const QString& prompt) {
+    const bool tty = isatty(STDIN_FILENO);
+    termios old{};
+    if (tty) {
+        std::fprintf(stderr, "%s", prompt.toUtf8().constData());
+        std::fflush(stderr);
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fprintf(stderr, "\n");
+    }
+    return line;
 }
 
 bool openDatabase(const Context& ctx, bool mustExist) {

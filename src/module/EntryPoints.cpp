@@ -13,3 +13,6 @@ OTC_ENTRY_POINT(OtcoptionTypeset, otc::templates::TfrmOtcoptionTypeMain)
 
 #include "module/formula/params/TfrmOtcoptionPPMain.h"
 OTC_ENTRY_POINT(OtcoptionPapamset, otc::formula::TfrmOtcoptionPPMain)
+
+#include "module/intransit/TfrmOtcoptionRegMgtMain.h"
+OTC_ENTRY_POINT(OtcoptionRegisterMgt, otc::intransit::TfrmOtcoptionRegMgtMain)

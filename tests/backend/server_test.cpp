@@ -158,6 +158,20 @@ TEST_F(ServerTest, ARequestNamingAnotherOperatorIsRefusedAndChangesNothing) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(column(no, 1, "c_status"), "0");
 
+    // The same forgery from the admin command line, logged in as operator 1.
+    QProcess ctl;
+    ctl.start(otc::test::binPath("otcctl"),
+              {"service", "--server", QString("127.0.0.1:%1").arg(server_.port()), "--server-ca", pki_.ca(),
+               "--operator", "1", "svc_cwopt_review", items + "<l_operator_no>2</l_operator_no>" + terminal});
+    ASSERT_TRUE(ctl.waitForStarted());
+    ctl.write("123456\n");
+    ctl.closeWriteChannel();
+    ASSERT_TRUE(ctl.waitForFinished(60000));
+    const QString out = QString::fromUtf8(ctl.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("result_code=-7\n"))
+        << out.toStdString() << ctl.readAllStandardError().toStdString();
+    EXPECT_EQ(snapshot(), before);
+
     // A connection that never logged in gets nothing done either, whatever it sends.
     QSslSocket raw;
     auto tls = raw.sslConfiguration();

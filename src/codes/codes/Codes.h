@@ -185,7 +185,9 @@ inline constexpr TemplateProperty templateProperty(int digit) {
     return {0, "", "", ""};
 }
 
+inline constexpr int kPropertyObservationDates = 1;
 inline constexpr int kPropertyMultiStageYield = 7;
+inline constexpr int kPropertyEarlyTermination = 8;
 inline constexpr int kPropertyExerciseMonitoring = 9;
 
 // The template editor's mode, as the type workspace hands it over.

@@ -76,6 +76,9 @@ class DataGrid : public QTableView {
     void setColumns(const QList<GridColumn>& columns);
     void clearColumns() { setColumns({}); }
     int columnCount() const;
+    // The column that takes the width the others leave (by field; empty: the last shown one).
+    void setStretchColumn(const QString& fieldName);
+    bool isStretching(int column) const;
     const GridColumn& column(int index) const;
     int columnByField(const QString& fieldName) const;  // case-insensitive, -1 when absent
     void setColumnTitle(int column, const QString& title);

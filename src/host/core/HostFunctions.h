@@ -113,6 +113,7 @@ QString GetStringLeft(const QString& text, const QString& separator);   // befor
 QString GetStringRight(const QString& text, const QString& separator);  // after the first separator
 QString kwCommaTrim(const QString& text);                               // trims surrounding commas
 int kwposex(const QString& sub, const QString& text, int from = 1);     // 1-based, 0 when absent
+int GbkLength(const QString& text);  // bytes of the text in GBK (two per Chinese character)
 QVariant IIF(bool condition, const QVariant& whenTrue, const QVariant& whenFalse);
 
 // ---- service bus ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Number formatting, date conversions and the small text helpers of the host's
 // function library.
 #include <QDate>
+#include <QStringEncoder>
 #include <cmath>
 
 #include "host/core/HostFunctions.h"
@@ -307,6 +308,15 @@ QString kwCommaTrim(const QString& text) {
 int kwposex(const QString& sub, const QString& text, int from) {
     if (sub.isEmpty() || from < 1 || from > text.size()) return 0;
     return int(text.indexOf(sub, from - 1)) + 1;
+}
+
+int GbkLength(const QString& text) {
+    QStringEncoder gbk("GBK");
+    if (gbk.isValid()) return int(QByteArray(gbk.encode(text)).size());
+    // Without the codec: one byte for ASCII, two for every other character GBK holds.
+    int bytes = 0;
+    for (const QChar c : text) bytes += c.unicode() < 0x80 ? 1 : 2;
+    return bytes;
 }
 
 QVariant IIF(bool condition, const QVariant& whenTrue, const QVariant& whenFalse) {

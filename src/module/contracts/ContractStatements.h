@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "module/data/SqlGateway.h"
+
 namespace otc::contracts {
 
 inline QString contractEntryList(const QString& typeList, const QString& tail = QString()) {
@@ -177,6 +179,131 @@ inline QString detailCreateDate() {
         " select a.L_CREATE_DATE from TOTCOPTIONREGISTER a\n"
         " where a.L_CONTRACT_NO =:sInsNo\n"
         "       and a.L_SERIAL_MODIFY =:sModifyNo");
+}
+
+// ---- contract element editor ------------------------------------------------------------
+
+// The property digits of the option type (the number written inside the quotes).
+inline QString elementTypeProperties(const QString& typeNo) {
+    return QStringLiteral(
+               " select VC_PROPERTY_TYPES from totcoptionwarrantypecustom where L_WARRANT_TYPE_NO=") +
+           otc::data::sqlLiteral(typeNo);
+}
+
+// The option types the editor's (disabled) type selector names.
+inline QString elementTypeItems() {
+    return QStringLiteral(
+        "select l_warrant_type_no, vc_warrant_name from totcoptionwarrantype order by l_warrant_type_no");
+}
+
+// The contract version the editor modifies or copies.
+inline QString elementContract() {
+    return QStringLiteral(R"(select a.L_CONTRACT_NO,
+       a.L_SERIAL_MODIFY,
+       a.vc_contract_name,
+       a.L_FUND_ID,
+       d.vc_fund_name as l_fund_name,
+       a.L_COMBI_ID,
+       e.VC_COMBI_NAME as L_COMBI_NAME,
+       a.VC_CONTRACT_CODE,
+       a.L_WARRANT_TYPE_NO,
+       b.VC_WARRANT_NAME,
+       a.EN_BALANCE,
+       '' as en_fee_type,
+       a.EN_FEE_RATE,
+       a.EN_FEE,
+       a.EN_PARTICIPATION_RATE,
+       a.L_DRAWBENCHMRK,
+       a.L_WARRANT_TYPE_NO,
+       a.L_BEGIN_DATE,
+       a.L_END_DATE,
+       a.L_FEEPAY_DATE,
+       '' as L_FEEPAY_ACTUAL_DATE,
+       a.L_BACK_DATE,
+       '' as L_BACK_SURE_DATE,
+       a.L_RIVAL_ID,
+       c.VC_NAME as L_RIVAL_NAME,
+       a.L_VALID_DAYS,
+       a.C_OPTION_TYPE,
+       a.VC_TARGET_TYPE,
+       a.VC_TARGET_CODE,
+       a.VC_TARGET_NAME,
+       a.EN_EXERCISE_PRICE,
+       a.C_ADVANCE_CLOSE_FLAG,
+       a.C_STATUS,
+       a.C_PAY_STATUS,
+       a.C_TRIGGER,
+       a.EN_YEAR_YIELD_RATE,
+       a.EN_BACK_BALANCE,
+       a.L_OPERATOR_NO,
+       a.L_CREATE_DATE,
+       a.VC_SUMMARY
+  from TOTCOPTIONREGISTER a, totcoptionwarrantype b ,TTRADERIVAL c , TFUNDINFO d , TCOMBI e where a.L_WARRANT_TYPE_NO=b.L_WARRANT_TYPE_NO(+) and a.L_RIVAL_ID = c.L_RIVAL_ID(+) and a.L_FUND_ID = d.L_FUND_ID(+) and a.L_COMBI_ID=e.L_COMBI_ID  and a.L_CONTRACT_NO = :sInsNo and a.l_serial_modify = :sModifyNo order by a.L_CONTRACT_NO desc)");
+}
+
+// The observation dates of a contract version, in row order.
+inline QString elementObserveDates(const QString& contractNo, const QString& version) {
+    return QStringLiteral("select L_OBSERVE_DATE from totcoptionobserveinfo t where t.l_contract_no=") +
+           otc::data::sqlLiteral(contractNo) + QStringLiteral(" and t.l_serial_modify=") +
+           otc::data::sqlLiteral(version);
+}
+
+// The attachment rows of a group.
+inline QString attachmentsOfGroup(const QString& group) {
+    return QStringLiteral(
+               " select  S_SVR_PATH  ,     S_SVR_FILE ,  L_OPERATOR_NO ,    D_ADDTIME   ,  S_GROUP_ID,  "
+               "L_MODULE_ID,  "
+               "L_FILE_SIZE ,  S_FILE_NAME  ,L_FILE_TYPE  , L_AVAIL_DATE   ,  L_INVAL_DATE   ,   C_ENABLE   "
+               ", "
+               "S_FILE_CODE, S_FILE_EXT  from  tadjunctlist where S_GROUP_ID=") +
+           otc::data::sqlLiteral(group);
+}
+
+// One uploaded file of the editor's strip.
+struct StripAttachment {
+    QString serverFolder;  // with its trailing "/"
+    QString serverFile;
+    QString operatorNo;
+    QString addTime;  // "YYYY-MM-DD HH:mm:ss"
+    QString group;
+    qint64 size = 0;
+    QString name;
+    int businessDate = 0;
+    QString extension;
+};
+
+inline QString insertStripAttachment(const StripAttachment& a) {
+    using otc::data::sqlLiteral;
+    const QString date = QString::number(a.businessDate);
+    return QStringLiteral(
+               " insert into tadjunctlist (  S_SVR_PATH  ,     S_SVR_FILE   ,     L_OPERATOR_NO ,    "
+               "D_ADDTIME   ,  "
+               "S_GROUP_ID,     L_MODULE_ID,  L_FILE_SIZE ,  S_FILE_NAME  ,   L_FILE_TYPE  , L_AVAIL_DATE   "
+               ",  "
+               "L_INVAL_DATE   ,    C_ENABLE   , S_FILE_CODE, S_FILE_EXT )    values        (") +
+           sqlLiteral(a.serverFolder) + QStringLiteral(", ") + sqlLiteral(a.serverFile) +
+           QStringLiteral(", ") + sqlLiteral(a.operatorNo) + QStringLiteral(", to_date( ") +
+           sqlLiteral(a.addTime) + QStringLiteral(", 'yyyy-MM-DD  HH24:MI:SS') , ") + sqlLiteral(a.group) +
+           QStringLiteral(",   '1','") + QString::number(a.size) + QStringLiteral("',") + sqlLiteral(a.name) +
+           QStringLiteral(",  '4', '") + date + QStringLiteral("','") + date +
+           QStringLiteral("','1','  ', ") + sqlLiteral(a.extension) + QStringLiteral("  )    ");
+}
+
+inline QString deleteStripAttachment(const QString& group, const QString& serverFile) {
+    return QStringLiteral(" delete  tadjunctlist where S_GROUP_ID = ") + otc::data::sqlLiteral(group) +
+           QStringLiteral("  and S_SVR_FILE = ") + otc::data::sqlLiteral(serverFile);
+}
+
+// Files the operator uploaded in a new contract's dialog move to the contract's group.
+inline QString moveStripAttachments(const QString& newGroup, const QString& operatorNo,
+                                    const QString& dialogGroup) {
+    QString sql = QStringLiteral("   update tadjunctlist a set a.s_group_id = ") +
+                  otc::data::sqlLiteral(newGroup) + QStringLiteral(" where  L_OPERATOR_NO = ") +
+                  QString::number(operatorNo.trimmed().toLongLong()) +
+                  QStringLiteral(" and   L_MODULE_ID = 1");
+    if (!dialogGroup.isEmpty())
+        sql += QStringLiteral(" and   S_GROUP_ID = ") + otc::data::sqlLiteral(dialogGroup);
+    return sql;
 }
 
 }  // namespace otc::contracts

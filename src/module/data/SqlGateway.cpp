@@ -10,6 +10,11 @@
 
 namespace otc::data {
 
+QString sqlLiteral(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
 bool ExecuteSql(const QString& batch) {
     QElapsedTimer timer;
     timer.start();

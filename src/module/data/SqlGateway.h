@@ -13,6 +13,9 @@ class TKWQuery;
 
 namespace otc::data {
 
+// A text as an SQL literal: in single quotes, with each single quote doubled.
+QString sqlLiteral(const QString& text);
+
 // Runs a batch of statements (each ending in ";") as one transaction: true when
 // the database accepted it; false, with nothing changed, when it raised an
 // error. The error and the elapsed time are traced to the module log.

@@ -138,7 +138,7 @@ class ListPage : public TKWForm {
     QColor boxColour(const QCheckBox* box) const;
     void setBoxColour(QCheckBox* box, const QColor& colour);
     // The font colour of a row: the colour of the box of its status, else the window text.
-    QColor rowColour(int row) const;
+    virtual QColor rowColour(int row) const;
 
     // ---- sorting ----------------------------------------------------------------------
     // A click on a title with a field sorts by it: descending first, then

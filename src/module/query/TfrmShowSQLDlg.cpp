@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace otc::query {
@@ -36,10 +35,7 @@ TfrmShowSQLDlg::TfrmShowSQLDlg(QWidget* parent) : TKWTopForm(parent) {
 
     connect(btnCopy_, &QPushButton::clicked, this, [this] { copyToClipboard(); });
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
-    // QDialog closes on Esc by itself; the shortcut keeps it so while the memo has the focus.
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, &QDialog::reject);
+    // Esc reaches the dialog from the read-only memo and closes it (QDialog's own key handling).
 }
 
 void TfrmShowSQLDlg::setText(const QString& text) { memo_->setPlainText(text); }
