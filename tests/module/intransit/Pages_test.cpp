@@ -22,6 +22,7 @@
 #include "module/intransit/TfrmOtcoptionRegMgtMain.h"
 #include "module/intransit/TfrmOtcoptionRegisterCheck.h"
 #include "module/intransit/TfrmOtcoptionRegmgt.h"
+#include "module/intransit/TfrmOtcoptionRetMoney.h"
 
 using otc::host::PromptKind;
 using namespace otc::intransit;
@@ -305,6 +306,83 @@ TEST_F(Pages, WorkspaceEmbedsTheReviewPageOnFirstActivation) {
     workspace.pageControl()->setCurrentWidget(workspace.checkSheet());
     EXPECT_EQ(workspace.checkPage(), check);  // refreshed, not made again
     EXPECT_TRUE(contracts(*check).contains("1010"));
+}
+
+}  // namespace
+
+namespace {
+
+// One contract from valid to finished and back through every roll-back, two
+// operators taking turns as the four-eyes rule asks.
+TEST_F(Pages, ContractRoadThroughEveryStepAndBack) {
+    exec("update totcoptionregister set l_end_date = " + QString::number(dayFromToday(-1)) +
+         " where l_contract_no = 1010");
+    TfrmOtcoptionRegMgtMain workspace;
+    workspace.show();
+    TfrmOtcoptionRegmgt& page = *workspace.regmgtPage();
+    // A settlement dialog confirmed from the in-transit page.
+    auto settle = [&](const char* caption, const char* success) {
+        select(page, "1010");
+        prompter().expect(PromptKind::Information, QString::fromUtf8(success));
+        press(page.button(QString::fromUtf8(caption)));
+    };
+    modals().on<TfrmOtcoptionPayOptFee>([](TfrmOtcoptionPayOptFee* d) { press(d->confirmButton()); });
+    modals().on<TfrmOtcoptionExercise>([](TfrmOtcoptionExercise* d) { press(d->confirmButton()); });
+    modals().on<TfrmOtcoptionRetMoney>([](TfrmOtcoptionRetMoney* d) { press(d->confirmButton()); });
+    modals().on<TfrmOtcoptionCheckOptFee>([](TfrmOtcoptionCheckOptFee* d) { press(d->approveButton()); });
+    modals().on<TfrmOtcoptionCheckRetMoney>([](TfrmOtcoptionCheckRetMoney* d) { press(d->approveButton()); });
+    // A review approved by the second operator on the review page.
+    auto review = [&](const char* caption, const char* success) {
+        kwSetOperatorNo(2);
+        workspace.pageControl()->setCurrentWidget(workspace.checkSheet());
+        select(*workspace.checkPage(), "1010", 0);
+        prompter().expect(PromptKind::Information, QString::fromUtf8(success));
+        press(workspace.checkPage()->button(QString::fromUtf8(caption)));
+        kwSetOperatorNo(1);
+        workspace.pageControl()->setCurrentWidget(workspace.regmgtSheet());
+    };
+
+    settle("期权费支付", "期权费支付成功！");
+    EXPECT_EQ(state(1010), "1/1");
+    review("期权费复核", "期权费复核成功！");
+    EXPECT_EQ(state(1010), "1/2");
+    settle("行权确认", "行权确认成功！");
+    EXPECT_EQ(state(1010), "3/2");
+    settle("回款确认", "回款确认成功！");
+    EXPECT_EQ(state(1010), "8/2");
+    review("回款复核", "回款复核成功！");
+    EXPECT_EQ(state(1010), "4/2");
+
+    // Finished contracts are listed once their box is ticked.
+    QTest::mouseClick(page.statusBox("chkListFinished"), Qt::LeftButton, {}, QPoint(4, 4));
+    struct Back {
+        const char* button;
+        const char* step;
+        const char* success;
+        const char* after;
+    };
+    const Back steps[] = {
+        {"回款回溯", "回款", "回溯回款确认成功！", "3/2"},
+        {"行权回溯", "行权", "回溯行权成功！", "2/2"},
+        {"待行权回溯", "待行权", "回溯待行权成功！", "1/2"},
+        {"期权费回溯", "期权费支付", "回溯期权费支付成功！", "1/0"},
+    };
+    for (const Back& b : steps) {
+        SCOPED_TRACE(b.button);
+        select(page, "1010");
+        ASSERT_TRUE(page.button(QString::fromUtf8(b.button))->isEnabled());
+        const QString question = QString::fromUtf8("确定回溯【中证500看涨二号】") +
+                                 QString::fromUtf8(b.step) + QString::fromUtf8("吗？");
+        prompter().expectYes(PromptKind::YesNo, question);
+        prompter().expect(PromptKind::Information, QString::fromUtf8(b.success));
+        press(page.button(QString::fromUtf8(b.button)));
+        EXPECT_EQ(prompter().prompts().at(prompter().prompts().size() - 2).defaultButton,
+                  otc::host::ButtonNo);
+        EXPECT_EQ(state(1010), b.after);
+    }
+    EXPECT_EQ(text("select group_concat(l_flow_flag) from (select l_flow_flag from totcoptionflow where "
+                   "l_contract_no = 1010 and l_serial_no > 4 order by l_serial_no)"),
+              "5,6,9,10,11,17,16,15,14");
 }
 
 }  // namespace
