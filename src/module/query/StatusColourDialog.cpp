@@ -59,6 +59,7 @@ StatusColourDialog::StatusColourDialog(QString section, const QList<ColourRow>& 
     buttons->addWidget(btnCancel_);
     layout->addLayout(buttons);
 
+    setEscapeButton(btnCancel_);
     connect(btnReset_, &QPushButton::clicked, this, [this] { restoreDefaults(); });
     connect(btnOK_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);

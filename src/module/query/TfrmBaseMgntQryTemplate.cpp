@@ -122,6 +122,7 @@ void TfrmBaseMgntQryTemplate::buildUi() {
     for (QPushButton* b : {btnDefault_, btnDelete_, btnCustom_, btnOK_, btnCancel_}) b->setAutoDefault(false);
     layout->addLayout(buttons);
 
+    setEscapeButton(btnCancel_);
     connect(btnCustom_, &QPushButton::clicked, this, [this] { toggleSavedArea(); });
     connect(btnOK_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
