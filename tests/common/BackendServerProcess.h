@@ -94,6 +94,9 @@ class BackendServerProcess {
         return "otc-backend did not come up: " + out + log();
     }
 
+    // The server's environment (a database password in PGPASSWORD, say); set before start().
+    void setEnvironment(const QProcessEnvironment& env) { process_.setProcessEnvironment(env); }
+
     quint16 port() const { return port_; }
     qint64 pid() const { return process_.processId(); }
 
