@@ -29,8 +29,10 @@ Outcome copyWhole(const fs::path& source, const fs::path& target, const Deadline
     if (!in) return "无法打开文件:" + source.string();
     std::error_code ec;
     const auto total = static_cast<long long>(fs::file_size(source, ec));
-    const fs::path partial =
-        target.parent_path() / ("." + target.filename().string() + "." + uniqueSuffix() + ".part");
+    // Built piece by piece: GCC 12 at -O3 warns wrongly about the chained operator+ here.
+    std::string partialName(1, '.');
+    partialName.append(target.filename().string()).append(1, '.').append(uniqueSuffix()).append(".part");
+    const fs::path partial = target.parent_path() / partialName;
     Outcome failure;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
