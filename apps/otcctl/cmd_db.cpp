@@ -28,12 +28,12 @@ int dbInit(const Context& ctx, const QStringList& words) {
             rest << w;
     }
     if (rest.size() > 1 || (rest.size() == 1 && rest.first().startsWith("--"))) {
-        printErr("usage: otcctl db init [--demo] PATH");
+        printErr("usage: otcctl db init [--demo] PATH|postgresql://...");
         return 2;
     }
     const QString path = pathArgument(ctx, rest);
     if (path.isEmpty()) {
-        printErr("usage: otcctl db init [--demo] PATH");
+        printErr("usage: otcctl db init [--demo] PATH|postgresql://...");
         return 2;
     }
     try {
@@ -43,7 +43,7 @@ int dbInit(const Context& ctx, const QStringList& words) {
         return 1;
     }
     printOut(QStringLiteral("已创建数据库 %1 (版本 %2%3)")
-                 .arg(QFileInfo(path).absoluteFilePath())
+                 .arg(otc::db::isServerAddress(path) ? path : QFileInfo(path).absoluteFilePath())
                  .arg(otc::schema::currentSchemaVersion())
                  .arg(demo ? QStringLiteral(", 含演示数据") : QString()));
     return 0;
@@ -51,12 +51,12 @@ int dbInit(const Context& ctx, const QStringList& words) {
 
 int dbUpgrade(const Context& ctx, const QStringList& words) {
     if (words.size() > 1) {
-        printErr("usage: otcctl db upgrade PATH");
+        printErr("usage: otcctl db upgrade PATH|postgresql://...");
         return 2;
     }
     const QString path = pathArgument(ctx, words);
     if (path.isEmpty()) {
-        printErr("usage: otcctl db upgrade PATH");
+        printErr("usage: otcctl db upgrade PATH|postgresql://...");
         return 2;
     }
     try {
@@ -82,7 +82,8 @@ int dbCommand(const Context& ctx) {
     const QStringList words = ctx.args.mid(1);
     if (sub == "init") return dbInit(ctx, words);
     if (sub == "upgrade") return dbUpgrade(ctx, words);
-    printErr("usage: otcctl db init [--demo] PATH | otcctl db upgrade PATH");
+    printErr(
+        "usage: otcctl db init [--demo] PATH|postgresql://... | otcctl db upgrade PATH|postgresql://...");
     return 2;
 }
 

@@ -16,3 +16,6 @@ OTC_ENTRY_POINT(OtcoptionPapamset, otc::formula::TfrmOtcoptionPPMain)
 
 #include "module/intransit/TfrmOtcoptionRegMgtMain.h"
 OTC_ENTRY_POINT(OtcoptionRegisterMgt, otc::intransit::TfrmOtcoptionRegMgtMain)
+
+#include "module/report/TfrmOtcoptionReportMain.h"
+OTC_ENTRY_POINT(OtcoptionReport, otc::report::TfrmOtcoptionReportMain)

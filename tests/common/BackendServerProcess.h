@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -73,7 +74,12 @@ class BackendServerProcess {
             QStringList{"--db", db, "--listen", "127.0.0.1:0", "--cert", pki.cert(), "--key", pki.key()} +
             extra);
         // The log goes to a file, so that a chatty server never waits on a full pipe.
-        logFile_ = db + ".server.log";
+        // A server database has no file to put it beside: it goes to the temporary folder.
+        logFile_ = (db.contains(QLatin1String("://"))
+                        ? QDir::temp().filePath(
+                              QStringLiteral("otc-backend-%1").arg(QCoreApplication::applicationPid()))
+                        : db) +
+                   ".server.log";
         process_.setStandardErrorFile(logFile_);
         process_.start();
         if (!process_.waitForStarted(10000)) return "otc-backend did not start: " + process_.errorString();
