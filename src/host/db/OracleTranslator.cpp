@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -79,7 +80,7 @@ void collectQualifiers(const Seq& seq, QSet<QString>& out) {
 // Words of the language that never stand for a value: an operand neither
 // starts with one nor takes one as a function name ("select distinct (x) || 'y'").
 bool isKeyword(const Node& n) {
-    static const QSet<QString> words = {
+    static const char* const words[] = {
         "select",    "from",     "where",   "and",      "or",        "not",       "in",     "exists",
         "is",        "like",     "between", "as",       "on",        "join",      "left",   "right",
         "inner",     "outer",    "full",    "cross",    "group",     "by",        "order",  "having",
@@ -90,7 +91,18 @@ bool isKeyword(const Node& n) {
         "matched",   "limit",    "offset",  "return",   "returning", "within",    "begin",  "declare",
         "exception", "raise",    "commit",  "rollback", "for",       "of",        "nowait", "both",
         "leading",   "trailing", "if",      "elsif",    "loop"};
-    return !n.group && n.token.kind == SqlToken::Word && words.contains(n.token.text.toLower());
+    // By first letter, so that a name is compared with a few words only (no copy of the text).
+    static const auto byLetter = [] {
+        std::array<std::vector<QLatin1String>, 26> table;
+        for (const char* w : words) table[size_t(w[0] - 'a')].emplace_back(w);
+        return table;
+    }();
+    if (n.group || n.token.kind != SqlToken::Word || n.token.text.isEmpty()) return false;
+    const char16_t first = n.token.text[0].toLower().unicode();
+    if (first < u'a' || first > u'z') return false;
+    for (QLatin1String w : byLetter[size_t(first - u'a')])
+        if (w.size() == n.token.text.size() && n.token.text.compare(w, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 // Index one past the case expression starting at start.
@@ -211,6 +223,10 @@ void rewriteChains(Seq& seq) {
             if (chainOperator(seq[i]) == u'|')
                 fail(QStringLiteral("ORA-00936: missing expression before ||"));
             ++i;
+            continue;
+        }
+        if (end >= seq.size() || chainOperator(seq[end]).isNull()) {
+            i = end;  // an operand alone: nothing to rewrite (and nothing to copy)
             continue;
         }
         std::vector<Seq> operands{Seq(seq.begin() + long(i), seq.begin() + long(end))};
