@@ -37,25 +37,8 @@ const QString kList = otc::contracts::contractEntryList(
     QStringLiteral("2,3"),
     QStringLiteral(" and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc"));
 
-QString packetText(const otc::test::Fields& fields) {
-    otc::host::BusPacket p;
-    for (const auto& [name, value] : fields) p.set(name, value);
-    return p.text();
-}
-
-QString reviewText(qint64 no) {
-    return packetText({{"c_busin_flag", "1"},
-                       {"c_oper_type", "1"},
-                       {"review_count", "1"},
-                       {"l_contract_no_1", QString::number(no)},
-                       {"l_serial_modify_1", "1"},
-                       {"l_operator_no", "1"},
-                       {"vc_reason", ""},
-                       {"vc_ip_address", "10.0.0.8"},
-                       {"vc_mac", "66:77"},
-                       {"vc_volserial_no", "VOL-2"},
-                       {"vc_terminalinfo_extend", "EXT-2"}});
-}
+using otc::test::requestText;
+using otc::test::reviewRequestText;
 
 // The same 100,000 contracts as the embedded engine's list benchmark.
 const char* const kListRows = R"sql(
@@ -120,11 +103,11 @@ void BM_ListThroughQuery(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        query.Close();
-        query.SQL().setText(kList);
-        query.Open();
+        query.close();
+        query.setSql(kList);
+        query.open();
         total += double(t.nsecsElapsed()) / 1e6;
-        if (query.RecordCount() != kContracts) state.SkipWithError("wrong row count");
+        if (query.recordCount() != kContracts) state.SkipWithError("wrong row count");
     }
     if (state.iterations() > 0) meanMs["query"] = total / double(state.iterations());
 }
@@ -189,7 +172,7 @@ int runClient(const QString& address) {
         otc::db::setDefaultConnection(std::make_shared<otc::db::PgConnection>(address));
         kwSetInitDate(20261222);
         otc::backend::registerServices();
-        const QString entry = packetText(otc::test::entryRequestFields(1));
+        const QString entry = requestText(otc::test::entryRequestFields(1));
         for (int i = 0; i < kPairsPerClient; ++i) {
             QString reply;
             if (otc::host::callService("xvc_cwopt_entr", entry, reply) != 0) {
@@ -199,7 +182,8 @@ int runClient(const QString& address) {
             otc::host::BusPacket answer;
             answer.read(reply);
             if (otc::host::callService("svc_cwopt_review",
-                                       reviewText(answer.value("l_contract_no").toLongLong()), reply) != 0) {
+                                       reviewRequestText(answer.value("l_contract_no").toLongLong()),
+                                       reply) != 0) {
                 std::fprintf(stderr, "review: %s\n", qPrintable(reply));
                 return 1;
             }

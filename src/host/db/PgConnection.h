@@ -56,7 +56,6 @@ class PgConnection : public Connection {
     Result run(const QString& engineSql, const QVariantMap& params);
     Result runOnce(Compiled& c, const QVariantMap& params);
     int runBatch(const Translation& t, const QVariantMap& params);
-    void runHandler(const Translation& t, const QVariantMap& params);
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const QString& engineSql);
     void forgetPrepared();

@@ -51,7 +51,6 @@ class SqliteConnection : public Connection {
     void release(const QString& engineSql, sqlite3_stmt* stmt);
     void bind(sqlite3_stmt* stmt, const QVariantMap& params);
     int runBatch(const Translation& t, const QVariantMap& params);
-    void runHandler(const Translation& t, const QVariantMap& params);
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const char* sql);
     void configure(bool writable);
