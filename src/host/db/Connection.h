@@ -68,7 +68,8 @@ class Connection {
 
     // Runs a query and returns all of its rows. Named parameters (":name") are bound
     // from params (keys without the colon, case-insensitive).
-    virtual ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) = 0;
+    // The default collects forEachRow.
+    virtual ResultSet query(const QString& oracleSql, const QVariantMap& params = {});
 
     // Streams a query row by row (for large lists): the callback gets each row and
     // returns false to stop.

@@ -355,18 +355,6 @@ int PgConnection::execute(const QString& oracleSql, const QVariantMap& params) {
     return runOne(t->statements.front(), params);
 }
 
-ResultSet PgConnection::query(const QString& oracleSql, const QVariantMap& params) {
-    ResultSet result;
-    forEachRow(
-        oracleSql, params,
-        [&](const std::vector<QVariant>& row) {
-            result.rows.push_back(row);
-            return true;
-        },
-        &result.columns);
-    return result;
-}
-
 void PgConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,
                               const std::function<bool(const std::vector<QVariant>&)>& onRow,
                               QStringList* columns) {

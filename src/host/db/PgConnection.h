@@ -25,7 +25,6 @@ class PgConnection : public Connection {
     PgConnection& operator=(const PgConnection&) = delete;
 
     int execute(const QString& oracleSql, const QVariantMap& params = {}) override;
-    ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) override;
     void forEachRow(const QString& oracleSql, const QVariantMap& params,
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;

@@ -31,6 +31,18 @@ int ResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
+ResultSet Connection::query(const QString& oracleSql, const QVariantMap& params) {
+    ResultSet result;
+    forEachRow(
+        oracleSql, params,
+        [&](const std::vector<QVariant>& row) {
+            result.rows.push_back(row);
+            return true;
+        },
+        &result.columns);
+    return result;
+}
+
 void Connection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
     bool first = true;
     QStringList names;

@@ -292,18 +292,6 @@ int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& param
     return runOne(t->statements.front(), params);
 }
 
-ResultSet SqliteConnection::query(const QString& oracleSql, const QVariantMap& params) {
-    ResultSet result;
-    forEachRow(
-        oracleSql, params,
-        [&](const std::vector<QVariant>& row) {
-            result.rows.push_back(row);
-            return true;
-        },
-        &result.columns);
-    return result;
-}
-
 void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,
                                   const std::function<bool(const std::vector<QVariant>&)>& onRow,
                                   QStringList* columns) {

@@ -22,7 +22,6 @@ class SqliteConnection : public Connection {
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     int execute(const QString& oracleSql, const QVariantMap& params = {}) override;
-    ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) override;
     void forEachRow(const QString& oracleSql, const QVariantMap& params,
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;
