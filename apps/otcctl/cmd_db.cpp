@@ -46,6 +46,15 @@ int dbInit(const Context& ctx, const QStringList& words) {
                  .arg(otc::db::isServerAddress(path) ? path : QFileInfo(path).absoluteFilePath())
                  .arg(otc::schema::currentSchemaVersion())
                  .arg(demo ? QStringLiteral(", 含演示数据") : QString()));
+    if (otc::db::isServerAddress(path)) {
+        // The roles are the server's; each workstation and the back-end server log in as a member of one.
+        printOut(QStringLiteral(
+            "数据库角色: otc_client (工作站: 只读合约, 不能读密码散列) 与 otc_server (后台服务器: 写合约)。\n"
+            "为每个登录名授权, 例如:\n"
+            "  CREATE ROLE desk01 LOGIN PASSWORD '...' IN ROLE otc_client;\n"
+            "  CREATE ROLE otcserver LOGIN PASSWORD '...' IN ROLE otc_server;\n"
+            "工作站以 --server 连接后台服务器; 密码放在 ~/.pgpass 或 PGPASSWORD 中。"));
+    }
     return 0;
 }
 

@@ -55,6 +55,7 @@ class ServerTest : public otc::test::BackendTest {
     void TearDown() override {
         remote::setRemoteBus(nullptr);
         server_.stop();
+        if (HasFailure()) std::fprintf(stderr, "server log:\n%s\n", server_.log().toUtf8().constData());
         BackendTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -79,7 +80,7 @@ void collectQualifiers(const Seq& seq, QSet<QString>& out) {
 // Words of the language that never stand for a value: an operand neither
 // starts with one nor takes one as a function name ("select distinct (x) || 'y'").
 bool isKeyword(const Node& n) {
-    static const QSet<QString> words = {
+    static const char* const words[] = {
         "select",    "from",     "where",   "and",      "or",        "not",       "in",     "exists",
         "is",        "like",     "between", "as",       "on",        "join",      "left",   "right",
         "inner",     "outer",    "full",    "cross",    "group",     "by",        "order",  "having",
@@ -90,7 +91,18 @@ bool isKeyword(const Node& n) {
         "matched",   "limit",    "offset",  "return",   "returning", "within",    "begin",  "declare",
         "exception", "raise",    "commit",  "rollback", "for",       "of",        "nowait", "both",
         "leading",   "trailing", "if",      "elsif",    "loop"};
-    return !n.group && n.token.kind == SqlToken::Word && words.contains(n.token.text.toLower());
+    // By first letter, so that a name is compared with a few words only (no copy of the text).
+    static const auto byLetter = [] {
+        std::array<std::vector<QLatin1String>, 26> table;
+        for (const char* w : words) table[size_t(w[0] - 'a')].emplace_back(w);
+        return table;
+    }();
+    if (n.group || n.token.kind != SqlToken::Word || n.token.text.isEmpty()) return false;
+    const char16_t first = n.token.text[0].toLower().unicode();
+    if (first < u'a' || first > u'z') return false;
+    for (QLatin1String w : byLetter[size_t(first - u'a')])
+        if (w.size() == n.token.text.size() && n.token.text.compare(w, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 // Index one past the case expression starting at start.
@@ -204,6 +216,22 @@ Seq buildChain(const std::vector<Seq>& operands, const QString& ops) {
                      terms, termOps);
 }
 
+// An operand with its signs: a negated name, call or bracket becomes 0 - x,
+// so that a text that is no number raises ORA-01722 there too (the engine's
+// own minus would take it as 0); a negative number stays as written.
+Seq signedOperand(Seq operand) {
+    size_t signs = 0;
+    bool negative = false;
+    while (signs < operand.size() && (operand[signs].isSymbol(u"-") || operand[signs].isSymbol(u"+")))
+        negative ^= operand[signs++].isSymbol(u"-");
+    if (signs == 0) return operand;
+    Seq body(operand.begin() + long(signs), operand.end());
+    if (body.size() == 1 && !body[0].group && body[0].token.kind == SqlToken::Number) return operand;
+    if (!negative) return body;
+    return dialect().chain({{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)},
+                           QStringLiteral("-"));
+}
+
 void rewriteChains(Seq& seq) {
     for (size_t i = 0; i < seq.size();) {
         const size_t end = operandEnd(seq, i);
@@ -213,7 +241,19 @@ void rewriteChains(Seq& seq) {
             ++i;
             continue;
         }
-        std::vector<Seq> operands{Seq(seq.begin() + long(i), seq.begin() + long(end))};
+        if (end >= seq.size() || chainOperator(seq[end]).isNull()) {
+            // An operand alone: only a sign to rewrite (and nothing to copy otherwise).
+            if (seq[i].isSymbol(u"-") || seq[i].isSymbol(u"+")) {
+                const Seq operand = signedOperand(Seq(seq.begin() + long(i), seq.begin() + long(end)));
+                seq.erase(seq.begin() + long(i), seq.begin() + long(end));
+                seq.insert(seq.begin() + long(i), operand.begin(), operand.end());
+                i += operand.size();
+            } else {
+                i = end;
+            }
+            continue;
+        }
+        std::vector<Seq> operands{signedOperand(Seq(seq.begin() + long(i), seq.begin() + long(end)))};
         QString ops;
         size_t pos = end;
         while (pos < seq.size()) {
@@ -223,7 +263,7 @@ void rewriteChains(Seq& seq) {
             if (e == pos + 1)
                 fail(QStringLiteral("ORA-00936: missing expression after %1").arg(seq[pos].token.text));
             ops += op;
-            operands.emplace_back(seq.begin() + long(pos + 1), seq.begin() + long(e));
+            operands.push_back(signedOperand(Seq(seq.begin() + long(pos + 1), seq.begin() + long(e))));
             pos = e;
         }
         if (ops.isEmpty()) {
