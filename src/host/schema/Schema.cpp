@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <algorithm>
 #include <map>
 
@@ -172,6 +173,14 @@ void createDatabase(const QString& path, bool demo) {
             if (demo) {
                 for (const QString& file : resourceFiles(QStringLiteral("demo")))
                     db.exec(readText(file), QFileInfo(file).fileName());
+                // The demo keeps its attachments in a local folder store under the
+                // user's data folder, so it runs without a file server.
+                QString store = QStringLiteral("file://") +
+                                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/otcoption/attachments");
+                store.replace(QLatin1Char('\''), QStringLiteral("''"));
+                db.exec(QStringLiteral("UPDATE tsysparameter SET vc_value = '") + store +
+                        QStringLiteral("' WHERE l_param_no = 60616"));
             }
             db.exec(QStringLiteral("COMMIT"));
         } catch (...) {
