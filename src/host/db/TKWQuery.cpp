@@ -106,6 +106,7 @@ void TKWQuery::open() {
     store_.clear();
     try {
         db->fetchInto(sql_, params_, store_);
+        store_.finish();
     } catch (...) {
         store_.clear();
         throw;
@@ -141,6 +142,17 @@ void TKWQuery::close() {
     current_ = -1;
     eof_ = bof_ = true;
     emit closed();
+}
+
+bool TKWQuery::sortRows(int column, bool descending, const QString& orderedSql) {
+    if (!active_ || column < 0 || column >= store_.columnCount()) return false;
+    emit aboutToReorder();
+    if (!orderedSql.isEmpty()) sql_ = orderedSql;
+    const int current = store_.sortByColumn(column, descending, current_);
+    if (current >= 0) current_ = current;
+    emit reordered();
+    notifyCurrent();
+    return true;
 }
 
 void TKWQuery::setActive(bool active) {
