@@ -2,8 +2,10 @@
 // calls a back-end service through the bus as the module does and prints the
 // result code and the reply's fields. With --server the call goes to the
 // back-end server, logged in as the operator (password read from standard input).
+// otcctl service --stream: many calls, one per line of standard input.
 #include <QFile>
 #include <QTextStream>
+#include <cstdio>
 
 #include "Command.h"
 #include "backend/Services.h"
@@ -14,11 +16,50 @@
 namespace otcctl {
 namespace {
 
+// --stream: one request per input line, "NAME<TAB>packet text"; one answer
+// per output line, "code<TAB>field=value<TAB>..." (values escaped), in order.
+// Drivers and load tests keep one process and one connection for many calls.
+int serviceStream() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        printErr("cannot read stdin");
+        return 1;
+    }
+    otc::backend::registerServices();
+    int failures = 0;
+    while (!in.atEnd()) {
+        QString line = QString::fromUtf8(in.readLine());
+        if (line.endsWith(u'\n')) line.chop(1);
+        if (line.trimmed().isEmpty()) continue;
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab <= 0) {
+            printOut(QStringLiteral("-1\tErrMsg=expected NAME<TAB>packet"));
+            ++failures;
+            continue;
+        }
+        QString reply;
+        const int code = CallService(line.left(tab), line.mid(tab + 1), reply, 1, QStringLiteral("0"));
+        if (code != 0) ++failures;
+        QStringList fields{QString::number(code)};
+        const TkwPackage packet(reply);
+        for (int i = 0; i < packet.Count(); ++i)
+            fields << packet.NameAt(i) + "=" + escapeValue(packet.ValueAt(i));
+        printOut(fields.join(u'\t'));
+        std::fflush(stdout);
+    }
+    otc::data::shutdownServiceLog();
+    return failures == 0 ? 0 : 1;
+}
+
 const char* kUsage =
     "usage: otcctl service [--server HOST:PORT --server-ca FILE --operator N] NAME '<packet text>'\n"
     "       (packet text - reads it from stdin; with --server the password is read from stdin)";
 
 int service(const Context& ctx) {
+    if (ctx.args.size() == 1 && ctx.args.first() == QLatin1String("--stream")) {
+        if (!openDatabase(ctx)) return 1;
+        return serviceStream();
+    }
     QStringList args = ctx.args;
     QString server, ca, op;
     for (const auto& [flag, value] :
@@ -91,8 +132,8 @@ int service(const Context& ctx) {
 }  // namespace
 
 OTCCTL_COMMAND(service, "service",
-               "service [--server HOST:PORT --server-ca FILE --operator N] NAME '<packet text>'   call a "
-               "back-end service, print code and reply fields",
+               "service [--server HOST:PORT --server-ca FILE --operator N] NAME '<packet text>' | service "
+               "--stream   call back-end services, print codes and reply fields",
                service);
 
 }  // namespace otcctl

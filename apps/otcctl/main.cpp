@@ -27,7 +27,7 @@ std::map<QString, Entry>& registry() {
 }
 
 void usage() {
-    printErr("usage: otcctl [--db PATH] COMMAND ...");
+    printErr("usage: otcctl [--db PATH|postgresql://...] COMMAND ...");
     for (const auto& [name, entry] : registry()) printErr("  " + entry.usage);
 }
 
@@ -83,12 +83,12 @@ bool openDatabase(const Context& ctx, bool mustExist) {
         const QString base = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
         path = base + "/otcoption/demo.db";
     }
-    if (mustExist && !QFileInfo::exists(path)) {
+    if (mustExist && !otc::db::isServerAddress(path) && !QFileInfo::exists(path)) {
         printErr("数据库文件不存在: " + path);
         return false;
     }
     try {
-        otc::db::setDefaultConnection(otc::db::openSqlite(path));
+        otc::db::setDefaultConnection(otc::db::openDatabase(path));
     } catch (const otc::db::DbError& e) {
         printErr(e.message());
         return false;

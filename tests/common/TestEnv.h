@@ -4,6 +4,8 @@
 // Each test gets, in a fresh temporary folder:
 //   - a database file with the schema and the demo data (or the schema alone
 //     plus a caller-supplied SQL fixture), set as the host's default connection;
+//     with OTC_TEST_ENGINE=postgresql a database of the same content on the
+//     test server instead (dbPath() is then its postgresql:// address);
 //   - operator 1 logged in and business date 20261222 (both configurable);
 //   - a ScriptedPrompter installed as the prompter: queue the boxes the test
 //     expects with prompter().expect(...); any other box fails the test with its
@@ -62,7 +64,7 @@ class TestEnvironment {
     QString logDir() const { return dir_.path() + QStringLiteral("/log"); }
 
     std::shared_ptr<otc::db::Connection> db() const { return connection_; }
-    // Closes the connection and opens the same file again (for persistence checks).
+    // Closes the connection and opens the same database again (for persistence checks).
     void reopen();
 
     host::testing::ScriptedPrompter& prompter() { return prompter_; }

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "host/db/Connection.h"
+#include "host/schema/ServerSchema.h"
 
 namespace otc::schema {
 namespace {
@@ -150,6 +151,7 @@ QStringList resourceFiles(const QString& folder) {
 int currentSchemaVersion() { return latestVersion(migrations(kMigrations)); }
 
 void createDatabase(const QString& path, bool demo) {
+    if (db::isServerAddress(path)) return createServerDatabase(path, demo);
     if (path.isEmpty()) throw DbError(QStringLiteral("未指定数据库文件"));
     if (QFileInfo(path).isDir()) throw DbError(QStringLiteral("%1 是一个目录").arg(path));
     const bool existed = QFileInfo::exists(path);
@@ -187,6 +189,7 @@ void createDatabase(const QString& path, bool demo) {
 }
 
 int storedSchemaVersion(const QString& path) {
+    if (db::isServerAddress(path)) return storedServerSchemaVersion(path);
     if (!QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     Database db(path, false);
     if (!db.hasTable("otc_schema_version")) return 0;
@@ -196,6 +199,7 @@ int storedSchemaVersion(const QString& path) {
 int upgradeDatabase(const QString& path) { return upgradeDatabase(path, kMigrations); }
 
 int upgradeDatabase(const QString& path, const QString& migrationsDir) {
+    if (db::isServerAddress(path)) return upgradeServerDatabase(path, migrationsDir);
     if (!QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     Database db(path, false);
     if (!db.hasTable("otc_schema_version"))

@@ -189,6 +189,7 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         {"select mod(7.5, 2), mod(-7, 3), floor(-1.5), ceil(1.2), abs(-0.3), sign(-4) from dual",
          "1.5|-1|-2|2|0.3|-1"},
         {"select to_char(0.1 + 0.2), to_char(1234567890.123451) from dual", ".3|1234567890.123451"},
+        {"select to_char(0.285, 'FM0.00'), to_char(1.005, 'FM990.00') from dual", "0.29|1.01"},
         // A quoted number beside a numeric expression converts to a number.
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},
@@ -263,7 +264,9 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
          "acac|acac|aXYc|abc"},
         {"select lpad('7', 3, '0'), rpad('ab', 5, 'xy'), lpad('abcdef', 3), lpad('x', 0), rpad('中', 3) || "
          "'|' from dual",
-         "007|abxyx|abc|~|中  |"},
+         "007|abxyx|abc|~|中 |"},
+        // Widths are display columns: a Chinese character takes two.
+        {"select lpad('中文', 5, '*'), rpad('中文', 3) from dual", "*中文|中 "},
         {"select concat('a', null), concat(1, 2), length('Ä中'), lengthb('Ä中'), length(0.5) from dual",
          "a|12|2|5|2"},
         {"select initcap('hello WORLD-foo bar2x'), chr(65), chr(50052), ascii('A'), ascii('Ä') from dual",

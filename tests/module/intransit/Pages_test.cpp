@@ -2,7 +2,9 @@
 // through their buttons against the demo contracts and the back end.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -457,6 +459,34 @@ TEST_F(Pages, ColourDialogPresetFromTheBoxesAndReadBack) {
     press(check.button("颜色设置"));
     EXPECT_EQ(check.boxColour(check.statusBox("chkCheckRefused")), QColor(128, 0, 0));
     EXPECT_EQ(kwGetOpConfig("OtcRegisterChk_Direct", "QueryExercisedColor", ""), "128");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, PrintKeepsTheRowAndExportWritesTheOperationLog) {
+    TfrmOtcoptionRegmgt page;
+    page.show();
+    select(page, "1005");
+    bool previewed = false;
+    modals().on<QPrintPreviewDialog>([&](QPrintPreviewDialog*) { previewed = true; });
+    press(page.button("打印(&P)"));
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(page.rowText("l_contract_no"), "1005");
+    EXPECT_TRUE(page.grid()->isRowSelected(page.grid()->currentRow()));
+
+    const QString path = env().dir() + "/intransit.csv";
+    prompter().expect(PromptKind::SaveFile, QString(), otc::host::testing::ScriptedPrompter::chosen(path));
+    press(page.button("导出(&E)"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const auto rows = db()->query(
+                              "select l_kind, vc_category, vc_detail from toperatelog where vc_category = "
+                              "'导出合约报表列表'")
+                          .rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()[0].toInt(), 9);
+    EXPECT_EQ(rows.front()[2].toString(), "合约报表查询导出：共导出6条。");
 }
 
 }  // namespace
