@@ -90,6 +90,11 @@ class Connection {
     virtual bool inTransaction() const = 0;
 
     virtual QString path() const = 0;
+
+    // Whether ORDER BY puts texts in the order of their UTF-8 bytes (a binary
+    // collation): then rows held in memory can be sorted to the same order
+    // without asking the database again.
+    virtual bool ordersTextsByBytes() { return false; }
 };
 
 // Opens (creating when absent) an SQLite database file with the Oracle layer on top.

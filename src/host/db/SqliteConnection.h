@@ -35,6 +35,8 @@ class SqliteConnection : public Connection {
     void rollback() override;
     bool inTransaction() const override;
     QString path() const override { return path_; }
+    // The engine's default BINARY collation; the schema names no other.
+    bool ordersTextsByBytes() override { return true; }
 
     // Whether the file could only be opened for reading.
     bool readOnly() const { return readOnly_; }

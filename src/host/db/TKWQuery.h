@@ -103,6 +103,8 @@ class TKWQuery : public QObject {
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty() const { return store_.rowCount() == 0; }
+    // Bytes the held rows take (RowStore::memoryBytes).
+    size_t heldBytes() const { return store_.memoryBytes(); }
 
     // Fields.
     int fieldCount() const { return store_.columnCount(); }

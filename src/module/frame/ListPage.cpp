@@ -317,6 +317,7 @@ bool ListPage::sortHeldRows(int column, bool descending) {
     // field, the held rows sorted by it are what the read would give.
     const QString field = grid_->column(column).fieldName;
     if (!query_->isActive() || sortField(column).compare(field, Qt::CaseInsensitive) != 0) return false;
+    if (!query_->connection()->ordersTextsByBytes()) return false;  // the database's own collation decides
     const int index = query_->fieldIndex(field);
     if (index < 0) return false;
     grid_->clearRowSelection();

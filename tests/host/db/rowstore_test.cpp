@@ -101,8 +101,8 @@ class HeldRowSortTest : public ::testing::Test {
   protected:
     HeldRowSortTest() {
         fx.db->execute(
-            "create table tsort (id integer, num number, txt varchar2(40), mixed varchar2(20), "
-            "code varchar2(10))");
+            "create table tsort (id integer, num numeric, txt varchar(40), mixed varchar(20), "
+            "code varchar(10))");
         const char* rows[] = {
             "1, 2, '中国', '10', 'b'",
             "2, null, '合约', '9', 'a'",
