@@ -84,7 +84,7 @@ class LocalStore : public Transport {
                      const std::string& localName, const Deadline& deadline) override {
         const auto source = below(remotePath);
         if (!source || !isPlainFileName(localName)) return "服务器路径无效:" + remotePath;
-        if (!fs::is_regular_file(*source)) return "文件服务器上没有文件:" + remotePath;
+        if (!fs::is_regular_file(*source)) return noSuchFile(remotePath);
         if (auto fail = makeLocalFolder(localFolder)) return fail;
         return copyWhole(*source, fs::path(localFolder) / localName, deadline);
     }
@@ -93,7 +93,7 @@ class LocalStore : public Transport {
         const auto target = below(remotePath);
         if (!target) return "服务器路径无效:" + remotePath;
         std::error_code ec;
-        if (!fs::is_regular_file(*target, ec)) return "文件服务器上没有文件:" + remotePath;
+        if (!fs::is_regular_file(*target, ec)) return noSuchFile(remotePath);
         if (!fs::remove(*target, ec) || ec) return "删除文件失败:" + remotePath;
         return std::nullopt;
     }

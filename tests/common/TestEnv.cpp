@@ -77,7 +77,9 @@ TestEnvironment::TestEnvironment(TestEnvOptions options) : options_(std::move(op
     if (!options_.fixtureSql.trimmed().isEmpty()) connection_->execute(options_.fixtureSql);
 
     otc::host::clearHostCaches();
-    // The file server's root folder (system parameter 60621) is the test's own folder.
+    // The file server is the local folder store, and its root folder (system
+    // parameter 60621) is the test's own folder.
+    SetSysParameter(60616, QStringLiteral("file:///"));
     SetSysParameter(60621, fileServerDir());
     kwSetOperatorNo(options_.operatorNo);
     kwSetInitDate(options_.initDate);

@@ -16,7 +16,8 @@
 //   - the back-end services registered on the service bus (when the back end
 //     library is linked);
 //   - a temporary file-server folder (env OTC_FILESERVER_DIR, and the file
-//     server's root folder, system parameter 60621) and log folder (env OTC_LOG_DIR).
+//     server's root folder, system parameter 60621, on the local folder store
+//     "file:///", system parameter 60616) and log folder (env OTC_LOG_DIR).
 //
 // Use it as a fixture:
 //     #include "common/TestEnv.h"

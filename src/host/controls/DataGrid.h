@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -57,6 +58,8 @@ class DataGrid : public QTableView {
 
   public:
     using RowPainter = std::function<void(int row, RowStyle& style)>;
+    // The icon drawn before a cell's text (a null icon for none).
+    using CellIcon = std::function<QIcon(int row, int column)>;
 
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
@@ -111,6 +114,8 @@ class DataGrid : public QTableView {
 
     // Painting --------------------------------------------------------------------------
     void setRowPainter(RowPainter painter);
+    void setCellIcon(CellIcon icon) { cellIcon_ = std::move(icon); }
+    QIcon cellIcon(int row, int column) const { return cellIcon_ ? cellIcon_(row, column) : QIcon(); }
     RowStyle rowStyle(int row, bool selected) const;
     int rowHeight() const;
     void setRowHeight(int height);
@@ -178,6 +183,7 @@ class DataGrid : public QTableView {
     GridFooter* footer_;
     QList<GridColumn> columns_;
     RowPainter rowPainter_;
+    CellIcon cellIcon_;
     bool multiSelect_ = false;
     int footerRows_ = 0;
     int adjustedFontSize_ = 0;

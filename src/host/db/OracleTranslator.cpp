@@ -216,6 +216,22 @@ Seq buildChain(const std::vector<Seq>& operands, const QString& ops) {
                      terms, termOps);
 }
 
+// An operand with its signs: a negated name, call or bracket becomes 0 - x,
+// so that a text that is no number raises ORA-01722 there too (the engine's
+// own minus would take it as 0); a negative number stays as written.
+Seq signedOperand(Seq operand) {
+    size_t signs = 0;
+    bool negative = false;
+    while (signs < operand.size() && (operand[signs].isSymbol(u"-") || operand[signs].isSymbol(u"+")))
+        negative ^= operand[signs++].isSymbol(u"-");
+    if (signs == 0) return operand;
+    Seq body(operand.begin() + long(signs), operand.end());
+    if (body.size() == 1 && !body[0].group && body[0].token.kind == SqlToken::Number) return operand;
+    if (!negative) return body;
+    return dialect().chain({{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)},
+                           QStringLiteral("-"));
+}
+
 void rewriteChains(Seq& seq) {
     for (size_t i = 0; i < seq.size();) {
         const size_t end = operandEnd(seq, i);
@@ -226,10 +242,18 @@ void rewriteChains(Seq& seq) {
             continue;
         }
         if (end >= seq.size() || chainOperator(seq[end]).isNull()) {
-            i = end;  // an operand alone: nothing to rewrite (and nothing to copy)
+            // An operand alone: only a sign to rewrite (and nothing to copy otherwise).
+            if (seq[i].isSymbol(u"-") || seq[i].isSymbol(u"+")) {
+                const Seq operand = signedOperand(Seq(seq.begin() + long(i), seq.begin() + long(end)));
+                seq.erase(seq.begin() + long(i), seq.begin() + long(end));
+                seq.insert(seq.begin() + long(i), operand.begin(), operand.end());
+                i += operand.size();
+            } else {
+                i = end;
+            }
             continue;
         }
-        std::vector<Seq> operands{Seq(seq.begin() + long(i), seq.begin() + long(end))};
+        std::vector<Seq> operands{signedOperand(Seq(seq.begin() + long(i), seq.begin() + long(end)))};
         QString ops;
         size_t pos = end;
         while (pos < seq.size()) {
@@ -239,7 +263,7 @@ void rewriteChains(Seq& seq) {
             if (e == pos + 1)
                 fail(QStringLiteral("ORA-00936: missing expression after %1").arg(seq[pos].token.text));
             ops += op;
-            operands.emplace_back(seq.begin() + long(pos + 1), seq.begin() + long(e));
+            operands.push_back(signedOperand(Seq(seq.begin() + long(pos + 1), seq.begin() + long(e))));
             pos = e;
         }
         if (ops.isEmpty()) {

@@ -277,14 +277,21 @@ void fnLengthb(sqlite3_context* ctx, int, Args a) {
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(asText(a[0]).size()));
 }
 
-void fnUpper(sqlite3_context* ctx, int, Args a) {
+// Each letter by its own case partner, as the dialect maps them: Ä <-> ä, and
+// ß stays ß (no letter becomes two).
+void mapCase(sqlite3_context* ctx, Args a, char32_t (*map)(char32_t)) {
     if (isNull(a[0])) return sqlite3_result_null(ctx);
-    resultQText(ctx, qtext(a[0]).toUpper());
+    std::u32string s = charsOf(a[0]);
+    for (char32_t& c : s) c = map(c);
+    resultChars(ctx, s);
+}
+
+void fnUpper(sqlite3_context* ctx, int, Args a) {
+    mapCase(ctx, a, [](char32_t c) { return QChar::toUpper(c); });
 }
 
 void fnLower(sqlite3_context* ctx, int, Args a) {
-    if (isNull(a[0])) return sqlite3_result_null(ctx);
-    resultQText(ctx, qtext(a[0]).toLower());
+    mapCase(ctx, a, [](char32_t c) { return QChar::toLower(c); });
 }
 
 // initcap: the first letter of each word upper-case, the others lower-case;
