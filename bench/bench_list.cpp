@@ -8,12 +8,12 @@
 //   - 10,000 rows selected one by one as Ctrl+click selects them, then their
 //     totals and a repaint, against QTableView's own selection model;
 //   - the memory of the held rows and the peak memory of an open, each in a
-//     process of its own, against the size of the raw result.
+//     fresh process of its own (this program run again), against the size of
+//     the raw result.
 // The figures and ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -445,46 +447,47 @@ qint64 rawResultBytes(Fixture& f) {
     return bytes;
 }
 
-long residentKiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// A figure of /proc/self/status in KiB (VmRSS now, VmHWM the peak so far).
+long statusKiB(const char* field) {
+    long value = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t length = std::strlen(field);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+                value = std::atol(line + length + 1);
         std::fclose(f);
     }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    return value;
 }
 
 struct MemoryFigures {
     double heldMB = 0;  // what the row store holds after the open
-    double peakMB = 0;  // peak resident memory of the open above the process before it
+    double peakMB = 0;  // peak resident memory of the process above what it had before the open
 };
 
-// The open in a child process of its own, so that the peak is this open's alone.
+// The child: a fresh process that opens the list once and writes its figures.
+int memoryChild(const char* path) {
+    auto db = std::make_shared<otc::db::SqliteConnection>(QString::fromUtf8(path));
+    otc::db::TKWQuery query;
+    query.setConnection(db);
+    query.setSql(kList);
+    const long before = statusKiB("VmRSS");
+    query.open();
+    std::printf("%.3f %.3f\n", double(query.heldBytes()) / 1e6,
+                double(statusKiB("VmHWM") - before) * 1024 / 1e6);
+    return 0;
+}
+
+// The open in a process of its own, so that the peak is this open's alone.
 MemoryFigures measureOpen(int n) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFd[0]);
-        auto db = std::make_shared<otc::db::SqliteConnection>(fixture(n).path);
-        otc::db::TKWQuery query;
-        query.setConnection(db);
-        query.setSql(kList);
-        const long before = residentKiB();
-        query.open();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        MemoryFigures m;
-        m.heldMB = double(query.heldBytes()) / 1e6;
-        m.peakMB = double(usage.ru_maxrss - before) * 1024 / 1e6;
-        if (write(pipeFd[1], &m, sizeof m) != sizeof m) _exit(1);
-        _exit(0);
-    }
-    close(pipeFd[1]);
     MemoryFigures m;
-    if (read(pipeFd[0], &m, sizeof m) != sizeof m) m = {};
-    close(pipeFd[0]);
-    waitpid(child, nullptr, 0);
+    const QByteArray command =
+        "/proc/" + QByteArray::number(getpid()) + "/exe --memory-child '" + fixture(n).path.toUtf8() + "'";
+    if (FILE* p = popen(command.constData(), "r")) {
+        if (std::fscanf(p, "%lf %lf", &m.heldMB, &m.peakMB) != 2) m = {};
+        pclose(p);
+    }
     return m;
 }
 
@@ -498,6 +501,10 @@ double ratio(const char* a, const char* b, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0) {
+        QCoreApplication core(argc, argv);
+        return memoryChild(argv[2]);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
