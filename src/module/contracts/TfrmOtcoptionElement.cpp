@@ -26,6 +26,7 @@
 #include "module/contracts/ContractDetail.h"
 #include "module/contracts/ContractElement.h"
 #include "module/contracts/ContractStatements.h"
+#include "module/contracts/ElementAttachmentStrip.h"
 #include "module/data/Reads.h"
 #include "module/data/ServiceRequest.h"
 #include "module/data/SqlGateway.h"
@@ -119,6 +120,8 @@ void TfrmOtcoptionElement::buildUi() {
     column->addWidget(buildOptionSection());
     column->addWidget(buildUnderlyingSection());
     column->addWidget(buildFormulaSection());
+    strip_ = new ElementAttachmentStrip(content);
+    column->addWidget(strip_);
     column->addWidget(buildSummarySection());
     column->addStretch(1);
     scroll_->setWidget(content);
@@ -349,6 +352,7 @@ void TfrmOtcoptionElement::prepare(const QString& typeNo, const QString& contrac
         frmFormula_->setSerialModify(contractKeyNumber(version));
         loadContract(contractNo, version);
     }
+    strip_->setGroup(group_);
     otc::log::Trace(5, QStringLiteral("ShowOtcoptionElement_sContractNo:") + contractNo +
                            QStringLiteral(",sModifyNo:") + version + QStringLiteral(",sOptionType:") +
                            typeNo);
@@ -616,6 +620,10 @@ void TfrmOtcoptionElement::moveAttachmentsTo(const QString& contractNo) {
     otc::data::ExecuteSql(moveStripAttachments(target, kwGetOperatorNo(), group_) + QLatin1Char(';'));
 }
 
-void TfrmOtcoptionElement::reject() { TKWTopForm::reject(); }
+void TfrmOtcoptionElement::reject() {
+    // A new contract's files go with the dialog; a modified contract keeps its own.
+    if (modeFlag_ == kElementAdd) strip_->removeAll();
+    TKWTopForm::reject();
+}
 
 }  // namespace otc::contracts

@@ -38,6 +38,8 @@ class TfrmOtcoptionFormula;
 
 namespace otc::contracts {
 
+class ElementAttachmentStrip;
+
 class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     Q_OBJECT
 
@@ -101,6 +103,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TSTOCKCODECOMBOX* targetBox() const { return cbbTarget_; }
     otc::formula::TfrmOtcoptionFormula* formulaPanel() const { return frmFormula_; }
     QWidget* formulaArea() const { return pnlFormula_; }
+    ElementAttachmentStrip* attachmentStrip() const { return strip_; }
     otc::controls::TKWEDIT* summaryEdit() const { return edtSummary_; }
     QPushButton* confirmButton() const { return btnOK_; }
     QPushButton* cancelButton() const { return btnCancel_; }
@@ -172,6 +175,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TSTOCKCODECOMBOX* cbbTarget_ = nullptr;
     QWidget* pnlFormula_ = nullptr;
     otc::formula::TfrmOtcoptionFormula* frmFormula_ = nullptr;
+    ElementAttachmentStrip* strip_ = nullptr;
     otc::controls::TKWEDIT* edtSummary_ = nullptr;
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
