@@ -116,13 +116,14 @@ void ElementAttachmentStrip::addRow(const File& file) {
     line->addWidget(f.nameLabel, 1);
     line->addWidget(f.deleteLabel);
     rows_->addWidget(f.row);
+    f.row->show();
     files_ << f;
 }
 
 const ElementAttachmentStrip::File* ElementAttachmentStrip::visibleFile(int index) const {
     int n = 0;
     for (const File& f : files_) {
-        if (f.row->isHidden()) continue;
+        if (f.removed) continue;
         if (n++ == index) return &f;
     }
     return nullptr;
@@ -131,7 +132,7 @@ const ElementAttachmentStrip::File* ElementAttachmentStrip::visibleFile(int inde
 int ElementAttachmentStrip::fileCount() const {
     int n = 0;
     for (const File& f : files_)
-        if (!f.row->isHidden()) ++n;
+        if (!f.removed) ++n;
     return n;
 }
 
@@ -277,8 +278,10 @@ void ElementAttachmentStrip::deleteFile(int index) {
     if (!f) return;
     if (!askOkCancel(QStringLiteral("确定要删除当前附件吗?"), this, otc::host::ButtonCancel)) return;
     if (!dialog_->Erase(f->folder, f->serverFile)) return;
-    if (otc::data::ExecuteSql(deleteStripAttachment(group_, f->serverFile) + QLatin1Char(';')))
-        f->row->hide();
+    if (!otc::data::ExecuteSql(deleteStripAttachment(group_, f->serverFile) + QLatin1Char(';'))) return;
+    File& gone = files_[f - files_.constData()];
+    gone.removed = true;
+    gone.row->hide();
 }
 
 bool ElementAttachmentStrip::removeAll() {

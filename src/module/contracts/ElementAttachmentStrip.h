@@ -64,6 +64,7 @@ class ElementAttachmentStrip : public QWidget {
         QWidget* row = nullptr;
         QLabel* nameLabel = nullptr;
         QLabel* deleteLabel = nullptr;
+        bool removed = false;  // deleted: its row stays hidden
     };
     void listGroup();
     void addRow(const File& file);

@@ -13,6 +13,7 @@
 #include "host/controls/Selectors.h"
 #include "host/controls/TKWDATETIMEPICKER.h"
 #include "host/controls/TKWEDIT.h"
+#include "host/db/TKWQuery.h"
 #include "module/attachments/AttachmentRules.h"
 #include "module/attachments/Tadjuncts.h"
 #include "module/attachments/TfrmModifyAdjunct.h"
@@ -23,6 +24,7 @@
 using otc::attachments::TfrmModifyAdjunct;
 using otc::contracts::DetailPage;
 using otc::contracts::ElementAttachmentStrip;
+using otc::contracts::TfrmOtcoptionContractDeatil;
 using otc::contracts::TfrmOtcoptionElement;
 using otc::host::PromptKind;
 using otc::host::testing::ScriptedPrompter;
@@ -95,8 +97,11 @@ class Attachments : public otc::test::TestEnv {
         return rs.rows.empty() ? -1 : rs.rows[0][0].toLongLong();
     }
 
-    void uploadThroughTheStrip(ElementAttachmentStrip* strip, const QString& path) {
+    // Clicks the upload line and picks the file; the message the strip answers with, if any.
+    void uploadThroughTheStrip(ElementAttachmentStrip* strip, const QString& path,
+                               const QString& message = {}) {
         prompter().expect(PromptKind::OpenFile, QString(), ScriptedPrompter::chosen(path));
+        if (!message.isEmpty()) prompter().expect(PromptKind::Information, message);
         QTest::mouseClick(strip->uploadLine(), Qt::LeftButton);
         env().verify();
     }
@@ -113,13 +118,11 @@ TEST_F(Attachments, UploadsAreCheckedStoredLoggedAndMovedToTheNewContractsGroup)
         EXPECT_EQ(strip->fileCount(), 0);
 
         // A name a file server cannot take, a missing file and an empty one stop before any transfer.
-        prompter().expect(PromptKind::Information, otc::attachments::forbiddenNameMessage());
-        uploadThroughTheStrip(strip, localFile("a|b.pdf", "x"));
-        prompter().expect(PromptKind::Information, u8("请选择需要添加的附件！"));
-        uploadThroughTheStrip(strip, env().dir() + "/local/none.pdf");
-        prompter().expect(PromptKind::Information,
-                          u8("您选择的附件为空或已被占用,\r\n请选择非空附件或关闭已打开的附件后再尝试！"));
-        uploadThroughTheStrip(strip, localFile("empty.pdf", QByteArray()));
+        uploadThroughTheStrip(strip, localFile("a|b.pdf", "x"), otc::attachments::forbiddenNameMessage());
+        uploadThroughTheStrip(strip, env().dir() + "/local/none.pdf", u8("请选择需要添加的附件！"));
+        uploadThroughTheStrip(
+            strip, localFile("empty.pdf", QByteArray()),
+            u8("您选择的附件为空或已被占用,\r\n请选择非空附件或关闭已打开的附件后再尝试！"));
         EXPECT_TRUE(storedFiles().isEmpty());
 
         uploadThroughTheStrip(strip, localFile(u8("期权 确认书.pdf"), QByteArray(1500, 'x')));
