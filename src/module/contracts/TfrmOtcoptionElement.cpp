@@ -95,7 +95,7 @@ TfrmOtcoptionElement::~TfrmOtcoptionElement() = default;
 // ---- building --------------------------------------------------------------------------
 
 void TfrmOtcoptionElement::buildUi() {
-    resize(820, 640);
+    resize(820, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* body = new QHBoxLayout;
@@ -192,7 +192,8 @@ QWidget* TfrmOtcoptionElement::buildOptionSection() {
 
     edtCode_ = edit("edtContractCode");
     edtName_ = edit("edtContractName");
-    cbbType_ = new otc::controls::TKWCOMBOBOX(section);
+    cbbType_ = new otc::controls::Tkwcheckcombo(section);
+    cbbType_->setMultiSelect(false);
     cbbType_->setObjectName(QStringLiteral("cbbOptionType"));
     cbbType_->setEnabled(false);
     cbbExerciseStyle_ = new otc::controls::TDICTIONARYCOMBOX(section);
@@ -403,7 +404,7 @@ void TfrmOtcoptionElement::loadContract(const QString& contractNo, const QString
             cbbFund_->setSelectedValues(s("L_FUND_ID"));
             cbbCombi_->setSelectedValues(s("L_COMBI_ID"));
             edtCode_->setText(s("Vc_contract_code"));
-            cbbType_->setValue(s("L_WARRANT_TYPE_NO"));
+            cbbType_->setText(s("L_WARRANT_TYPE_NO"));
             edtName_->setText(s("vc_contract_name"));
             dtpBegin_->setDateInt(static_cast<int>(v("L_BEGIN_DATE").toLongLong()));
             dtpEnd_->setDateInt(static_cast<int>(v("L_END_DATE").toLongLong()));
@@ -443,7 +444,7 @@ void TfrmOtcoptionElement::showEvent(QShowEvent* event) {
     TKWTopForm::showEvent(event);
     scroll_->verticalScrollBar()->setValue(0);
     setWindowTitle(elementCaption(modeFlag_, !contractNo_.isEmpty()));
-    cbbType_->setValue(typeNo_);
+    cbbType_->setText(typeNo_);
 }
 
 // ---- fields --------------------------------------------------------------------------------

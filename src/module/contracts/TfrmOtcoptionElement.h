@@ -27,6 +27,7 @@ class TCOMBICOMBOX;
 class TDICTIONARYCOMBOX;
 class TFUNDCOMBOX;
 class TKWCOMBOBOX;
+class Tkwcheckcombo;
 class TKWDATETIMEPICKER;
 class TKWEDIT;
 class TSTOCKCODECOMBOX;
@@ -82,7 +83,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TCOMBICOMBOX* combiBox() const { return cbbCombi_; }
     otc::controls::TKWEDIT* codeEdit() const { return edtCode_; }
     otc::controls::TKWEDIT* nameEdit() const { return edtName_; }
-    otc::controls::TKWCOMBOBOX* typeBox() const { return cbbType_; }
+    otc::controls::Tkwcheckcombo* typeBox() const { return cbbType_; }
     otc::controls::TDICTIONARYCOMBOX* exerciseStyleBox() const { return cbbExerciseStyle_; }
     otc::controls::TKWDATETIMEPICKER* beginPicker() const { return dtpBegin_; }
     otc::controls::TKWDATETIMEPICKER* endPicker() const { return dtpEnd_; }
@@ -154,7 +155,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TCOMBICOMBOX* cbbCombi_ = nullptr;
     otc::controls::TKWEDIT* edtCode_ = nullptr;
     otc::controls::TKWEDIT* edtName_ = nullptr;
-    otc::controls::TKWCOMBOBOX* cbbType_ = nullptr;
+    otc::controls::Tkwcheckcombo* cbbType_ = nullptr;
     otc::controls::TDICTIONARYCOMBOX* cbbExerciseStyle_ = nullptr;
     otc::controls::TKWDATETIMEPICKER* dtpBegin_ = nullptr;
     otc::controls::TKWDATETIMEPICKER* dtpEnd_ = nullptr;

@@ -325,7 +325,11 @@ namespace {
 TEST_F(Element, SectionsScrollTheFormAndTheWheelMovesTheSectionMark) {
     TfrmOtcoptionElement d;
     d.prepare("5", "", "", 0);
+    d.resize(820, 360);
     d.show();
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("OTC_ELEMENT_SHOT"))
+        d.grab().save(qEnvironmentVariable("OTC_ELEMENT_SHOT"));
     QScrollBar* bar = d.scrollArea()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 386);
     const QStringList names = otc::contracts::sectionNames();
