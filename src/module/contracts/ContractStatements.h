@@ -69,12 +69,10 @@ inline QString detailContractCondition(const QString& alias, bool withContract) 
            QStringLiteral(".l_serial_modify = :sModifyNo");
 }
 
-// 合约明细: the contract version with the business dates of its latest flow
-// records of kinds 11 (return confirmed), 8 (monitoring triggered) and 9 (exercised).
-inline QString detailElements(bool withContract) {
-    return QStringLiteral(R"(select a.L_CONTRACT_NO,
-       a.L_SERIAL_MODIFY,
-       a.L_FUND_ID,
+// The register columns the detail view and the element editor both read, from
+// the fund to the return date, one a line.
+inline QString registerElementColumns() {
+    return QStringLiteral(R"(       a.L_FUND_ID,
        d.vc_fund_name as l_fund_name,
        a.L_COMBI_ID,
        e.VC_COMBI_NAME as L_COMBI_NAME,
@@ -93,7 +91,16 @@ inline QString detailElements(bool withContract) {
        a.L_FEEPAY_DATE,
        '' as L_FEEPAY_ACTUAL_DATE,
        a.L_BACK_DATE,
-       (select m.l_date from
+)");
+}
+
+// 合约明细: the contract version with the business dates of its latest flow
+// records of kinds 11 (return confirmed), 8 (monitoring triggered) and 9 (exercised).
+inline QString detailElements(bool withContract) {
+    return QStringLiteral(R"(select a.L_CONTRACT_NO,
+       a.L_SERIAL_MODIFY,
+)") + registerElementColumns() +
+           QStringLiteral(R"(       (select m.l_date from
        (select b.l_date from TOTCOPTIONFLOW b where b.L_CONTRACT_NO=:sInsNo and b.l_serial_modify=:sModifyNo and  b.L_FLOW_FLAG= 11 order by b.D_DATETIME desc ) m where rownum=1) as L_BACK_SURE_DATE,
        a.L_RIVAL_ID,
        c.VC_NAME as L_RIVAL_NAME,
@@ -201,26 +208,8 @@ inline QString elementContract() {
     return QStringLiteral(R"(select a.L_CONTRACT_NO,
        a.L_SERIAL_MODIFY,
        a.vc_contract_name,
-       a.L_FUND_ID,
-       d.vc_fund_name as l_fund_name,
-       a.L_COMBI_ID,
-       e.VC_COMBI_NAME as L_COMBI_NAME,
-       a.VC_CONTRACT_CODE,
-       a.L_WARRANT_TYPE_NO,
-       b.VC_WARRANT_NAME,
-       a.EN_BALANCE,
-       '' as en_fee_type,
-       a.EN_FEE_RATE,
-       a.EN_FEE,
-       a.EN_PARTICIPATION_RATE,
-       a.L_DRAWBENCHMRK,
-       a.L_WARRANT_TYPE_NO,
-       a.L_BEGIN_DATE,
-       a.L_END_DATE,
-       a.L_FEEPAY_DATE,
-       '' as L_FEEPAY_ACTUAL_DATE,
-       a.L_BACK_DATE,
-       '' as L_BACK_SURE_DATE,
+)") + registerElementColumns() +
+           QStringLiteral(R"(       '' as L_BACK_SURE_DATE,
        a.L_RIVAL_ID,
        c.VC_NAME as L_RIVAL_NAME,
        a.L_VALID_DAYS,
