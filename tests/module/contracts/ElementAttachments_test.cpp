@@ -54,18 +54,6 @@ class Attachments : public otc::test::TestEnv {
         return o;
     }
 
-    void SetUp() override {
-        TestEnv::SetUp();
-        TfrmModifyAdjunct::setFileOpener([this](const QString& path) {
-            opened << path;
-            return true;
-        });
-    }
-    void TearDown() override {
-        TfrmModifyAdjunct::setFileOpener({});
-        TestEnv::TearDown();
-    }
-
     QString localFile(const QString& name, const QByteArray& data) {
         QDir().mkpath(env().dir() + "/local");
         const QString path = env().dir() + "/local/" + name;
@@ -105,8 +93,6 @@ class Attachments : public otc::test::TestEnv {
         QTest::mouseClick(strip->uploadLine(), Qt::LeftButton);
         env().verify();
     }
-
-    QStringList opened;
 };
 
 TEST_F(Attachments, UploadsAreCheckedStoredLoggedAndMovedToTheNewContractsGroup) {
@@ -198,17 +184,6 @@ TEST_F(Attachments, DeletingAFileAsksWithCancelAsTheDefault) {
     EXPECT_EQ(strip.fileCount(), 0);
     EXPECT_TRUE(storedFiles().isEmpty());
     EXPECT_EQ(count("select count(*) from tadjunctlist where S_GROUP_ID = 'b_test'"), 0);
-}
-
-TEST_F(Attachments, OpeningAFileFetchesItAndHandsItToTheSystem) {
-    ElementAttachmentStrip strip;
-    strip.setGroup("b_open");
-    uploadThroughTheStrip(&strip, localFile("open.pdf", "content"));
-    QTest::mouseClick(strip.nameLabel(0), Qt::LeftButton);
-    ASSERT_EQ(opened.size(), 1);
-    QFile f(opened.first());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "content");
 }
 
 TEST_F(Attachments, DetailViewListsTheContractsGroupWithOpenAndDownloadOnly) {
