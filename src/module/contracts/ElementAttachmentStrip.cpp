@@ -92,7 +92,7 @@ void ElementAttachmentStrip::listGroup() {
             f.size = q.fieldByName(QStringLiteral("L_FILE_SIZE")).asInteger();
             found << f;
         },
-        otc::data::ReadReport::box(QString(), QString()));
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionElement_GetAdjuncts_sql:"), QString()));
     if (read.failed()) return;
     for (const File& f : found) addRow(f);
 }
@@ -290,10 +290,13 @@ bool ElementAttachmentStrip::removeAll() {
         QString file;
     };
     QList<Stored> stored;
-    const auto read = otc::data::readRows(attachmentsOfGroup(group_), [&stored](const otc::db::TKWQuery& q) {
-        stored << Stored{q.fieldByName(QStringLiteral("S_SVR_PATH")).asString(),
-                         q.fieldByName(QStringLiteral("S_SVR_FILE")).asString()};
-    });
+    const auto read = otc::data::readRows(
+        attachmentsOfGroup(group_),
+        [&stored](const otc::db::TKWQuery& q) {
+            stored << Stored{q.fieldByName(QStringLiteral("S_SVR_PATH")).asString(),
+                             q.fieldByName(QStringLiteral("S_SVR_FILE")).asString()};
+        },
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionElement_GetAdjuncts_sql:"), QString()));
     if (read.failed()) return false;
     bool all = true;
     for (const Stored& s : stored) {

@@ -330,9 +330,12 @@ void TfrmOtcoptionElement::initialValues() {
     cbbDrawBenchmark_->setCurrentIndex(0);
     cbbTrigger_->setValue(QStringLiteral("0"));
     QStringList types;
-    const auto read = otc::data::readRows(elementTypeItems(), [&](const otc::db::TKWQuery& q) {
-        types << q.fieldAt(0).asString() + QLatin1Char('|') + q.fieldAt(1).asString();
-    });
+    const auto read = otc::data::readRows(
+        elementTypeItems(),
+        [&](const otc::db::TKWQuery& q) {
+            types << q.fieldAt(0).asString() + QLatin1Char('|') + q.fieldAt(1).asString();
+        },
+        otc::data::ReadReport::trace(QStringLiteral("TfrmOtcoptionElement_GetTypes_sql:"), QString()));
     if (read.ok()) cbbType_->setItems(types);
     edtName_->clear();
 }
@@ -365,9 +368,9 @@ void TfrmOtcoptionElement::prepare(const QString& typeNo, const QString& contrac
 void TfrmOtcoptionElement::readTypeProperties() {
     properties_.clear();
     if (typeNo_.isEmpty()) return;
-    const auto read =
-        otc::data::readValue(elementTypeProperties(typeNo_), QStringLiteral("VC_PROPERTY_TYPES"),
-                             otc::data::ReadReport::box(QString(), QString()));
+    const auto read = otc::data::readValue(
+        elementTypeProperties(typeNo_), QStringLiteral("VC_PROPERTY_TYPES"),
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionElement_GetPropertyTypes_sql:"), QString()));
     if (read.failed()) return;
     properties_ = read.value().toString();
     auto has = [this](int digit) { return properties_.contains(QString::number(digit)); };
@@ -437,7 +440,7 @@ void TfrmOtcoptionElement::loadContract(const QString& contractNo, const QString
             const int date = static_cast<int>(q.fieldByName(QStringLiteral("L_OBSERVE_DATE")).asInteger());
             lstObserve_->addItem(otc::frame::formatDate(IntToDateTime(date).date()));
         },
-        otc::data::ReadReport::box(QString(), QString()));
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionElement_GetObserveDate_sql:"), QString()));
 }
 
 void TfrmOtcoptionElement::showEvent(QShowEvent* event) {
