@@ -16,6 +16,7 @@
 #include "module/contracts/ContractStatements.h"
 #include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
+#include "module/frame/EmbedPage.h"
 #include "module/log/Log.h"
 
 namespace otc::contracts {
@@ -280,7 +281,7 @@ void TfrmOtcoptionContractDeatil::loadList(DetailPage page) {
 void TfrmOtcoptionContractDeatil::ensureAttachmentList() {
     if (adjuncts_) return;
     adjuncts_ = new otc::attachments::Tadjuncts(tsAttachments_);
-    tsAttachments_->layout()->addWidget(adjuncts_);
+    otc::frame::placePage(adjuncts_, tsAttachments_);
     adjuncts_->SetModule(QStringLiteral("1"));
     adjuncts_->SetState(2);
     // The view only reads: open and download stay, every action that changes a row goes.

@@ -195,6 +195,8 @@ TEST_F(Attachments, DetailViewListsTheContractsGroupWithOpenAndDownloadOnly) {
     view.setActivePage(DetailPage::Attachments);
     otc::attachments::Tadjuncts* list = view.attachmentList();
     ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isWindow());  // inside the page, not a window of its own
+    EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->group(), "b_20260202_1008");
     EXPECT_EQ(list->module(), "1");
     EXPECT_EQ(list->query()->recordCount(), 1);
