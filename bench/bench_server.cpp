@@ -1,7 +1,8 @@
 // Entry + review of contracts through the back-end server (TLS on loopback)
 // with 1, 4 and 16 client connections, against the in-process back end on the
 // same database in the same run: requests per second and the latency of one
-// request (p50, p99). The four-eyes rule is off here, so that each connection
+// request (p50, p99), with one and with four database connections (workers)
+// on the server. The four-eyes rule is off here, so that each connection
 // enters and reviews its own contracts as one operator.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -30,7 +32,6 @@ namespace {
 using Call = std::function<int(const QString& service, const QString& request, QString& reply)>;
 
 constexpr int kPairsPerConnection = 60;
-constexpr int kServerWorkers = 4;
 
 QString packetText(const otc::test::Fields& fields) {
     otc::host::BusPacket p;
@@ -56,7 +57,7 @@ struct Desk {
     QTemporaryDir dir;
     QString db;
     otc::test::TestPki pki;
-    otc::test::BackendServerProcess server;
+    std::map<int, std::unique_ptr<otc::test::BackendServerProcess>> servers;  // by worker count
     QString error;
 
     Desk() {
@@ -73,9 +74,18 @@ struct Desk {
         }
         otc::backend::registerServices();
         error = otc::test::TestPki::make(dir.filePath("pki"), pki);
-        if (error.isEmpty())
-            error = server.start(QCoreApplication::applicationDirPath(), db, pki,
-                                 {"--workers", QString::number(kServerWorkers)});
+    }
+
+    // The server with that many workers, started on first use; 0 when it cannot start.
+    quint16 serverPort(int workers) {
+        auto& server = servers[workers];
+        if (!server) {
+            server = std::make_unique<otc::test::BackendServerProcess>();
+            const QString failed = server->start(QCoreApplication::applicationDirPath(), db, pki,
+                                                 {"--workers", QString::number(workers)});
+            if (!failed.isEmpty()) error = failed;
+        }
+        return error.isEmpty() ? server->port() : 0;
     }
 };
 
@@ -113,16 +123,16 @@ void enterAndReview(const Call& call, int pairs, std::vector<double>& latencies,
     }
 }
 
-Round throughServer(int connections) {
+Round throughServer(int connections, quint16 port) {
     Round round;
-    std::vector<std::vector<double>> latencies(size_t(connections));
+    std::vector<std::vector<double>> latencies(static_cast<size_t>(connections));
     std::atomic<int> errors{0};
     std::latch ready(connections + 1), go(1);
     std::vector<std::thread> threads;
     for (int c = 0; c < connections; ++c) {
         threads.emplace_back([&, c] {
             otc::host::remote::RemoteOptions o;
-            o.server = {"127.0.0.1", desk().server.port()};
+            o.server = {"127.0.0.1", port};
             o.caFile = desk().pki.ca();
             otc::host::remote::RemoteBus bus(o);
             if (!bus.login(1, "123456").ok()) ++errors;  // log-in is not part of the timing
@@ -162,8 +172,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// The benchmark's own time is the round's wall time without the log-ins.
 void report(benchmark::State& state, const Round& r) {
-    state.counters["req_per_s"] = double(r.latenciesMs.size()) / r.seconds;
     state.counters["p50_ms"] = percentile(r.latenciesMs, 0.50);
     state.counters["p99_ms"] = percentile(r.latenciesMs, 0.99);
     state.counters["errors"] = r.errors;
@@ -176,27 +186,32 @@ void BM_EntryReviewInProcess(benchmark::State& state) {
         return;
     }
     Round r;
-    for (auto _ : state) r = inProcess();
+    for (auto _ : state) {
+        r = inProcess();
+        state.SetIterationTime(r.seconds);
+    }
     report(state, r);
 }
-BENCHMARK(BM_EntryReviewInProcess)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryReviewInProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EntryReviewThroughServer(benchmark::State& state) {
-    if (!desk().error.isEmpty()) {
+    const quint16 port = desk().error.isEmpty() ? desk().serverPort(int(state.range(1))) : 0;
+    if (port == 0) {
         state.SkipWithError(desk().error.toUtf8().constData());
         return;
     }
     Round r;
-    for (auto _ : state) r = throughServer(int(state.range(0)));
+    for (auto _ : state) {
+        r = throughServer(int(state.range(0)), port);
+        state.SetIterationTime(r.seconds);
+    }
     report(state, r);
 }
 BENCHMARK(BM_EntryReviewThroughServer)
-    ->ArgName("connections")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
+    ->ArgNames({"connections", "workers"})
+    ->ArgsProduct({{1, 4, 16}, {1, 4}})
     ->Iterations(1)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

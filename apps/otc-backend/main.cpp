@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     options.keyFile = parser.value(keyOption);
     options.workers = workers;
     const QString db = parser.value(dbOption);
-    options.openDatabase = [db] { return otc::db::openSqlite(db); };
+    options.openDatabase = [db] { return otc::db::openDatabase(db); };
 
     otc::backend::server::BackendServer server(options);
     if (!server.start()) {

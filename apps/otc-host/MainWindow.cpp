@@ -18,6 +18,7 @@
 #include "host/core/HostFunctions.h"
 #include "host/core/ModalRunner.h"
 #include "host/db/Connection.h"
+#include "host/remote/RemoteBus.h"
 
 namespace otchost {
 
@@ -114,9 +115,11 @@ void MainWindow::onCurrentTabChanged(int index) {
 }
 
 void MainWindow::refreshStatus() {
-    sessionLabel_->setText(
-        QStringLiteral("操作员：%1 %2    数据库：%3")
-            .arg(kwGetOperatorNo(), kwGetOperatorName(), otc::db::defaultConnection()->path()));
+    QString session = QStringLiteral("操作员：%1 %2    数据库：%3")
+                          .arg(kwGetOperatorNo(), kwGetOperatorName(), otc::db::defaultConnection()->path());
+    if (const auto bus = otc::host::remote::remoteBus())
+        session += QStringLiteral("    后台服务器：%1").arg(bus->serverText());
+    sessionLabel_->setText(session);
     dateLabel_->setText(QStringLiteral("业务日期：%1").arg(GetFormatedDate(kwGetInitDate())));
 }
 

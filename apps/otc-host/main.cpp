@@ -68,8 +68,10 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("场外期权 host client"));
     parser.addHelpOption();
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."),
-                                QStringLiteral("PATH"), defaultDatabase());
+    QCommandLineOption dbOption(
+        QStringLiteral("db"),
+        QStringLiteral("Database file, or a server address postgresql://user@host:port/dbname."),
+        QStringLiteral("PATH"), defaultDatabase());
     QCommandLineOption operatorOption(QStringLiteral("operator"),
                                       QStringLiteral("Log this operator in without the log-in dialog."),
                                       QStringLiteral("N"));
@@ -112,12 +114,12 @@ int main(int argc, char** argv) {
     }
 
     const QString dbPath = parser.value(dbOption);
-    if (!QFileInfo::exists(dbPath)) {
+    if (!otc::db::isServerAddress(dbPath) && !QFileInfo::exists(dbPath)) {
         fail(QStringLiteral("数据库文件不存在: %1 (create one with: otcctl db init --demo %1)").arg(dbPath));
         return 1;
     }
     try {
-        otc::db::setDefaultConnection(otc::db::openSqlite(dbPath));
+        otc::db::setDefaultConnection(otc::db::openDatabase(dbPath));
         otc::db::defaultConnection()->query(QStringLiteral("select count(*) from toperator"));
     } catch (const otc::db::DbError& e) {
         fail(QStringLiteral("无法打开数据库 %1: %2").arg(dbPath, e.message()));

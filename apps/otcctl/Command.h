@@ -23,6 +23,10 @@ struct Registration {
 // the host's default connection. Prints the error and returns false on failure.
 bool openDatabase(const Context& ctx, bool mustExist = true);
 
+// One line of standard input, not echoed when it is a terminal (the prompt
+// then goes to standard error).
+QString readSecret(const QString& prompt);
+
 void printOut(const QString& text);  // UTF-8 to stdout, with a final newline
 void printErr(const QString& text);  // UTF-8 to stderr, with a final newline
 

@@ -28,12 +28,12 @@ int dbInit(const Context& ctx, const QStringList& words) {
             rest << w;
     }
     if (rest.size() > 1 || (rest.size() == 1 && rest.first().startsWith("--"))) {
-        printErr("usage: otcctl db init [--demo] PATH");
+        printErr("usage: otcctl db init [--demo] PATH|postgresql://...");
         return 2;
     }
     const QString path = pathArgument(ctx, rest);
     if (path.isEmpty()) {
-        printErr("usage: otcctl db init [--demo] PATH");
+        printErr("usage: otcctl db init [--demo] PATH|postgresql://...");
         return 2;
     }
     try {
@@ -43,20 +43,29 @@ int dbInit(const Context& ctx, const QStringList& words) {
         return 1;
     }
     printOut(QStringLiteral("已创建数据库 %1 (版本 %2%3)")
-                 .arg(QFileInfo(path).absoluteFilePath())
+                 .arg(otc::db::isServerAddress(path) ? path : QFileInfo(path).absoluteFilePath())
                  .arg(otc::schema::currentSchemaVersion())
                  .arg(demo ? QStringLiteral(", 含演示数据") : QString()));
+    if (otc::db::isServerAddress(path)) {
+        // The roles are the server's; each workstation and the back-end server log in as a member of one.
+        printOut(QStringLiteral(
+            "数据库角色: otc_client (工作站: 只读合约, 不能读密码散列) 与 otc_server (后台服务器: 写合约)。\n"
+            "为每个登录名授权, 例如:\n"
+            "  CREATE ROLE desk01 LOGIN PASSWORD '...' IN ROLE otc_client;\n"
+            "  CREATE ROLE otcserver LOGIN PASSWORD '...' IN ROLE otc_server;\n"
+            "工作站以 --server 连接后台服务器; 密码放在 ~/.pgpass 或 PGPASSWORD 中。"));
+    }
     return 0;
 }
 
 int dbUpgrade(const Context& ctx, const QStringList& words) {
     if (words.size() > 1) {
-        printErr("usage: otcctl db upgrade PATH");
+        printErr("usage: otcctl db upgrade PATH|postgresql://...");
         return 2;
     }
     const QString path = pathArgument(ctx, words);
     if (path.isEmpty()) {
-        printErr("usage: otcctl db upgrade PATH");
+        printErr("usage: otcctl db upgrade PATH|postgresql://...");
         return 2;
     }
     try {
@@ -82,7 +91,8 @@ int dbCommand(const Context& ctx) {
     const QStringList words = ctx.args.mid(1);
     if (sub == "init") return dbInit(ctx, words);
     if (sub == "upgrade") return dbUpgrade(ctx, words);
-    printErr("usage: otcctl db init [--demo] PATH | otcctl db upgrade PATH");
+    printErr(
+        "usage: otcctl db init [--demo] PATH|postgresql://... | otcctl db upgrade PATH|postgresql://...");
     return 2;
 }
 

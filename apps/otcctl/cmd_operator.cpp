@@ -2,11 +2,7 @@
 // client, and setting one's password. The password is read from standard input
 // (without echo on a terminal), never from the command line, where other users
 // of the machine could see it.
-#include <termios.h>
 #include <unistd.h>
-
-#include <QTextStream>
-#include <cstdio>
 
 #include "Command.h"
 #include "host/core/Operators.h"
@@ -14,26 +10,6 @@
 
 namespace otcctl {
 namespace {
-
-QString readSecret(const QString& prompt) {
-    const bool tty = isatty(STDIN_FILENO);
-    termios old{};
-    if (tty) {
-        std::fprintf(stderr, "%s", prompt.toUtf8().constData());
-        std::fflush(stderr);
-        tcgetattr(STDIN_FILENO, &old);
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (tty) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &old);
-        std::fprintf(stderr, "\n");
-    }
-    return line;
-}
 
 int operatorCommand(const Context& ctx) {
     const QString sub = ctx.args.value(0);

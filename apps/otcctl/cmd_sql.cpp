@@ -24,15 +24,20 @@ QString cell(const QVariant& value) {
 }
 
 int sql(const Context& ctx) {
-    if (ctx.args.size() != 1 || ctx.args.first().trimmed().isEmpty()) {
-        printErr("usage: otcctl sql \"<statement or block>\"");
+    QStringList args = ctx.args;
+    // --translate shows the engine's text of the statement instead of running it.
+    const bool translateOnly = args.removeAll(QStringLiteral("--translate")) > 0;
+    if (args.size() != 1 || args.first().trimmed().isEmpty()) {
+        printErr("usage: otcctl sql [--translate] \"<statement or block>\"");
         return 2;
     }
     if (!openDatabase(ctx)) return 1;
-    const QString statement = ctx.args.first();
+    const QString statement = args.first();
     try {
         auto db = otc::db::defaultConnection();
-        if (isQuery(statement)) {
+        if (translateOnly) {
+            printOut(db->translate(statement));
+        } else if (isQuery(statement)) {
             QStringList columns;
             bool headerDone = false;
             db->forEachRow(
@@ -64,4 +69,4 @@ int sql(const Context& ctx) {
 }  // namespace
 }  // namespace otcctl
 
-OTCCTL_COMMAND(sql, "sql", "sql \"<statement or block in the Oracle dialect>\"", otcctl::sql);
+OTCCTL_COMMAND(sql, "sql", "sql [--translate] \"<statement or block in the Oracle dialect>\"", otcctl::sql);

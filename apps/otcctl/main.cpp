@@ -1,8 +1,12 @@
 // otcctl: the command line for administrators and support.
+#include <termios.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <cstdio>
 #include <map>
 
@@ -23,7 +27,7 @@ std::map<QString, Entry>& registry() {
 }
 
 void usage() {
-    printErr("usage: otcctl [--db PATH] COMMAND ...");
+    printErr("usage: otcctl [--db PATH|postgresql://...] COMMAND ...");
     for (const auto& [name, entry] : registry()) printErr("  " + entry.usage);
 }
 
@@ -53,18 +57,38 @@ QString escapeValue(QString text, bool keepTabs) {
     return text;
 }
 
+QString readSecret(const QString& prompt) {
+    const bool tty = isatty(STDIN_FILENO);
+    termios old{};
+    if (tty) {
+        std::fprintf(stderr, "%s", prompt.toUtf8().constData());
+        std::fflush(stderr);
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::fprintf(stderr, "\n");
+    }
+    return line;
+}
+
 bool openDatabase(const Context& ctx, bool mustExist) {
     QString path = ctx.dbPath;
     if (path.isEmpty()) {
         const QString base = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
         path = base + "/otcoption/demo.db";
     }
-    if (mustExist && !QFileInfo::exists(path)) {
+    if (mustExist && !otc::db::isServerAddress(path) && !QFileInfo::exists(path)) {
         printErr("数据库文件不存在: " + path);
         return false;
     }
     try {
-        otc::db::setDefaultConnection(otc::db::openSqlite(path));
+        otc::db::setDefaultConnection(otc::db::openDatabase(path));
     } catch (const otc::db::DbError& e) {
         printErr(e.message());
         return false;

@@ -21,11 +21,16 @@ QString payStatusText(const QString& payStatus) {
 }
 
 std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify) {
+    // In a request that writes, the row stays locked until its transaction
+    // ends: a request racing for the same version waits and then decides on
+    // what this one left.
+    const QString lock = call.writable() ? QStringLiteral(" for update") : QString();
     const auto rs = call.db().query(
         QStringLiteral("select l_contract_no, l_serial_modify, vc_contract_code, vc_contract_name, c_status, "
                        "c_pay_status, c_trigger, c_trigger_active, en_balance, l_begin_date, l_end_date, "
                        "l_operator_no from totcoptionregister "
-                       "where l_contract_no = :no and l_serial_modify = :serial"),
+                       "where l_contract_no = :no and l_serial_modify = :serial") +
+            lock,
         {{QStringLiteral("no"), contractNo}, {QStringLiteral("serial"), serialModify}});
     if (rs.rows.empty()) return std::nullopt;
     const auto& r = rs.rows.front();

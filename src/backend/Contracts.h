@@ -30,6 +30,7 @@ struct ContractRow {
 QString statusText(const QString& status);
 QString payStatusText(const QString& payStatus);
 
+// Reads a contract version and locks its row for the rest of the request.
 std::optional<ContractRow> findContract(ServiceCall& call, qint64 contractNo, int serialModify);
 // Refuses with "合约...不存在" when the version is not in the register.
 ContractRow requireContract(ServiceCall& call, qint64 contractNo, int serialModify);

@@ -154,6 +154,14 @@ QString ServiceCall::nowStamp() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// Times a request is tried when the server gives it up for a lock cycle or a
+// serialization conflict with another workstation's request.
+constexpr int kConflictAttempts = 3;
+
+}  // namespace
+
 int runService(const QString& requestText, QString& replyText, const ServiceBody& body, Access access) {
     Packet request;
     const bool wellFormed = request.read(requestText);
@@ -171,40 +179,48 @@ int runService(const QString& requestText, QString& replyText, const ServiceBody
             // The engine may already have rolled back; the refusal stands either way.
         }
     };
-    try {
-        if (const auto fault = requestTextFault(requestText)) throw Refusal(kBadRequest, *fault);
-        if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
-        db = db::defaultConnection();
-        bool writable = access == Access::kWrite;
-        for (;;) {
-            writable ? db->begin() : db->beginRead();
-            open = true;
-            ServiceCall call(request, *db, writable);
-            try {
-                body(call);
-            } catch (const WriteLockNeeded&) {
-                // Nothing was written yet: start again under the write lock.
-                rollback();
-                writable = true;
-                continue;
+    for (int attempt = 1;; ++attempt) {
+        code = kOk;
+        message.clear();
+        reply = Packet();
+        bool retry = false;
+        try {
+            if (const auto fault = requestTextFault(requestText)) throw Refusal(kBadRequest, *fault);
+            if (!wellFormed) throw Refusal(kBadRequest, QStringLiteral("请求报文格式不正确"));
+            db = db::defaultConnection();
+            bool writable = access == Access::kWrite;
+            for (;;) {
+                writable ? db->begin() : db->beginRead();
+                open = true;
+                ServiceCall call(request, *db, writable);
+                try {
+                    body(call);
+                } catch (const WriteLockNeeded&) {
+                    // Nothing was written yet: start again under the write lock.
+                    rollback();
+                    writable = true;
+                    continue;
+                }
+                db->commit();
+                open = false;
+                reply = call.reply();
+                break;
             }
-            db->commit();
-            open = false;
-            reply = call.reply();
-            break;
+        } catch (const Refusal& r) {
+            code = r.code() < 0 ? r.code() : kBadRequest;
+            message = r.message();
+            reply = r.extra();
+        } catch (const db::DbError& e) {
+            code = kDatabaseError;
+            message = QStringLiteral("数据库错误：") + e.message();
+            retry = e.isConflict() && attempt < kConflictAttempts;
+        } catch (const std::exception& e) {
+            code = kDatabaseError;
+            message = QStringLiteral("服务处理失败：") + QString::fromUtf8(e.what());
         }
-    } catch (const Refusal& r) {
-        code = r.code() < 0 ? r.code() : kBadRequest;
-        message = r.message();
-        reply = r.extra();
-    } catch (const db::DbError& e) {
-        code = kDatabaseError;
-        message = QStringLiteral("数据库错误：") + e.message();
-    } catch (const std::exception& e) {
-        code = kDatabaseError;
-        message = QStringLiteral("服务处理失败：") + QString::fromUtf8(e.what());
+        rollback();
+        if (!retry) break;
     }
-    rollback();
     Packet out;
     out.set(QStringLiteral("ErrCode"), code);
     out.set(QStringLiteral("ErrMsg"), message);

@@ -16,12 +16,12 @@ using namespace otc::sshext;
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 
-int fail(char** error, const std::string& message) {
+int fail(char** error, const std::string& message, int code = 1) {
     if (error) {
         *error = static_cast<char*>(std::malloc(message.size() + 1));
         if (*error) std::memcpy(*error, message.c_str(), message.size() + 1);
     }
-    return 1;
+    return code;
 }
 
 template <typename Call>
@@ -34,7 +34,7 @@ int run(const char* address, const char* user, const char* password, char** erro
                                                    ? makeLocalStore(*parsed)
                                                    : makeSftpTransport(*parsed, {text(user), text(password)});
         const Outcome outcome = call(*transport);
-        return outcome ? fail(error, *outcome) : 0;
+        return outcome ? fail(error, outcome->text, outcome->code) : 0;
     } catch (const std::exception& e) {
         return fail(error, std::string("文件传输出错:") + e.what());
     } catch (...) {

@@ -6,7 +6,8 @@
 // Every text is zero-terminated UTF-8. An address is "host:port",
 // "[IPv6 address]:port", or a local folder store "file:///folder" (also in
 // brackets with a port, which the store ignores). Functions return 0 on
-// success; otherwise *error receives a text made with malloc that the caller
+// success, 2 when the remote file does not exist, 1 for any other failure;
+// otherwise *error receives a text made with malloc that the caller
 // hands back to c_free. The mode number is accepted and not interpreted; the
 // time limit is in seconds (0 or less: 60).
 //

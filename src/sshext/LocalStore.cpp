@@ -29,8 +29,10 @@ Outcome copyWhole(const fs::path& source, const fs::path& target, const Deadline
     if (!in) return "无法打开文件:" + source.string();
     std::error_code ec;
     const auto total = static_cast<long long>(fs::file_size(source, ec));
-    const fs::path partial =
-        target.parent_path() / ("." + target.filename().string() + "." + uniqueSuffix() + ".part");
+    // Built piece by piece: GCC 12 at -O3 warns wrongly about the chained operator+ here.
+    std::string partialName(1, '.');
+    partialName.append(target.filename().string()).append(1, '.').append(uniqueSuffix()).append(".part");
+    const fs::path partial = target.parent_path() / partialName;
     Outcome failure;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -82,7 +84,7 @@ class LocalStore : public Transport {
                      const std::string& localName, const Deadline& deadline) override {
         const auto source = below(remotePath);
         if (!source || !isPlainFileName(localName)) return "服务器路径无效:" + remotePath;
-        if (!fs::is_regular_file(*source)) return "文件服务器上没有文件:" + remotePath;
+        if (!fs::is_regular_file(*source)) return noSuchFile(remotePath);
         if (auto fail = makeLocalFolder(localFolder)) return fail;
         return copyWhole(*source, fs::path(localFolder) / localName, deadline);
     }
@@ -91,7 +93,7 @@ class LocalStore : public Transport {
         const auto target = below(remotePath);
         if (!target) return "服务器路径无效:" + remotePath;
         std::error_code ec;
-        if (!fs::is_regular_file(*target, ec)) return "文件服务器上没有文件:" + remotePath;
+        if (!fs::is_regular_file(*target, ec)) return noSuchFile(remotePath);
         if (!fs::remove(*target, ec) || ec) return "删除文件失败:" + remotePath;
         return std::nullopt;
     }

@@ -189,13 +189,13 @@ class SftpTransport : public Transport {
         if (sftp_attributes attributes = sftp_stat(session.sftp(), source->c_str())) {
             if (attributes->type != SSH_FILEXFER_TYPE_REGULAR) {
                 sftp_attributes_free(attributes);
-                return "文件服务器上没有文件:" + remotePath;
+                return noSuchFile(remotePath);
             }
             total = static_cast<long long>(attributes->size);
             sftp_attributes_free(attributes);
         } else {
             return session.sftpError() == SSH_FX_NO_SUCH_FILE
-                       ? "文件服务器上没有文件:" + remotePath
+                       ? noSuchFile(remotePath)
                        : "无法读取文件服务器上的" + remotePath + ":" + session.error();
         }
         sftp_file file = sftp_open(session.sftp(), source->c_str(), O_RDONLY, 0);
@@ -244,7 +244,7 @@ class SftpTransport : public Transport {
         if (auto fail = session.open(address_, credentials_, deadline)) return fail;
         if (sftp_unlink(session.sftp(), target->c_str()) != SSH_OK)
             return session.sftpError() == SSH_FX_NO_SUCH_FILE
-                       ? "文件服务器上没有文件:" + remotePath
+                       ? noSuchFile(remotePath)
                        : "删除文件服务器上的" + remotePath + "失败:" + session.error();
         return std::nullopt;
     }

@@ -23,6 +23,10 @@ void reportProgress(long long done, long long total) {
 
 std::string Deadline::exceededText() const { return "传输超过时间限制(" + std::to_string(seconds_) + "秒)"; }
 
+Failure noSuchFile(const std::string& remotePath) {
+    return {"文件服务器上没有文件:" + remotePath, kNoSuchFile};
+}
+
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;

@@ -37,8 +37,19 @@ class Deadline {
 void setProgress(FtpProgressFn callback, void* context);
 void reportProgress(long long done, long long total);
 
-// Failure text, or nothing on success.
-using Outcome = std::optional<std::string>;
+// What a failed call answers: the text the user is shown and the result code.
+struct Failure {
+    Failure(std::string message, int resultCode = 1) : text(std::move(message)), code(resultCode) {}
+    Failure(const char* message) : text(message) {}
+    std::string text;
+    int code = 1;
+};
+// The result code of a call whose remote file does not exist.
+inline constexpr int kNoSuchFile = 2;
+Failure noSuchFile(const std::string& remotePath);
+
+// A failure, or nothing on success.
+using Outcome = std::optional<Failure>;
 
 class Transport {
   public:

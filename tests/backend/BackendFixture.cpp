@@ -1,5 +1,6 @@
 #include "BackendFixture.h"
 
+#include "common/PgTestServer.h"
 #include "host/core/ServiceBus.h"
 #include "module/data/TkwPackage.h"
 
@@ -22,10 +23,14 @@ Reply BackendTest::callText(const QString& service, const QString& requestText) 
     return r;
 }
 
-Reply BackendTest::call(const QString& service, const Fields& fields) {
+QString BackendTest::packetText(const Fields& fields) {
     TkwPackage p;
     for (const auto& [name, value] : fields) p.SetValue(name, value);
-    return callText(service, p.ToText());
+    return p.ToText();
+}
+
+Reply BackendTest::call(const QString& service, const Fields& fields) {
+    return callText(service, packetText(fields));
 }
 
 Fields BackendTest::entryFields(int op, const Fields& overrides) const {
@@ -48,6 +53,11 @@ qint64 BackendTest::enter(int op, const Fields& overrides) {
 
 Reply BackendTest::review(int op, const QString& businFlag, const QString& operType,
                           const std::vector<std::pair<qint64, int>>& items, const QString& reason) {
+    return call("svc_cwopt_review", reviewFields(op, businFlag, operType, items, reason));
+}
+
+Fields BackendTest::reviewFields(int op, const QString& businFlag, const QString& operType,
+                                 const std::vector<std::pair<qint64, int>>& items, const QString& reason) {
     Fields f = {{"c_busin_flag", businFlag},
                 {"c_oper_type", operType},
                 {"review_count", QString::number(items.size())}};
@@ -61,10 +71,15 @@ Reply BackendTest::review(int op, const QString& businFlag, const QString& operT
                        {"vc_mac", "66:77"},
                        {"vc_volserial_no", "VOL-2"},
                        {"vc_terminalinfo_extend", "EXT-2"}});
-    return call("svc_cwopt_review", f);
+    return f;
 }
 
 Reply BackendTest::registerMgt(int op, const QString& operType, qint64 no, int serial, const Fields& extra) {
+    return call("svc_cwopt_registermgt", registerFields(op, operType, no, serial, extra));
+}
+
+Fields BackendTest::registerFields(int op, const QString& operType, qint64 no, int serial,
+                                   const Fields& extra) {
     Fields f = {{"c_oper_type", operType},
                 {"l_contract_no", QString::number(no)},
                 {"l_serial_modify", QString::number(serial)},
@@ -74,19 +89,23 @@ Reply BackendTest::registerMgt(int op, const QString& operType, qint64 no, int s
                        {"vc_mac", "88:99"},
                        {"vc_volserial_no", "VOL-3"},
                        {"vc_terminalinfo_extend", "EXT-3"}});
-    return call("svc_cwopt_registermgt", f);
+    return f;
 }
 
 Reply BackendTest::withdraw(int op, const QString& operType, qint64 no, int serial) {
-    return call("svc_cwopt_withdraw", {{"c_oper_type", operType},
-                                       {"withdraw_count", "1"},
-                                       {"l_contract_no_1", QString::number(no)},
-                                       {"l_serial_modify_1", QString::number(serial)},
-                                       {"l_operator_no", QString::number(op)},
-                                       {"vc_ip_address", "10.0.0.10"},
-                                       {"vc_mac", "aa:bb"},
-                                       {"vc_volserial_no", "VOL-4"},
-                                       {"vc_terminalinfo_extend", "EXT-4"}});
+    return call("svc_cwopt_withdraw", withdrawFields(op, operType, no, serial));
+}
+
+Fields BackendTest::withdrawFields(int op, const QString& operType, qint64 no, int serial) {
+    return Fields{{"c_oper_type", operType},
+                  {"withdraw_count", "1"},
+                  {"l_contract_no_1", QString::number(no)},
+                  {"l_serial_modify_1", QString::number(serial)},
+                  {"l_operator_no", QString::number(op)},
+                  {"vc_ip_address", "10.0.0.10"},
+                  {"vc_mac", "aa:bb"},
+                  {"vc_volserial_no", "VOL-4"},
+                  {"vc_terminalinfo_extend", "EXT-4"}};
 }
 
 Reply BackendTest::formula(qint64 no, int serial, const QString& kind) {
@@ -120,9 +139,12 @@ QList<int> BackendTest::flows(qint64 no, int serial) {
 
 QStringList BackendTest::snapshot() {
     QStringList out;
+    // The server's sequences, like Oracle's, do not roll back: only the embedded
+    // engine's sequence table is part of what a refusal leaves unchanged.
     for (const char* table :
          {"totcoptionregister", "thisotcoptionregister", "totcoptionflow", "totcoptionformula",
           "totcoptionlinkformula", "totcoptionlinkparam", "totcoptionobserveinfo", "otc_sequence"}) {
+        if (onServer() && qstrcmp(table, "otc_sequence") == 0) continue;
         const auto rs = db()->query(QStringLiteral("select * from %1").arg(QString::fromLatin1(table)));
         for (const auto& row : rs.rows) {
             QStringList cells;

@@ -43,6 +43,15 @@ class BackendTest : public TestEnv {
                  const std::vector<std::pair<qint64, int>>& items, const QString& reason = QString());
     Reply registerMgt(int op, const QString& operType, qint64 no, int serial, const Fields& extra = {});
     Reply withdraw(int op, const QString& operType, qint64 no, int serial);
+
+    // The request fields of the calls above, for drivers that send them themselves.
+    static Fields reviewFields(int op, const QString& businFlag, const QString& operType,
+                               const std::vector<std::pair<qint64, int>>& items,
+                               const QString& reason = QString());
+    static Fields registerFields(int op, const QString& operType, qint64 no, int serial,
+                                 const Fields& extra = {});
+    static Fields withdrawFields(int op, const QString& operType, qint64 no, int serial);
+    static QString packetText(const Fields& fields);
     Reply formula(qint64 no, int serial, const QString& kind);
 
     // One column of a contract version ("" for null).

@@ -91,7 +91,7 @@ TEST_F(OtcctlService, BytesThatAreNotUtf8AreRefused) {
 TEST_F(OtcctlService, AReadOnlyRequestAnswersWhileAnotherProcessWrites) {
     const qint64 no = contractIn("1");
     // This process holds a write transaction open, as a long request elsewhere would.
-    const auto writer = db::openSqlite(env().dbPath());
+    const auto writer = db::openDatabase(env().dbPath());
     writer->begin();
     writer->execute("update totcoptionregister set vc_summary = 'busy' where l_contract_no = :no",
                     {{"no", no}});

@@ -22,8 +22,10 @@
 #include "backend/server/BackendServer.h"
 #include "backend/server/LoginThrottle.h"
 #include "common/BackendServerProcess.h"
+#include "common/PgTestServer.h"
 #include "host/core/HostFunctions.h"
 #include "host/core/LoginDialog.h"
+#include "host/db/PgConnection.h"
 #include "host/remote/BusFrame.h"
 #include "host/remote/RemoteBus.h"
 #include "module/data/ServiceRequest.h"
@@ -53,6 +55,7 @@ class ServerTest : public otc::test::BackendTest {
     void TearDown() override {
         remote::setRemoteBus(nullptr);
         server_.stop();
+        if (HasFailure()) std::fprintf(stderr, "server log:\n%s\n", server_.log().toUtf8().constData());
         BackendTest::TearDown();
     }
 
@@ -157,6 +160,20 @@ TEST_F(ServerTest, ARequestNamingAnotherOperatorIsRefusedAndChangesNothing) {
     }
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(column(no, 1, "c_status"), "0");
+
+    // The same forgery from the admin command line, logged in as operator 1.
+    QProcess ctl;
+    ctl.start(otc::test::binPath("otcctl"),
+              {"service", "--server", QString("127.0.0.1:%1").arg(server_.port()), "--server-ca", pki_.ca(),
+               "--operator", "1", "svc_cwopt_review", items + "<l_operator_no>2</l_operator_no>" + terminal});
+    ASSERT_TRUE(ctl.waitForStarted());
+    ctl.write("123456\n");
+    ctl.closeWriteChannel();
+    ASSERT_TRUE(ctl.waitForFinished(60000));
+    const QString out = QString::fromUtf8(ctl.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("result_code=-7\n"))
+        << out.toStdString() << ctl.readAllStandardError().toStdString();
+    EXPECT_EQ(snapshot(), before);
 
     // A connection that never logged in gets nothing done either, whatever it sends.
     QSslSocket raw;
@@ -297,17 +314,27 @@ TEST_F(ServerTest, AServerKilledDuringABatchReviewLeavesNothingHalfWrittenAndThe
     // Each reviewed contract now costs the database a moment, so that the kill
     // finds the server inside the batch's transaction with part of it written.
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(env().dbPath().toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(raw,
-                     "create table slow_step (x integer);"
-                     "insert into slow_step with recursive n(x) as (select 1 union all select x + 1 from n "
-                     "where x < 1000) select x from n;"
-                     "create trigger slow_review after update of c_status on totcoptionregister begin "
-                     "select count(*) from slow_step a, slow_step b where a.x + b.x > 0; end;",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(raw);
+    if (otc::test::onServer()) {
+        auto* server = dynamic_cast<otc::db::PgConnection*>(db().get());
+        ASSERT_NE(server, nullptr);
+        server->executeNative(
+            "create function slow_review() returns trigger language plpgsql as "
+            "$$ begin perform pg_sleep(0.05); return new; end $$;"
+            "create trigger slow_review after update of c_status on totcoptionregister "
+            "for each row execute function slow_review();");
+    } else {
+        ASSERT_EQ(sqlite3_open(env().dbPath().toUtf8().constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(
+                      raw,
+                      "create table slow_step (x integer);"
+                      "insert into slow_step with recursive n(x) as (select 1 union all select x + 1 from n "
+                      "where x < 1000) select x from n;"
+                      "create trigger slow_review after update of c_status on totcoptionregister begin "
+                      "select count(*) from slow_step a, slow_step b where a.x + b.x > 0; end;",
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(raw);
+    }
     auto reviewer = loggedIn(2);
     const pid_t pid = pid_t(server_.pid());
     std::thread killer([pid] {
@@ -343,8 +370,13 @@ TEST_F(ServerTest, AServerKilledDuringABatchReviewLeavesNothingHalfWrittenAndThe
     EXPECT_TRUE(request.errMsg().contains("重新登录")) << request.errMsg().toStdString();
 
     // A server started again finds the database whole, and the batch goes through.
-    ASSERT_EQ(sqlite3_exec(raw, "drop trigger slow_review;", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
+    if (raw) {
+        ASSERT_EQ(sqlite3_exec(raw, "drop trigger slow_review;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    } else {
+        dynamic_cast<otc::db::PgConnection&>(*db()).executeNative(
+            "drop trigger slow_review on totcoptionregister");
+    }
     startServer();
     auto again = loggedIn(2);
     on(*again);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "BackendFixture.h"
+#include "common/PgTestServer.h"
 #include "host/core/HostFunctions.h"
 
 namespace otc::test {
@@ -113,10 +114,15 @@ TEST_F(Services, RefusalsChangeNothing) {
                                            {"l_serial_modify_1", "1"},
                                            {"l_operator_no", "1"}});
     };
+    // The embedded engine keeps sequences in a table; the server's are its own
+    // and cannot have a zero increment.
     const auto setContractSequence = [&](const QString& value, const QString& increment) {
-        db()->execute(QStringLiteral("update otc_sequence set value = %1, increment = %2 where name = "
-                                     "'seqotcoptioncontractno'")
-                          .arg(value, increment));
+        if (onServer())
+            db()->query(QStringLiteral("select setval('seqotcoptioncontractno', %1) from dual").arg(value));
+        else
+            db()->execute(QStringLiteral("update otc_sequence set value = %1, increment = %2 where name = "
+                                         "'seqotcoptioncontractno'")
+                              .arg(value, increment));
     };
     const struct {
         const char* what;
@@ -434,6 +440,7 @@ TEST_F(Services, RefusalsChangeNothing) {
          [&] { setContractSequence("9223372036854775807", "1"); }},
     };
     for (const auto& c : cases) {
+        if (onServer() && QByteArray(c.what) == "sequence stuck on a used number") continue;
         if (c.setup) c.setup();
         const QStringList before = snapshot();
         const Reply r = c.send();

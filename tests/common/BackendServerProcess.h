@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,7 +63,10 @@ struct TestPki {
 
 class BackendServerProcess {
   public:
-    ~BackendServerProcess() { stop(); }
+    ~BackendServerProcess() {
+        stop();
+        if (!logFile_.isEmpty()) QFile::remove(logFile_);
+    }
 
     // Starts otc-backend (from binDir) on 127.0.0.1 and a free port; empty on
     // success, else what went wrong with the server's own output.
@@ -73,7 +77,10 @@ class BackendServerProcess {
             QStringList{"--db", db, "--listen", "127.0.0.1:0", "--cert", pki.cert(), "--key", pki.key()} +
             extra);
         // The log goes to a file, so that a chatty server never waits on a full pipe.
-        logFile_ = db + ".server.log";
+        static int started = 0;
+        if (!logFile_.isEmpty()) QFile::remove(logFile_);
+        logFile_ = QDir::temp().filePath(
+            QString("otc-backend-%1-%2.log").arg(QCoreApplication::applicationPid()).arg(++started));
         process_.setStandardErrorFile(logFile_);
         process_.start();
         if (!process_.waitForStarted(10000)) return "otc-backend did not start: " + process_.errorString();
@@ -93,6 +100,9 @@ class BackendServerProcess {
         }
         return "otc-backend did not come up: " + out + log();
     }
+
+    // The server's environment (a database password in PGPASSWORD, say); set before start().
+    void setEnvironment(const QProcessEnvironment& env) { process_.setProcessEnvironment(env); }
 
     quint16 port() const { return port_; }
     qint64 pid() const { return process_.processId(); }

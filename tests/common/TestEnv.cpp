@@ -1,5 +1,6 @@
 #include "common/TestEnv.h"
 
+#include "common/PgTestServer.h"
 #include "host/core/HostContext.h"
 #include "host/core/HostFunctions.h"
 #include "host/core/ModalRunner.h"
@@ -63,16 +64,22 @@ TestEnvironment::TestEnvironment(TestEnvOptions options) : options_(std::move(op
     oldLogDir_ = setEnv("OTC_LOG_DIR", logDir());
     oldFileServerDir_ = setEnv("OTC_FILESERVER_DIR", fileServerDir());
 
-    dbPath_ = dir_.path() + QStringLiteral("/otc.db");
-    if (!QFile::copy(templateDatabase(options_.demo), dbPath_))
-        throw std::runtime_error("cannot copy the template database");
-    QFile(dbPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    connection_ = otc::db::openSqlite(dbPath_);
+    if (onServer()) {
+        dbPath_ = PgTestServer::shared().createDatabase(options_.demo);
+    } else {
+        dbPath_ = dir_.path() + QStringLiteral("/otc.db");
+        if (!QFile::copy(templateDatabase(options_.demo), dbPath_))
+            throw std::runtime_error("cannot copy the template database");
+        QFile(dbPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    connection_ = otc::db::openDatabase(dbPath_);
     otc::db::setDefaultConnection(connection_);
     if (!options_.fixtureSql.trimmed().isEmpty()) connection_->execute(options_.fixtureSql);
 
     otc::host::clearHostCaches();
-    // The file server's root folder (system parameter 60621) is the test's own folder.
+    // The file server is the local folder store, and its root folder (system
+    // parameter 60621) is the test's own folder.
+    SetSysParameter(60616, QStringLiteral("file:///"));
     SetSysParameter(60621, fileServerDir());
     kwSetOperatorNo(options_.operatorNo);
     kwSetInitDate(options_.initDate);
@@ -92,6 +99,13 @@ TestEnvironment::~TestEnvironment() {
     otc::db::setDefaultConnection(nullptr);
     otc::db::registerConnection(QStringLiteral("otc"), nullptr);
     connection_.reset();
+    if (onServer()) {
+        try {
+            PgTestServer::shared().dropDatabase(dbPath_);
+        } catch (const std::exception&) {
+            // The server and its databases go at the end of the run anyway.
+        }
+    }
     otc::host::clearHostCaches();
     kwSetOperatorNo(0);
     restoreEnv("OTC_LOG_DIR", oldLogDir_);
@@ -101,7 +115,7 @@ TestEnvironment::~TestEnvironment() {
 void TestEnvironment::reopen() {
     otc::db::setDefaultConnection(nullptr);
     connection_.reset();
-    connection_ = otc::db::openSqlite(dbPath_);
+    connection_ = otc::db::openDatabase(dbPath_);
     otc::db::setDefaultConnection(connection_);
 }
 

@@ -4,6 +4,8 @@
 // Each test gets, in a fresh temporary folder:
 //   - a database file with the schema and the demo data (or the schema alone
 //     plus a caller-supplied SQL fixture), set as the host's default connection;
+//     with OTC_TEST_ENGINE=postgresql a database of the same content on the
+//     test server instead (dbPath() is then its postgresql:// address);
 //   - operator 1 logged in and business date 20261222 (both configurable);
 //   - a ScriptedPrompter installed as the prompter: queue the boxes the test
 //     expects with prompter().expect(...); any other box fails the test with its
@@ -14,7 +16,8 @@
 //   - the back-end services registered on the service bus (when the back end
 //     library is linked);
 //   - a temporary file-server folder (env OTC_FILESERVER_DIR, and the file
-//     server's root folder, system parameter 60621) and log folder (env OTC_LOG_DIR).
+//     server's root folder, system parameter 60621, on the local folder store
+//     "file:///", system parameter 60616) and log folder (env OTC_LOG_DIR).
 //
 // Use it as a fixture:
 //     #include "common/TestEnv.h"
@@ -62,7 +65,7 @@ class TestEnvironment {
     QString logDir() const { return dir_.path() + QStringLiteral("/log"); }
 
     std::shared_ptr<otc::db::Connection> db() const { return connection_; }
-    // Closes the connection and opens the same file again (for persistence checks).
+    // Closes the connection and opens the same database again (for persistence checks).
     void reopen();
 
     host::testing::ScriptedPrompter& prompter() { return prompter_; }

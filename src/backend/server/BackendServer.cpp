@@ -164,6 +164,7 @@ bool BackendServer::start() {
 }
 
 void BackendServer::stop() {
+    log(QStringLiteral("后台服务停止, 关闭%1个会话").arg(sessions_.size()));
     if (server_) server_->close();
     // Closing a socket may drop its session at once: go by a copy.
     const auto all = sessions_;

@@ -45,6 +45,10 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const {
             return cellText(index.row(), index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(grid_->column(index.column()).alignment);
+        case Qt::DecorationRole: {
+            const QIcon icon = grid_->cellIcon(index.row(), index.column());
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
         default:
             return {};
     }

@@ -44,9 +44,14 @@ DataGrid::DataGrid(QWidget* parent)
         if (logical >= 0 && logical < columns_.size() && columns_[logical].titleButton)
             emit titleClick(logical);
     });
+    // The grid uses the width it has: the last shown column (or the one the page names) takes
+    // what the others leave.
+    header_->setStretchLastSection(true);
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         // Hiding a section reports it as resized to 0; the column keeps its width for when it is shown again.
-        if (logical >= 0 && logical < columns_.size() && !header_->isSectionHidden(logical) && size > 0)
+        // The stretching column keeps its designed width too: its shown width follows the window.
+        if (logical >= 0 && logical < columns_.size() && !header_->isSectionHidden(logical) && size > 0 &&
+            !isStretching(logical))
             columns_[logical].width = size;
         footer_->update();
     });
@@ -110,6 +115,24 @@ void DataGrid::applyColumns() {
     }
     header_->viewport()->update();
     footer_->update();
+}
+
+bool DataGrid::isStretching(int column) const {
+    if (column < 0 || column >= columns_.size()) return false;
+    if (header_->sectionResizeMode(column) == QHeaderView::Stretch) return true;
+    if (!header_->stretchLastSection()) return false;
+    for (int visual = header_->count() - 1; visual >= 0; --visual) {
+        const int logical = header_->logicalIndex(visual);
+        if (!header_->isSectionHidden(logical)) return logical == column;
+    }
+    return false;
+}
+
+void DataGrid::setStretchColumn(const QString& fieldName) {
+    const int column = columnByField(fieldName);
+    for (int i = 0; i < columns_.size(); ++i)
+        header_->setSectionResizeMode(i, i == column ? QHeaderView::Stretch : QHeaderView::Interactive);
+    header_->setStretchLastSection(column < 0);
 }
 
 int DataGrid::columnCount() const { return static_cast<int>(columns_.size()); }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -56,6 +57,8 @@ class DataGrid : public QTableView {
 
   public:
     using RowPainter = std::function<void(int row, RowStyle& style)>;
+    // The icon drawn before a cell's text (a null icon for none).
+    using CellIcon = std::function<QIcon(int row, int column)>;
 
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
@@ -76,6 +79,9 @@ class DataGrid : public QTableView {
     void setColumns(const QList<GridColumn>& columns);
     void clearColumns() { setColumns({}); }
     int columnCount() const;
+    // The column that takes the width the others leave (by field; empty: the last shown one).
+    void setStretchColumn(const QString& fieldName);
+    bool isStretching(int column) const;
     const GridColumn& column(int index) const;
     int columnByField(const QString& fieldName) const;  // case-insensitive, -1 when absent
     void setColumnTitle(int column, const QString& title);
@@ -107,6 +113,8 @@ class DataGrid : public QTableView {
 
     // Painting --------------------------------------------------------------------------
     void setRowPainter(RowPainter painter);
+    void setCellIcon(CellIcon icon) { cellIcon_ = std::move(icon); }
+    QIcon cellIcon(int row, int column) const { return cellIcon_ ? cellIcon_(row, column) : QIcon(); }
     RowStyle rowStyle(int row, bool selected) const;
     int rowHeight() const;
     void setRowHeight(int height);
@@ -173,6 +181,7 @@ class DataGrid : public QTableView {
     GridFooter* footer_;
     QList<GridColumn> columns_;
     RowPainter rowPainter_;
+    CellIcon cellIcon_;
     bool multiSelect_ = false;
     int footerRows_ = 0;
     int adjustedFontSize_ = 0;

@@ -18,9 +18,10 @@ class FileTransferLoadError : public std::runtime_error {
 };
 
 struct TransferOutcome {
-    int result = 0;  // 0 on success
+    int result = 0;  // 0 on success, 2 when the remote file does not exist
     QString error;   // the library's error text
     bool ok() const { return result == 0; }
+    bool remoteFileMissing() const { return result == 2; }
 };
 
 // What every call carries: the server record of the caller.

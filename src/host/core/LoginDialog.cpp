@@ -11,6 +11,7 @@
 #include "host/core/HostContext.h"
 #include "host/core/HostFunctions.h"
 #include "host/core/Operators.h"
+#include "host/db/Connection.h"
 
 namespace otc::host {
 
@@ -52,8 +53,14 @@ LoginDialog::LoginDialog(QWidget* parent, LoginChecker checker)
 
 void LoginDialog::tryLogin() {
     const int no = operators_->currentData().toInt();
-    const LoginCheck check = checker_ ? checker_(no, password_->text())
-                                      : LoginCheck{checkOperatorPassword(no, password_->text()), {}};
+    LoginCheck check;
+    try {
+        check = checker_ ? checker_(no, password_->text())
+                         : LoginCheck{checkOperatorPassword(no, password_->text()), {}};
+    } catch (const std::exception& e) {
+        // A database that refuses the check is a failed try with its reason, not a crash.
+        check = {false, QStringLiteral("无法检查密码(%1)").arg(otc::db::errorMessage(e))};
+    }
     if (check.ok) {
         operatorNo_ = no;
         accept();

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 
+#include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 
 namespace otc::host {
@@ -87,11 +88,17 @@ bool checkOperatorPassword(int operatorNo, const QString& password) {
     const Verdict v = verify(salt, stored, password);
     if (v.matches && v.needsRehash) {
         // Only over the hash just checked: a password changed meanwhile stays as it was set.
-        db->execute(QStringLiteral("update toperator set vc_password_hash = :hash, vc_password_salt = null "
-                                   "where l_operator_no = :op and vc_password_hash = :old"),
-                    {{QStringLiteral("hash"), hashPassword(password)},
-                     {QStringLiteral("op"), operatorNo},
-                     {QStringLiteral("old"), stored}});
+        // A right password stays right when the new hash cannot be stored; the next log-in tries again.
+        try {
+            db->execute(
+                QStringLiteral("update toperator set vc_password_hash = :hash, vc_password_salt = null "
+                               "where l_operator_no = :op and vc_password_hash = :old"),
+                {{QStringLiteral("hash"), hashPassword(password)},
+                 {QStringLiteral("op"), operatorNo},
+                 {QStringLiteral("old"), stored}});
+        } catch (const otc::db::DbError& e) {
+            AppMsgDebug(QStringLiteral("操作员%1的密码散列未能更新:%2").arg(operatorNo).arg(e.message()));
+        }
     }
     return v.matches;
 }

@@ -84,8 +84,9 @@ class QtPrompter : public Prompter {
                     p.defaultButton == ButtonNo ? QMessageBox::No : QMessageBox::Yes, owner);
                 break;
             case PromptKind::OkCancel:
-                a.button = messageBox(iconOf(p.icon, QMessageBox::Question), p,
-                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, owner);
+                a.button = messageBox(
+                    iconOf(p.icon, QMessageBox::Question), p, QMessageBox::Ok | QMessageBox::Cancel,
+                    p.defaultButton == ButtonCancel ? QMessageBox::Cancel : QMessageBox::Ok, owner);
                 break;
             case PromptKind::Input: {
                 bool ok = false;

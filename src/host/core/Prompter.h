@@ -41,7 +41,8 @@ struct Prompt {
     QPrinter* printer = nullptr;  // print dialog: the printer the caller prints on (settings go there)
     PromptIcon icon = PromptIcon::Default;
     // The button Enter presses in a yes/no box: yes, unless the question destroys something
-    // (deleting, withdrawing, rolling back, refusing), where it is no.
+    // (deleting, withdrawing, rolling back, refusing), where it is no. An OK/cancel box
+    // answers cancel when this is ButtonCancel, else OK.
     int defaultButton = ButtonYes;
 };
 

@@ -14,14 +14,23 @@
 
 namespace otc::db {
 
-// A database error, carrying the database's own message.
+// A database error, carrying the database's own message and, where the engine
+// gives one, its five-character SQLSTATE (e.g. "40001" for a serialization failure).
 class DbError : public std::runtime_error {
   public:
-    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit DbError(const QString& message, const QString& sqlState = {})
+        : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState) {}
     const QString& message() const { return message_; }
+    const QString& sqlState() const { return sqlState_; }
+    // Another transaction won a race for the same rows; running the whole
+    // transaction again may succeed.
+    bool isConflict() const {
+        return sqlState_ == QLatin1String("40001") || sqlState_ == QLatin1String("40P01");
+    }
 
   private:
     QString message_;
+    QString sqlState_;
 };
 
 // Rows of a finished query, held compactly: one value vector per row.
@@ -85,6 +94,18 @@ class Connection {
 
 // Opens (creating when absent) an SQLite database file with the Oracle layer on top.
 std::shared_ptr<Connection> openSqlite(const QString& path);
+
+// Connects to a PostgreSQL server: "postgresql://[user@][host][:port][/dbname][?param=value...]".
+// What the address leaves out comes from the PG* environment variables and
+// service files as libpq reads them; the password from ~/.pgpass or
+// PGPASSWORD. An address holding a password is refused.
+std::shared_ptr<Connection> openPostgres(const QString& address);
+
+// True for a server address (postgresql:// or postgres://), false for a file path.
+bool isServerAddress(const QString& database);
+
+// The database a --db argument names: a server address or an SQLite file.
+std::shared_ptr<Connection> openDatabase(const QString& database);
 
 // The connections known to the host by database name (kwGetDbName names one).
 // The host client registers its connection at log-in; query components created

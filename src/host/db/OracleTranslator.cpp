@@ -2,148 +2,28 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
 #include "host/db/Connection.h"
+#include "host/db/SqlDialect.h"
 #include "host/db/SqlTokenizer.h"
+#include "host/db/SqlTree.h"
 
-// The translator works on a tree of tokens: every bracketed part is one node
-// whose children are the tokens inside. Rewrites then look at one bracket level
-// at a time, so a subquery, a function's arguments or a literal are never cut
-// in the middle.
+// Rewrites look at one bracket level of the token tree at a time, so a
+// subquery, a function's arguments or a literal are never cut in the middle.
+// What differs by engine the dialect decides (SqlDialect.h).
 
 namespace otc::db {
 
 namespace {
 
-struct Node {
-    SqlToken token;  // the leaf token, or "(" for a group
-    bool group = false;
-    std::vector<Node> kids;  // inside the brackets, without them
-
-    bool isWord(QStringView w) const { return !group && token.isWord(w); }
-    bool isSymbol(QStringView s) const { return !group && token.isSymbol(s); }
-    bool isOuterMark() const {
-        return !group && token.kind == SqlToken::Symbol && token.text == QLatin1String("(+)");
-    }
-};
-
-using Seq = std::vector<Node>;
-
-Node leaf(SqlToken::Kind kind, const QString& text) { return Node{SqlToken{kind, text}, false, {}}; }
-Node word(const QString& text) { return leaf(SqlToken::Word, text); }
-Node symbol(const QString& text) { return leaf(SqlToken::Symbol, text); }
-Node groupOf(Seq kids) {
-    return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, std::move(kids)};
-}
-
 [[noreturn]] void fail(const QString& message) { throw DbError(message); }
 
-// ---- tree building and printing ---------------------------------------------
-
-// Deeper nesting is refused before the rewrites recurse into it: a text of
-// thousands of brackets gets a message, not an exhausted stack.
-constexpr int kMaxBracketDepth = 250;
-
-Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, int depth) {
-    const bool nested = depth > 0;
-    if (depth > kMaxBracketDepth)
-        fail(QStringLiteral("ORA-03001: unimplemented feature: brackets nested deeper than %1 levels")
-                 .arg(kMaxBracketDepth));
-    Seq out;
-    while (pos < tokens.size()) {
-        const SqlToken& t = tokens[pos];
-        if (t.isTrivia()) {
-            ++pos;
-            continue;
-        }
-        if (t.isSymbol(u"(")) {
-            ++pos;
-            Node g{t, true, buildTree(tokens, pos, depth + 1)};
-            // "( + )" marks the optional side of an outer join.
-            if (g.kids.size() == 1 && g.kids[0].isSymbol(u"+"))
-                out.push_back(symbol(QStringLiteral("(+)")));
-            else
-                out.push_back(std::move(g));
-            continue;
-        }
-        if (t.isSymbol(u")")) {
-            if (!nested) fail(QStringLiteral("ORA-00933: SQL command not properly ended (unbalanced \")\")"));
-            ++pos;
-            return out;
-        }
-        out.push_back(Node{t, false, {}});
-        ++pos;
-    }
-    if (nested) fail(QStringLiteral("ORA-00907: missing right parenthesis"));
-    return out;
-}
-
-void print(const Seq& seq, QString& out) {
-    const Node* prev = nullptr;
-    for (const Node& n : seq) {
-        if (prev) {
-            bool space = true;
-            if (prev->isSymbol(u".") || n.isSymbol(u".") || n.isSymbol(u",")) space = false;
-            if (n.group && prev->token.kind == SqlToken::Word && !prev->group) {
-                // A function call keeps its name next to its bracket; keywords get a blank.
-                static const QSet<QString> keywords = {"in",   "from", "and",   "or",      "not",    "exists",
-                                                       "as",   "on",   "where", "select",  "values", "when",
-                                                       "then", "else", "into",  "join",    "set",    "over",
-                                                       "by",   "is",   "like",  "between", "union",  "all"};
-                space = keywords.contains(prev->token.text.toLower());
-            }
-            if (space) out += u' ';
-        }
-        if (n.group) {
-            out += u'(';
-            print(n.kids, out);
-            out += u')';
-        } else {
-            out += n.token.text;
-        }
-        prev = &n;
-    }
-}
-
-QString printSeq(const Seq& seq) {
-    QString out;
-    print(seq, out);
-    return out;
-}
-
-// ---- helpers ------------------------------------------------------------------
-
-// Splits at top-level words (e.g. "and") or symbols (e.g. ","); "between x and y"
-// keeps its "and".
-std::vector<Seq> splitAt(const Seq& seq, QStringView separator, bool isWordSep) {
-    std::vector<Seq> parts(1);
-    bool pendingBetween = false;
-    for (const Node& n : seq) {
-        if (isWordSep && n.isWord(u"between")) pendingBetween = true;
-        const bool hit = isWordSep ? n.isWord(separator) : n.isSymbol(separator);
-        if (hit) {
-            if (pendingBetween) {
-                pendingBetween = false;
-            } else {
-                parts.emplace_back();
-                continue;
-            }
-        }
-        parts.back().push_back(n);
-    }
-    return parts;
-}
-
-Seq joinWith(const std::vector<Seq>& parts, const Node& separator) {
-    Seq out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i) out.push_back(separator);
-        out.insert(out.end(), parts[i].begin(), parts[i].end());
-    }
-    return out;
-}
+// The engine the text being translated is for (set by translateOracle).
+thread_local const SqlDialect* currentDialect = nullptr;
+const SqlDialect& dialect() { return *currentDialect; }
 
 bool containsWord(const Seq& seq, QStringView w, bool deep) {
     for (const Node& n : seq) {
@@ -200,7 +80,7 @@ void collectQualifiers(const Seq& seq, QSet<QString>& out) {
 // Words of the language that never stand for a value: an operand neither
 // starts with one nor takes one as a function name ("select distinct (x) || 'y'").
 bool isKeyword(const Node& n) {
-    static const QSet<QString> words = {
+    static const char* const words[] = {
         "select",    "from",     "where",   "and",      "or",        "not",       "in",     "exists",
         "is",        "like",     "between", "as",       "on",        "join",      "left",   "right",
         "inner",     "outer",    "full",    "cross",    "group",     "by",        "order",  "having",
@@ -211,7 +91,18 @@ bool isKeyword(const Node& n) {
         "matched",   "limit",    "offset",  "return",   "returning", "within",    "begin",  "declare",
         "exception", "raise",    "commit",  "rollback", "for",       "of",        "nowait", "both",
         "leading",   "trailing", "if",      "elsif",    "loop"};
-    return !n.group && n.token.kind == SqlToken::Word && words.contains(n.token.text.toLower());
+    // By first letter, so that a name is compared with a few words only (no copy of the text).
+    static const auto byLetter = [] {
+        std::array<std::vector<QLatin1String>, 26> table;
+        for (const char* w : words) table[size_t(w[0] - 'a')].emplace_back(w);
+        return table;
+    }();
+    if (n.group || n.token.kind != SqlToken::Word || n.token.text.isEmpty()) return false;
+    const char16_t first = n.token.text[0].toLower().unicode();
+    if (first < u'a' || first > u'z') return false;
+    for (QLatin1String w : byLetter[size_t(first - u'a')])
+        if (w.size() == n.token.text.size() && n.token.text.compare(w, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 // Index one past the case expression starting at start.
@@ -325,6 +216,22 @@ Seq buildChain(const std::vector<Seq>& operands, const QString& ops) {
                      terms, termOps);
 }
 
+// An operand with its signs: a negated name, call or bracket becomes 0 - x,
+// so that a text that is no number raises ORA-01722 there too (the engine's
+// own minus would take it as 0); a negative number stays as written.
+Seq signedOperand(Seq operand) {
+    size_t signs = 0;
+    bool negative = false;
+    while (signs < operand.size() && (operand[signs].isSymbol(u"-") || operand[signs].isSymbol(u"+")))
+        negative ^= operand[signs++].isSymbol(u"-");
+    if (signs == 0) return operand;
+    Seq body(operand.begin() + long(signs), operand.end());
+    if (body.size() == 1 && !body[0].group && body[0].token.kind == SqlToken::Number) return operand;
+    if (!negative) return body;
+    return dialect().chain({{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)},
+                           QStringLiteral("-"));
+}
+
 void rewriteChains(Seq& seq) {
     for (size_t i = 0; i < seq.size();) {
         const size_t end = operandEnd(seq, i);
@@ -334,7 +241,19 @@ void rewriteChains(Seq& seq) {
             ++i;
             continue;
         }
-        std::vector<Seq> operands{Seq(seq.begin() + long(i), seq.begin() + long(end))};
+        if (end >= seq.size() || chainOperator(seq[end]).isNull()) {
+            // An operand alone: only a sign to rewrite (and nothing to copy otherwise).
+            if (seq[i].isSymbol(u"-") || seq[i].isSymbol(u"+")) {
+                const Seq operand = signedOperand(Seq(seq.begin() + long(i), seq.begin() + long(end)));
+                seq.erase(seq.begin() + long(i), seq.begin() + long(end));
+                seq.insert(seq.begin() + long(i), operand.begin(), operand.end());
+                i += operand.size();
+            } else {
+                i = end;
+            }
+            continue;
+        }
+        std::vector<Seq> operands{signedOperand(Seq(seq.begin() + long(i), seq.begin() + long(end)))};
         QString ops;
         size_t pos = end;
         while (pos < seq.size()) {
@@ -344,14 +263,14 @@ void rewriteChains(Seq& seq) {
             if (e == pos + 1)
                 fail(QStringLiteral("ORA-00936: missing expression after %1").arg(seq[pos].token.text));
             ops += op;
-            operands.emplace_back(seq.begin() + long(pos + 1), seq.begin() + long(e));
+            operands.push_back(signedOperand(Seq(seq.begin() + long(pos + 1), seq.begin() + long(e))));
             pos = e;
         }
         if (ops.isEmpty()) {
             i = end;
             continue;
         }
-        Seq chain = buildChain(operands, ops);
+        Seq chain = dialect().chain(operands, ops);
         seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
         seq.insert(seq.begin() + long(i), chain.begin(), chain.end());
         i += chain.size();
@@ -564,16 +483,15 @@ void rewriteTokens(Seq& seq) {
         } else if (n.token.kind == SqlToken::Word && !afterDot && i + 2 < seq.size() &&
                    seq[i + 1].isSymbol(u".") &&
                    (seq[i + 2].isWord(u"nextval") || seq[i + 2].isWord(u"currval"))) {
-            const QString fn =
-                seq[i + 2].isWord(u"nextval") ? QStringLiteral("otc_nextval") : QStringLiteral("otc_currval");
-            Seq arg{leaf(SqlToken::String, QLatin1Char('\'') + n.token.text.toLower() + QLatin1Char('\''))};
+            const Seq value = dialect().sequenceValue(n.token.text.toLower(), seq[i + 2].isWord(u"nextval"));
             seq.erase(seq.begin() + long(i), seq.begin() + long(i + 3));
-            seq.insert(seq.begin() + long(i), {word(fn), groupOf(std::move(arg))});
-            ++i;
+            seq.insert(seq.begin() + long(i), value.begin(), value.end());
+            i += value.size() - 1;
         } else if (!afterDot && !beforeBracket && (n.isWord(u"sysdate") || n.isWord(u"systimestamp"))) {
-            seq[i] = word(QStringLiteral("otc_sysdate"));
-            seq.insert(seq.begin() + long(i + 1), groupOf({}));
-            ++i;
+            const Seq now = dialect().currentDate();
+            seq.erase(seq.begin() + long(i));
+            seq.insert(seq.begin() + long(i), now.begin(), now.end());
+            i += now.size() - 1;
         } else if (n.isWord(u"minus")) {
             n = word(QStringLiteral("except"));
         } else if (n.isSymbol(u"^=")) {
@@ -588,7 +506,7 @@ void rewriteTokens(Seq& seq) {
             ++i;
         }
     }
-    rewriteWordCalls(seq);
+    if (dialect().rewritesWordCalls()) rewriteWordCalls(seq);
     rewriteChains(seq);
     convertComparedLiterals(seq);
     rewriteQuantified(seq);
@@ -762,7 +680,10 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
     QSet<QString> placed;
     for (const FromItem& it : items) {
         if (onConds.contains(it.alias)) continue;
-        if (!out.empty()) out.push_back(symbol(QStringLiteral(",")));
+        if (!out.empty()) {
+            const Seq separator = dialect().innerJoinBeforeOuter();
+            out.insert(out.end(), separator.begin(), separator.end());
+        }
         out.insert(out.end(), it.nodes.begin(), it.nodes.end());
         placed.insert(it.alias);
     }
@@ -1158,10 +1079,26 @@ void checkScalarSubqueries(Seq& seq, bool statementLevel) {
 void rewriteLevel(Seq& seq, bool statementLevel = false) {
     for (Node& n : seq)
         if (n.group) rewriteLevel(n.kids);
-    checkScalarSubqueries(seq, statementLevel);
+    if (dialect().checksScalarSubqueries()) checkScalarSubqueries(seq, statementLevel);
     rewriteTokens(seq);
     rewriteSelects(seq);
     rewriteNullOrdering(seq);
+    dialect().rewriteLevel(seq);
+}
+
+// A trailing "for update [of ...] [nowait | wait n | skip locked]": taken off
+// before the rewrites and, where the engine locks rows, put back at the very
+// end (after a LIMIT made from rownum).
+Seq takeRowLock(Seq& tree) {
+    if (tree.empty() || !tree.front().isWord(u"select")) return {};
+    for (size_t i = 0; i + 1 < tree.size(); ++i) {
+        if (tree[i].isWord(u"for") && tree[i + 1].isWord(u"update")) {
+            Seq lock(tree.begin() + long(i), tree.end());
+            tree.erase(tree.begin() + long(i), tree.end());
+            return lock;
+        }
+    }
+    return {};
 }
 
 // Oracle's heading of an unnamed expression: its text upper-cased, blanks left out.
@@ -1247,9 +1184,11 @@ void nameSelectItems(Seq& seq) {
 }
 
 QString translateTree(Seq tree) {
+    const Seq rowLock = takeRowLock(tree);
     nameSelectItems(tree);
     rewriteDml(tree);
     rewriteLevel(tree, true);
+    if (dialect().keepsRowLocks()) tree.insert(tree.end(), rowLock.begin(), rowLock.end());
     return printSeq(tree);
 }
 
@@ -1467,7 +1406,21 @@ bool isOnly(const Tokens& s, QStringView w) {
 
 }  // namespace
 
-Translation translateOracle(const QString& oracleSql) {
+// The embedded engine's forms of arithmetic and concatenation.
+Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
+    return buildChain(operands, ops);
+}
+
+Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
+
+Translation translateOracle(const QString& oracleSql, const SqlDialect& engine) {
+    // The dialect holds for this text; a translation inside one (none today)
+    // would put back the one before it.
+    struct Scope {
+        const SqlDialect* before;
+        explicit Scope(const SqlDialect& d) : before(currentDialect) { currentDialect = &d; }
+        ~Scope() { currentDialect = before; }
+    } scope(engine);
     Translation result;
     std::vector<Tokens> parts = splitStatements(tokenizeSql(oracleSql));
     if (parts.empty()) return result;

@@ -1,5 +1,5 @@
 #pragma once
-// Translation of statement texts in the Oracle dialect into SQLite SQL.
+// Translation of statement texts in the Oracle dialect into an engine's SQL.
 
 #include <QString>
 #include <QStringList>
@@ -27,8 +27,11 @@ struct Translation {
     std::vector<HandlerStep> handler;
 };
 
+class SqlDialect;
+
 // Raises DbError when the text cannot be understood (unbalanced brackets, a
 // "(+)" that cannot be turned into an outer join).
-Translation translateOracle(const QString& oracleSql);
+Translation translateOracle(const QString& oracleSql);  // into SQLite SQL
+Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect);
 
 }  // namespace otc::db

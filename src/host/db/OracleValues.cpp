@@ -138,13 +138,13 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
             return false;
         }
     }
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(std::fabs(value) * scale) / scale;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-    std::string digits = buf;
-    std::string intPart = digits.substr(0, digits.find('.'));
-    std::string fracPart = decimals ? digits.substr(digits.find('.') + 1) : std::string();
+    // Rounded as a decimal: 0.285 to two places is 0.29, not the 0.28 of its double.
+    const Decimal magnitude = Decimal::fromDouble(std::fabs(value)).rounded(decimals);
+    const std::string digits = magnitude.toString();
+    const size_t point = digits.find('.');
+    std::string intPart = digits.substr(0, point);
+    std::string fracPart = point == std::string::npos ? std::string() : digits.substr(point + 1);
+    fracPart.resize(size_t(decimals), '0');
     if (intPart == "0" && minIntDigits == 0) intPart.clear();
     if (int(intPart.size()) < minIntDigits)
         intPart.insert(size_t(0), size_t(minIntDigits) - intPart.size(), '0');
@@ -162,7 +162,7 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
         grouped = intPart;
     }
     std::string result;
-    if (value < 0 && rounded != 0) result.push_back('-');
+    if (value < 0 && !magnitude.isZero()) result.push_back('-');
     result.append(grouped);
     if (decimals) {
         result.push_back('.');
@@ -257,27 +257,42 @@ struct DateElement {
     int width;  // digits of a number element
 };
 
-// Longest first, so that MONTH wins over MON and MM, HH24 over HH.
+// The common ones first; of two that start alike the longer comes first
+// (DDD before DD, HH24 before HH, SSSSS before SS, MONTH before MON).
 const DateElement kDateElements[] = {
-    {"MONTH", Element::MonthName, 0},   {"SSSSS", Element::SecondsOfDay, 5},
-    {"YYYY", Element::Year4, 4},        {"RRRR", Element::RoundYear4, 4},
-    {"HH24", Element::Hour24, 2},       {"HH12", Element::Hour12, 2},
-    {"A.M.", Element::MeridianDots, 0}, {"P.M.", Element::MeridianDots, 0},
-    {"YYY", Element::Year3, 3},         {"MON", Element::MonthAbbr, 0},
-    {"DAY", Element::DayName, 0},       {"DDD", Element::DayOfYear, 3},
-    {"YY", Element::Year2, 2},          {"RR", Element::RoundYear2, 2},
-    {"MM", Element::Month, 2},          {"DD", Element::Day, 2},
-    {"DY", Element::DayAbbr, 0},        {"HH", Element::Hour12, 2},
-    {"MI", Element::Minute, 2},         {"SS", Element::Second, 2},
-    {"AM", Element::Meridian, 0},       {"PM", Element::Meridian, 0},
-    {"FM", Element::FillMode, 0},       {"Y", Element::Year1, 1},
-    {"Q", Element::Quarter, 1},         {"D", Element::DayOfWeek, 1},
+    {"YYYY", Element::Year4, 4},
+    {"MM", Element::Month, 2},
+    {"DDD", Element::DayOfYear, 3},
+    {"DD", Element::Day, 2},
+    {"HH24", Element::Hour24, 2},
+    {"MI", Element::Minute, 2},
+    {"SSSSS", Element::SecondsOfDay, 5},
+    {"SS", Element::Second, 2},
+    {"MONTH", Element::MonthName, 0},
+    {"MON", Element::MonthAbbr, 0},
+    {"DAY", Element::DayName, 0},
+    {"DY", Element::DayAbbr, 0},
+    {"HH12", Element::Hour12, 2},
+    {"HH", Element::Hour12, 2},
+    {"YYY", Element::Year3, 3},
+    {"YY", Element::Year2, 2},
+    {"Y", Element::Year1, 1},
+    {"RRRR", Element::RoundYear4, 4},
+    {"RR", Element::RoundYear2, 2},
+    {"AM", Element::Meridian, 0},
+    {"PM", Element::Meridian, 0},
+    {"A.M.", Element::MeridianDots, 0},
+    {"P.M.", Element::MeridianDots, 0},
+    {"FM", Element::FillMode, 0},
+    {"Q", Element::Quarter, 1},
+    {"D", Element::DayOfWeek, 1},
     {"J", Element::Julian, 7},
 };
 
 const DateElement* elementAt(std::string_view format, size_t pos) {
+    const char first = upper(format[pos]);
     for (const DateElement& e : kDateElements)
-        if (startsWithCi(format, pos, e.name)) return &e;
+        if (e.name[0] == first && startsWithCi(format, pos, e.name)) return &e;
     return nullptr;
 }
 
@@ -314,9 +329,11 @@ long long julianDay(const OracleDate& d) {
 
 bool isDateFormat(std::string_view format) {
     static const std::string_view marks[] = {"YY", "RR", "MM", "MON", "DD", "DY", "DAY", "HH", "MI", "SS"};
-    for (size_t i = 0; i < format.size(); ++i)
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        const char first = upper(format[i]);
         for (auto e : marks)
-            if (startsWithCi(format, i, e)) return true;
+            if (e[0] == first && startsWithCi(format, i, e)) return true;
+    }
     return false;
 }
 

@@ -213,20 +213,50 @@ void fnReplace(sqlite3_context* ctx, int argc, Args a) {
     resultQText(ctx, s.replace(qtext(a[1]), to));
 }
 
-// lpad/rpad(text, n[, fill]): to n characters, cut when longer.
+// Columns a character takes on a screen: two for the wide East Asian ones
+// (ideographs, kana, hangul, full-width forms), one for the others.
+int displayWidth(char32_t c) {
+    const bool wide =
+        (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+        (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+// The first characters of s that fit into width columns; a wide character
+// that would be cut in half leaves a blank.
+std::u32string fitted(const std::u32string& s, long long width) {
+    std::u32string out;
+    long long used = 0;
+    for (char32_t c : s) {
+        const int w = displayWidth(c);
+        if (used + w > width) break;
+        out += c;
+        used += w;
+    }
+    if (used < width && out.size() < s.size()) out += U' ';
+    return out;
+}
+
+// lpad/rpad(text, n[, fill]): to n columns as the text shows on a screen (the
+// dialect's "display length": a Chinese character takes two), cut when longer.
 void pad(sqlite3_context* ctx, int argc, Args a, bool left) {
     for (int i = 0; i < argc; ++i)
         if (isNull(a[i])) return sqlite3_result_null(ctx);
     Decimal n;
     if (!asDecimal(a[1], n)) return resultError(ctx, "ORA-01722: invalid number");
     const long long width = std::clamp<long long>(n.truncated(0).toInteger().value_or(0), 0, 32767);
-    std::u32string s = charsOf(a[0]);
-    const std::u32string fill = argc > 2 ? charsOf(a[2]) : U" ";
     if (width == 0) return sqlite3_result_null(ctx);
-    if (static_cast<long long>(s.size()) >= width) return resultChars(ctx, s.substr(0, size_t(width)));
-    std::u32string padding;
-    while (static_cast<long long>(padding.size() + s.size()) < width)
-        padding += fill[padding.size() % fill.size()];
+    const std::u32string s = charsOf(a[0]);
+    long long textWidth = 0;
+    for (char32_t c : s) textWidth += displayWidth(c);
+    if (textWidth >= width) return resultChars(ctx, fitted(s, width));
+    const std::u32string fill = argc > 2 ? charsOf(a[2]) : U" ";
+    std::u32string cycle;
+    for (long long w = 0; w < width - textWidth; w += displayWidth(fill[cycle.size() % fill.size()]))
+        cycle += fill[cycle.size() % fill.size()];
+    const std::u32string padding = fitted(cycle, width - textWidth);
     resultChars(ctx, left ? padding + s : s + padding);
 }
 
@@ -244,14 +274,21 @@ void fnLengthb(sqlite3_context* ctx, int, Args a) {
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(asText(a[0]).size()));
 }
 
-void fnUpper(sqlite3_context* ctx, int, Args a) {
+// Each letter by its own case partner, as the dialect maps them: Ä <-> ä, and
+// ß stays ß (no letter becomes two).
+void mapCase(sqlite3_context* ctx, Args a, char32_t (*map)(char32_t)) {
     if (isNull(a[0])) return sqlite3_result_null(ctx);
-    resultQText(ctx, qtext(a[0]).toUpper());
+    std::u32string s = charsOf(a[0]);
+    for (char32_t& c : s) c = map(c);
+    resultChars(ctx, s);
+}
+
+void fnUpper(sqlite3_context* ctx, int, Args a) {
+    mapCase(ctx, a, [](char32_t c) { return QChar::toUpper(c); });
 }
 
 void fnLower(sqlite3_context* ctx, int, Args a) {
-    if (isNull(a[0])) return sqlite3_result_null(ctx);
-    resultQText(ctx, qtext(a[0]).toLower());
+    mapCase(ctx, a, [](char32_t c) { return QChar::toLower(c); });
 }
 
 // initcap: the first letter of each word upper-case, the others lower-case;

@@ -55,6 +55,7 @@ class RemoteBus {
     // Logs the operator in on the connection (connecting first when needed).
     LoginResult login(int operatorNo, const QString& password);
     bool loggedIn() const { return operatorNo_ != 0; }
+    QString serverText() const { return options_.server.text(); }
     int operatorNo() const { return operatorNo_; }
 
     // One service call; a failure of the connection is a negative code with an

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <algorithm>
 #include <map>
 
 #include "host/db/Connection.h"
+#include "host/schema/ServerSchema.h"
 
 namespace otc::schema {
 namespace {
@@ -150,6 +152,7 @@ QStringList resourceFiles(const QString& folder) {
 int currentSchemaVersion() { return latestVersion(migrations(kMigrations)); }
 
 void createDatabase(const QString& path, bool demo) {
+    if (db::isServerAddress(path)) return createServerDatabase(path, demo);
     if (path.isEmpty()) throw DbError(QStringLiteral("未指定数据库文件"));
     if (QFileInfo(path).isDir()) throw DbError(QStringLiteral("%1 是一个目录").arg(path));
     const bool existed = QFileInfo::exists(path);
@@ -170,6 +173,14 @@ void createDatabase(const QString& path, bool demo) {
             if (demo) {
                 for (const QString& file : resourceFiles(QStringLiteral("demo")))
                     db.exec(readText(file), QFileInfo(file).fileName());
+                // The demo keeps its attachments in a local folder store under the
+                // user's data folder, so it runs without a file server.
+                QString store = QStringLiteral("file://") +
+                                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/otcoption/attachments");
+                store.replace(QLatin1Char('\''), QStringLiteral("''"));
+                db.exec(QStringLiteral("UPDATE tsysparameter SET vc_value = '") + store +
+                        QStringLiteral("' WHERE l_param_no = 60616"));
             }
             db.exec(QStringLiteral("COMMIT"));
         } catch (...) {
@@ -187,6 +198,7 @@ void createDatabase(const QString& path, bool demo) {
 }
 
 int storedSchemaVersion(const QString& path) {
+    if (db::isServerAddress(path)) return storedServerSchemaVersion(path);
     if (!QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     Database db(path, false);
     if (!db.hasTable("otc_schema_version")) return 0;
@@ -196,6 +208,7 @@ int storedSchemaVersion(const QString& path) {
 int upgradeDatabase(const QString& path) { return upgradeDatabase(path, kMigrations); }
 
 int upgradeDatabase(const QString& path, const QString& migrationsDir) {
+    if (db::isServerAddress(path)) return upgradeServerDatabase(path, migrationsDir);
     if (!QFileInfo::exists(path)) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     Database db(path, false);
     if (!db.hasTable("otc_schema_version"))

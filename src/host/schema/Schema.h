@@ -1,5 +1,6 @@
 #pragma once
-// Creating and upgrading the product's database file. The SQL lives in the
+// Creating and upgrading the product's database file (or, for a
+// postgresql:// address, the server database: see ServerSchema.h). The SQL lives in the
 // resources under :/db (schema/NN_*.sql, migrations/NNNN_*.sql, demo/*.sql).
 // A new file runs the schema files in name order (version 1), then every
 // migration, then, for a demo database, the demo data.

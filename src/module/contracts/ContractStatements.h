@@ -295,4 +295,140 @@ inline QString moveStripAttachments(const QString& newGroup, const QString& oper
     return sql;
 }
 
+// ---- the option type tree of the entry and review pages --------------------------------
+
+inline QString contractTypeTreeTypes() {
+    return QStringLiteral(R"(select t.l_warrant_type_parent_no,
+       t.l_warrant_type_no,
+       t.vc_warrant_code,
+       t.vc_warrant_name
+  from totcoptionwarrantype t
+  where t.c_status = '1'
+ order by t.l_warrant_type_no)");
+}
+
+inline QString contractTypeTreeChildren(qint64 typeNo) {
+    return QStringLiteral(R"(select t.l_warrant_type_parent_no,
+       t.l_warrant_type_no,
+       t.vc_warrant_code,
+       t.vc_warrant_name
+  from totcoptionwarrantype t
+ where t.l_warrant_type_parent_no = )") +
+           QString::number(typeNo) + QStringLiteral(R"(
+   and t.c_status = '1'
+ order by t.l_warrant_type_no)");
+}
+
+// ---- the review page ---------------------------------------------------------------------
+
+// The review list: the entry list's columns with the end date formatted by the
+// query and without the monitoring state and the early termination flag; the
+// page's status condition follows.
+inline QString contractCheckList(const QString& typeList, const QString& tail = QString()) {
+    return QStringLiteral(R"(select to_char(a.l_fund_id) l_fund_id,
+       a.L_SERIAL_MODIFY,
+       a.L_CONTRACT_NO,
+       a.Vc_contract_name,
+       d.vc_fund_name,
+       a.l_combi_id,
+       c.vc_combi_name,
+       a.vc_contract_code,
+       to_char(a.l_warrant_type_no) l_warrant_type_no,
+       e.vc_warrant_name,
+       a.en_balance,
+       a.en_fee_rate,
+       a.en_participation_rate,
+       to_char(a.l_drawbenchmrk) l_drawbenchmrk,
+       to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date,
+       to_char(to_date(a.l_end_date,'YYYYMMDD'),'YYYY-MM-DD') l_end_date,
+       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
+       to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date,
+       a.l_rival_id,
+       b.vc_name,
+       a.l_valid_days,
+       a.c_option_type,
+       a.vc_target_type,
+       a.vc_target_code,
+       a.vc_target_name,
+       a.en_exercise_price,
+       a.c_status,
+       a.c_pay_status,
+       a.c_trigger,
+       a.en_year_yield_rate,
+       a.en_back_balance,
+       a.l_operator_no,
+       to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
+  from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
+ where a.l_warrant_type_no in ()") +
+           typeList + QStringLiteral(R"()
+   and a.l_rival_id = b.l_rival_id(+)
+   and a.l_combi_id = c.l_combi_id(+)
+   and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
+   and a.l_fund_id  = d.l_fund_id(+))") +
+           tail;
+}
+
+// Contracts that passed their review: a flow record of kind 2.
+inline QString contractReviewPassedClause() {
+    return QStringLiteral(
+        " or EXISTS (select 1 from TOTCOPTIONFLOW e where a.L_CONTRACT_NO=e.L_CONTRACT_NO and "
+        "a.L_SERIAL_MODIFY=e.L_SERIAL_MODIFY and e.L_FLOW_FLAG=2)");
+}
+
+// ---- the review dialog -------------------------------------------------------------------
+
+// The contract version under review, joined with its flow records (a version
+// without any is not found). The contract condition is added only when both
+// numbers are known; they are written in as whole numbers.
+inline QString contractReviewElements(bool withContract, qint64 contractNo, qint64 version) {
+    return QStringLiteral(R"(select a.L_CONTRACT_NO,
+       a.Vc_contract_name,
+       a.L_SERIAL_MODIFY,
+       a.L_FUND_ID,
+       d.vc_fund_name as l_fund_name,
+       a.L_COMBI_ID,
+       e.VC_COMBI_NAME as L_COMBI_NAME,
+       a.VC_CONTRACT_CODE,
+       a.L_WARRANT_TYPE_NO,
+       b.VC_WARRANT_NAME,
+       a.EN_BALANCE,
+       '' as en_fee_type,
+       a.EN_FEE_RATE,
+       a.EN_FEE,
+       a.EN_PARTICIPATION_RATE,
+       a.L_DRAWBENCHMRK,
+       a.L_WARRANT_TYPE_NO,
+       a.L_BEGIN_DATE,
+       a.L_END_DATE,
+       a.L_FEEPAY_DATE,
+       '' as L_FEEPAY_ACTUAL_DATE,
+       a.L_BACK_DATE,
+       '' as L_BACK_SURE_DATE,
+       a.L_RIVAL_ID,
+       c.VC_NAME as L_RIVAL_NAME,
+       a.L_VALID_DAYS,
+       a.C_OPTION_TYPE,
+       a.VC_TARGET_TYPE,
+       a.VC_TARGET_CODE,
+       a.VC_TARGET_NAME,
+       a.EN_EXERCISE_PRICE,
+       a.C_STATUS,
+       a.C_PAY_STATUS,
+       a.C_TRIGGER,
+       '' as C_TRIGGER_DATE,
+       a.EN_YEAR_YIELD_RATE,
+       a.EN_BACK_BALANCE,
+       a.L_OPERATOR_NO,
+       a.L_CREATE_DATE,
+       a.C_ADVANCE_CLOSE_FLAG,
+       a.VC_SUMMARY,
+       f.VC_REFUSE_REASON as VC_REFUSE_REASON
+  from TOTCOPTIONREGISTER a, totcoptionwarrantype b ,TTRADERIVAL c , TFUNDINFO d , TCOMBI e , TOTCOPTIONFLOW f where a.L_WARRANT_TYPE_NO=b.L_WARRANT_TYPE_NO(+) and a.L_RIVAL_ID = c.L_RIVAL_ID(+) and a.L_FUND_ID = d.L_FUND_ID(+)
+       and a.L_COMBI_ID = e.L_COMBI_ID and a.L_CONTRACT_NO = f.L_CONTRACT_NO  and a.l_serial_modify = f.l_serial_modify )") +
+           (withContract ? QStringLiteral(" and a.L_CONTRACT_NO = ") + QString::number(contractNo) +
+                               QStringLiteral(" and a.l_serial_modify = ") + QString::number(version)
+                         : QString()) +
+           QStringLiteral(" order by a.L_CONTRACT_NO desc");
+}
+
 }  // namespace otc::contracts

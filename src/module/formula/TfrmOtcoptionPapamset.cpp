@@ -76,6 +76,7 @@ void TfrmOtcoptionPapamset::buildLayout() {
     tvParams_->setStyleSheet(
         QStringLiteral("QTreeView::item:selected, QTreeView::item:selected:!active { background: "
                        "rgb(0,120,215); color: white; }"));
+    tvParams_->installEventFilter(this);
     connect(tvParams_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { paramDoubleClicked(item); });
 
@@ -132,6 +133,7 @@ void TfrmOtcoptionPapamset::buildLayout() {
     btnCancel_->setGeometry(kFormWidth - 100, kFormHeight - 40, 88, 27);
     btnCancel_->setAutoDefault(false);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    setEscapeButton(btnCancel_);
 
     pmSumday_ = new QMenu(this);
     pmSumday_->setObjectName(QStringLiteral("pmSumday"));
@@ -298,7 +300,8 @@ void TfrmOtcoptionPapamset::createOperatorButtons() {
         button->setObjectName(QStringLiteral("btnOperator%1").arg(operators_[i].serial));
         button->setGeometry(places[i]);
         button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::NoFocus);  // the caret stays in the formula box
+        // Tab reaches the buttons (Space presses them) while a click leaves the caret in the box.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setToolTip(operators_[i].description);
         connect(button, &QPushButton::clicked, this, [this, i] { operatorClicked(int(i)); });
         button->show();
@@ -430,8 +433,18 @@ void TfrmOtcoptionPapamset::openTrial() {
 // ---- keyboard -----------------------------------------------------------------------
 
 bool TfrmOtcoptionPapamset::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memFormula_ && event->type() == QEvent::KeyPress)
-        return formulaKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Esc leaves the box to the dialog, which closes as its cancel does.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) return false;
+        if (watched == memFormula_) return formulaKeyPress(key);
+        // Enter or Space on a parameter of the tree inserts it, as a double click does.
+        if (watched == tvParams_ &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+            paramDoubleClicked(tvParams_->currentItem());
+            return true;
+        }
+    }
     // The formula box's viewport: a middle click would paste the selection clipboard.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
          event->type() == QEvent::MouseButtonDblClick) &&

@@ -74,6 +74,7 @@ TfrmOtcoptionTrial::TfrmOtcoptionTrial(QWidget* parent) : TKWTopForm(parent) {
     btnClose_->setGeometry(419, 500, 88, 25);
     btnClose_->setAutoDefault(false);
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+    setEscapeButton(btnClose_);
 }
 
 int TfrmOtcoptionTrial::Open(const QString& formula) {
@@ -130,6 +131,20 @@ void TfrmOtcoptionTrial::buildInputs() {
         contentHeight = std::max(contentHeight, y + 22 + 8);
     }
     paramContent_->setMinimumSize(476, contentHeight);
+    // Tab goes through the value fields first, then 计算 and 关闭; the formula and the results
+    // are for reading only.
+    QList<QWidget*> order(inputs_.begin(), inputs_.end());
+    order << btnCalc_ << btnClose_;
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (!w) continue;
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+    for (QWidget* reading : {static_cast<QWidget*>(memFormula_), static_cast<QWidget*>(memProcess_),
+                             static_cast<QWidget*>(memResult_)})
+        reading->setFocusPolicy(Qt::ClickFocus);
+    if (!inputs_.isEmpty()) inputs_.front()->setFocus();
 }
 
 bool TfrmOtcoptionTrial::acceptsKey(const QString& fieldText, int key, const QString& typed) {
@@ -153,9 +168,14 @@ bool TfrmOtcoptionTrial::eventFilter(QObject* watched, QEvent* event) {
                 case Qt::Key_End:
                 case Qt::Key_Tab:
                 case Qt::Key_Backtab:
+                case Qt::Key_Escape:  // closes the dialog
                     return false;
                 default:
                     break;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                calculate();  // Enter in a value field calculates, as 计算 does
+                return true;
             }
             if (!acceptsKey(edit->text(), key->key(), key->text())) return true;
             return false;

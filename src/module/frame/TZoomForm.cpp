@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMetaProperty>
@@ -183,6 +184,13 @@ void TZoomForm::rescale() {
     }
 }
 
-void TZoomForm::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+void TZoomForm::keyPressEvent(QKeyEvent* event) {
+    if (escapeButton_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        escapeButton_->isEnabled()) {
+        escapeButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 }  // namespace otc::frame

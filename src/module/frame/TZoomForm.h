@@ -2,7 +2,9 @@
 // The root of every form of the module: a dialog-capable widget that the host
 // can rescale by resolution rate or by font size through its properties.
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 
 namespace otc::frame {
@@ -51,16 +53,21 @@ class TZoomForm : public QDialog {
     // monitor of exactly the design resolution).
     void rescale();
 
+    // Esc presses this button (the form's cancel or close), as a click would.
+    void setEscapeButton(QAbstractButton* button) { escapeButton_ = button; }
+
   protected:
     // The size of the monitor that shows the form.
     virtual QSize monitorSize() const;
 
     // Forms have no default keys: Esc and Enter do not close a form unless the
-    // form itself says so (the base dialog does for Esc).
+    // form itself says so (the base dialog does for Esc, and a form that names
+    // its escape button).
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void rescaleHidden();
+    QPointer<QAbstractButton> escapeButton_;
 
     int parentWindowHeight_ = 0;
     int parentWindowWidth_ = 0;

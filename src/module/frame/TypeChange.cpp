@@ -16,13 +16,26 @@ QHash<quintptr, QPointer<QWidget>>& issuedIds() {
     static QHash<quintptr, QPointer<QWidget>> ids;
     return ids;
 }
+
+// Ids for widgets inside a window, far above the window system's own ids. Such
+// a widget gets no native window: one made for a page in a tab that is not
+// shown yet is drawn where the page stood before the tab laid it out.
+quintptr nextChildId() {
+    static quintptr next = quintptr(1) << 48;
+    return ++next;
+}
 }  // namespace
 
 quintptr windowIdOf(QWidget* widget) {
     if (!widget) return 0;
-    if (!widget->isWindow()) widget->setAttribute(Qt::WA_DontCreateNativeAncestors);
-    const auto id = static_cast<quintptr>(widget->winId());
     auto& ids = issuedIds();
+    quintptr id = 0;
+    if (widget->isWindow() || widget->internalWinId()) {
+        id = static_cast<quintptr>(widget->winId());
+    } else {
+        id = ids.key(widget, 0);
+        if (id == 0) id = nextChildId();
+    }
     // Drop the ids of widgets that are gone, so the table stays small.
     for (auto it = ids.begin(); it != ids.end();) it = it.value() ? std::next(it) : ids.erase(it);
     ids.insert(id, widget);
@@ -40,7 +53,6 @@ void setTypeChangeTarget(QWidget* page) {
         g_target = 0;
         return;
     }
-    // Only the page itself gets a native window; its tab sheet and workspace stay as they are.
     g_target = windowIdOf(page);
 }
 

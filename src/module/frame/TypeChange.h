@@ -23,7 +23,7 @@ class TypeChangedEvent : public QEvent {
 // The target's window id; 0 (none) at load. It is not cleared when the page goes away.
 quintptr typeChangeTarget();
 void setTypeChangeTarget(quintptr windowId);
-// Makes the page's own window the target (gives the page a window id of its own).
+// Makes the page the target (by the id windowIdOf gives it).
 void setTypeChangeTarget(QWidget* page);
 
 // Sends the message to the target window and returns whether a window received it
@@ -36,8 +36,9 @@ bool sendTypeChangedMessage();
 // windowIdOf keep leading to their widget as long as it exists.
 QWidget* widgetByWindowId(quintptr windowId);
 
-// The widget's window id (giving it a window of its own when it has none yet),
-// remembered so that widgetByWindowId finds the widget by it later.
+// The widget's window id, remembered so that widgetByWindowId finds the widget
+// by it later. A window (or a widget with a native window already) answers its
+// own; any other widget gets an id of the module's own, the same each time.
 quintptr windowIdOf(QWidget* widget);
 
 }  // namespace otc::frame

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <memory>
 
 #include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
@@ -9,6 +10,8 @@
 #include "host/db/TKWQuery.h"
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
 #include "module/frame/EmbedPage.h"
+#include "module/intransit/TfrmOtcoptionRegmgtQuery.h"
+#include "module/query/StatusColourDialog.h"
 
 namespace otc::intransit {
 
@@ -79,8 +82,9 @@ QString triggerText(const otc::db::TKWQuery&, int, const QVariant& value) {
 }  // namespace
 
 InTransitListPage::InTransitListPage(const QString& objectName, const QString& caption,
-                                     const QString& section, const QString& listTag, QWidget* parent)
-    : ListPage(parent) {
+                                     const QString& section, const QString& listTag,
+                                     const QString& queryStatuses, QWidget* parent)
+    : ListPage(parent), queryStatuses_(queryStatuses) {
     setObjectName(objectName);
     setWindowTitle(caption);
     kwGetComputerInfo(computerInfo_);
@@ -152,6 +156,34 @@ void InTransitListPage::currentRowChanged() {
     if (!hasRows()) return;  // the actions keep their last state
     detail_->Load(rowText(QStringLiteral("l_contract_no")), rowText(QStringLiteral("L_SERIAL_MODIFY")));
     updateActions();
+}
+
+QCheckBox* InTransitListPage::addBox(const otc::frame::StatusBox& box) {
+    QCheckBox* widget = addStatusBox(box);
+    if (!box.colourKey.isEmpty()) boxByColourKey_.insert(box.colourKey, widget);
+    return widget;
+}
+
+void InTransitListPage::search() {
+    if (!actionAllowed()) return;
+    QString text = conditionText();
+    const otc::query::QueryOptions options{0, QStringLiteral("在途管理查询"), objectName()};
+    if (TfrmOtcoptionRegmgtQuery::Open(this, text, options,
+                                       {QStringLiteral("EntryStatus=") + queryStatuses_}) != 1)
+        return;
+    setConditionText(text);
+    reload();
+}
+
+void InTransitListPage::chooseColours() {
+    std::unique_ptr<otc::query::StatusColourDialog> dialog(createColourDialog());
+    for (int row = 0; row < dialog->rowCount(); ++row)
+        if (QCheckBox* box = boxByColourKey_.value(dialog->rowKey(row)))
+            dialog->setRowColour(row, boxColour(box));
+    dialog->adjustSize();
+    if (dialog->ShowModal() != 1) return;
+    readBoxColours();
+    reload();
 }
 
 void InTransitListPage::exportRows() {

@@ -6,6 +6,7 @@
 // Ctrl+D and Ctrl+Alt+P, restoring the boxes and loading the list when shown,
 // and the export. Each page states its boxes, statement and actions.
 
+#include <QMap>
 #include <QString>
 
 #include "host/core/HostFunctions.h"
@@ -13,6 +14,10 @@
 
 class QHBoxLayout;
 class QPushButton;
+
+namespace otc::query {
+class StatusColourDialog;
+}
 
 namespace otc::contracts {
 class TfrmOtcoptionContractDeatil;
@@ -34,11 +39,23 @@ class InTransitListPage : public otc::frame::ListPage {
     QString rowText(const QString& field) const;
 
     void exportRows();
+    // 查询(&F): the in-transit query with the page's condition text, offering the
+    // statuses of the page; a new condition reads the list again.
+    void search();
+    // 颜色设置: the colour dialog preset from the boxes; confirmed, the boxes take
+    // the stored colours and the list is painted in them.
+    void chooseColours();
 
   protected:
-    // The page's component name, caption, preference section and list trace tag.
+    // The page's component name, caption, preference section, list trace tag and
+    // the statuses its query offers ("1,2,3,8").
     InTransitListPage(const QString& objectName, const QString& caption, const QString& section,
-                      const QString& listTag, QWidget* parent);
+                      const QString& listTag, const QString& queryStatuses, QWidget* parent);
+
+    // A status box whose colour the colour dialog's row of the same key shows.
+    QCheckBox* addBox(const otc::frame::StatusBox& box);
+    // The colour dialog of the page (created by the caller, owned by it).
+    virtual otc::query::StatusColourDialog* createColourDialog() = 0;
 
     QPushButton* addToolButton(const QString& caption, const QString& objectName, bool right = false);
     // Sets the actions from the current row (runs when it changes and the list has rows).
@@ -51,6 +68,8 @@ class InTransitListPage : public otc::frame::ListPage {
   private:
     void currentRowChanged();
 
+    QString queryStatuses_;
+    QMap<QString, QCheckBox*> boxByColourKey_;
     otc::contracts::TfrmOtcoptionContractDeatil* detail_ = nullptr;
     QHBoxLayout* leftButtons_ = nullptr;
     QHBoxLayout* rightButtons_ = nullptr;

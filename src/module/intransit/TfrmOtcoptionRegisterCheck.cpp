@@ -6,6 +6,7 @@
 #include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
 #include "host/db/TKWQuery.h"
+#include "module/contracts/TfrmOtcoptionRegChkColorDlg.h"
 #include "module/intransit/InTransitRules.h"
 #include "module/intransit/TfrmOtcoptionCheckOptFee.h"
 #include "module/intransit/TfrmOtcoptionCheckRetMoney.h"
@@ -33,13 +34,16 @@ bool isCode(const QString& value, QLatin1String code) {
 TfrmOtcoptionRegisterCheck::TfrmOtcoptionRegisterCheck(QWidget* parent)
     : InTransitListPage(QStringLiteral("frmOtcoptionRegisterCheck"), QStringLiteral("场外期权复核"),
                         QStringLiteral("OtcRegisterChk_Direct"),
-                        QStringLiteral("[场外期权_在途管理]查询SQL语句:"), parent) {
+                        QStringLiteral("[场外期权_在途管理]查询SQL语句:"), QStringLiteral("1,2,3,8"),
+                        parent) {
     setBaseStatement(QString());
     auto add = [this](QPushButton* b, void (TfrmOtcoptionRegisterCheck::*action)()) {
         connect(b, &QPushButton::clicked, this, action);
     };
     add(addToolButton(QStringLiteral("刷新(F5)"), QStringLiteral("btnRefresh")),
         &TfrmOtcoptionRegisterCheck::refresh);
+    add(addToolButton(QStringLiteral("查询(&F)"), QStringLiteral("btnSearch")),
+        &TfrmOtcoptionRegisterCheck::search);
     add(addToolButton(QStringLiteral("期权费复核"), QStringLiteral("btnCheckOptFee")),
         &TfrmOtcoptionRegisterCheck::reviewFee);
     add(addToolButton(QStringLiteral("回款复核"), QStringLiteral("btnCheckRetMoney")),
@@ -48,13 +52,14 @@ TfrmOtcoptionRegisterCheck::TfrmOtcoptionRegisterCheck(QWidget* parent)
         &TfrmOtcoptionRegisterCheck::print);
     add(addToolButton(QStringLiteral("导出(&E)"), QStringLiteral("btnExport"), true),
         &TfrmOtcoptionRegisterCheck::exportRows);
+    add(addToolButton(QStringLiteral("颜色设置"), QStringLiteral("btnColour"), true),
+        &TfrmOtcoptionRegisterCheck::chooseColours);
 
     const QString none;
-    addStatusBox({kValid, "显示有效", none, true, QColor(), none, none, {}, true});
-    addStatusBox({kOptFee, "显示支付待复核", none, true, QColor(0, 0, 255), "QueryModifyColor", "16711680"});
-    addStatusBox({kRetMoney, "显示回款待复核", none, true, QColor(255, 0, 0), "QueryCancelColor", "255"});
-    addStatusBox(
-        {kRefused, "显示复核拒绝", none, false, QColor(128, 0, 0), "QueryExercisedColor", "8421376"});
+    addBox({kValid, "显示有效", none, true, QColor(), none, none, {}, true});
+    addBox({kOptFee, "显示支付待复核", none, true, QColor(0, 0, 255), "QueryModifyColor", "16711680"});
+    addBox({kRetMoney, "显示回款待复核", none, true, QColor(255, 0, 0), "QueryCancelColor", "255"});
+    addBox({kRefused, "显示复核拒绝", none, false, QColor(128, 0, 0), "QueryExercisedColor", "8421376"});
 }
 
 ReviewBoxes TfrmOtcoptionRegisterCheck::tickedBoxes() const {
@@ -122,6 +127,10 @@ void TfrmOtcoptionRegisterCheck::reviewReturn() {
     if (!hasRows()) return;
     TfrmOtcoptionCheckRetMoney dialog(this);
     if (dialog.Open(rowParameters()) == 1) reload();
+}
+
+otc::query::StatusColourDialog* TfrmOtcoptionRegisterCheck::createColourDialog() {
+    return new otc::contracts::TfrmOtcoptionRegChkColorDlg(this);
 }
 
 void TfrmOtcoptionRegisterCheck::print() { printList(QStringLiteral("期权报表信息"), keyFields()); }

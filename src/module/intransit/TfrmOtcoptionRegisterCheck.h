@@ -31,6 +31,7 @@ class TfrmOtcoptionRegisterCheck : public InTransitListPage {
 
   protected:
     void updateActions() override;
+    otc::query::StatusColourDialog* createColourDialog() override;
 
   private:
     ReviewBoxes tickedBoxes() const;

@@ -11,6 +11,7 @@
 #include "module/intransit/InTransitSql.h"
 #include "module/intransit/TfrmOtcoptionExercise.h"
 #include "module/intransit/TfrmOtcoptionPayOptFee.h"
+#include "module/intransit/TfrmOtcoptionRegMgntColorDlg.h"
 #include "module/intransit/TfrmOtcoptionRetMoney.h"
 
 namespace otc::intransit {
@@ -34,7 +35,8 @@ const std::pair<const char*, QLatin1String> kCodeOrder[] = {
 
 TfrmOtcoptionRegmgt::TfrmOtcoptionRegmgt(QWidget* parent)
     : InTransitListPage(QStringLiteral("frmOtcoptionRegmgt"), QStringLiteral("场外在途管理"), kSection,
-                        QStringLiteral("【场外期权_在途管理】查询SQL语句:"), parent) {
+                        QStringLiteral("【场外期权_在途管理】查询SQL语句:"), QStringLiteral("1,2,3,4,5,7,8"),
+                        parent) {
     setBaseStatement(inTransitListSql());
 
     auto add = [this](QPushButton* b, void (TfrmOtcoptionRegmgt::*action)()) {
@@ -42,6 +44,7 @@ TfrmOtcoptionRegmgt::TfrmOtcoptionRegmgt(QWidget* parent)
     };
     add(addToolButton(QStringLiteral("刷新(F5)"), QStringLiteral("btnRefresh")),
         &TfrmOtcoptionRegmgt::refresh);
+    add(addToolButton(QStringLiteral("查询(&F)"), QStringLiteral("btnSearch")), &TfrmOtcoptionRegmgt::search);
     add(addToolButton(QStringLiteral("期权费支付"), QStringLiteral("btnPayFee")),
         &TfrmOtcoptionRegmgt::payFee);
     add(addToolButton(QStringLiteral("期权费回溯"), QStringLiteral("btnRollBackFee")),
@@ -60,36 +63,37 @@ TfrmOtcoptionRegmgt::TfrmOtcoptionRegmgt(QWidget* parent)
         &TfrmOtcoptionRegmgt::print);
     add(addToolButton(QStringLiteral("导出(&E)"), QStringLiteral("btnExport"), true),
         &TfrmOtcoptionRegmgt::exportRows);
+    add(addToolButton(QStringLiteral("颜色设置"), QStringLiteral("btnColour"), true),
+        &TfrmOtcoptionRegmgt::chooseColours);
 
     const QColor blue(0, 0, 255), red(255, 0, 0), teal(0, 128, 128), maroon(128, 0, 0), olive(128, 128, 0),
         fuchsia(255, 0, 255), green(0, 128, 0);
     using otc::frame::StatusBox;
     const QString none;
-    addStatusBox(
-        {"chkOptValid", "显示有效", QString(ContractStatus::Valid), true, QColor(), none, none, {}, true});
-    addStatusBox({"chkListModify", "显示已修改", QString(ContractStatus::Modified), false, blue,
-                  "QueryModifyColor", "16711680"});
-    addStatusBox({"chkListCanceled", "显示已注销", QString(ContractStatus::Cancelled), false, red,
-                  "QueryCancelColor", "255"});
-    addStatusBox({"chkListNoExercise", "显示待行权", QString(ContractStatus::AwaitingExercise), true, teal,
-                  "QueryNoExerciseColor", "32768"});
-    addStatusBox({"chkListExercised", "显示已行权", QString(ContractStatus::Exercised), true, maroon,
-                  "QueryExercisedColor", "8421376"});
-    addStatusBox({"chkListFinished", "显示已完成", QString(ContractStatus::Finished), false, olive,
-                  "QueryFinishColor", "16711935"});
-    addStatusBox({"chkRetNotReviewed", "显示回款未复核", QString(ContractStatus::ReturnUnreviewed), false,
-                  fuchsia, "QueryNotReviewedColor", "16711935"});
+    addBox({"chkOptValid", "显示有效", QString(ContractStatus::Valid), true, QColor(), none, none, {}, true});
+    addBox({"chkListModify", "显示已修改", QString(ContractStatus::Modified), false, blue, "QueryModifyColor",
+            "16711680"});
+    addBox({"chkListCanceled", "显示已注销", QString(ContractStatus::Cancelled), false, red,
+            "QueryCancelColor", "255"});
+    addBox({"chkListNoExercise", "显示待行权", QString(ContractStatus::AwaitingExercise), true, teal,
+            "QueryNoExerciseColor", "32768"});
+    addBox({"chkListExercised", "显示已行权", QString(ContractStatus::Exercised), true, maroon,
+            "QueryExercisedColor", "8421376"});
+    addBox({"chkListFinished", "显示已完成", QString(ContractStatus::Finished), false, olive,
+            "QueryFinishColor", "16711935"});
+    addBox({"chkRetNotReviewed", "显示回款未复核", QString(ContractStatus::ReturnUnreviewed), false, fuchsia,
+            "QueryNotReviewedColor", "16711935"});
     // Carries the colour of paid fees only: it adds no status and paints no row.
-    addStatusBox({"chkListOptFeepayed",
-                  "显示期权费已支付",
-                  none,
-                  true,
-                  green,
-                  "QueryOptFeePayedColor",
-                  "16711935",
-                  {},
-                  false,
-                  true});
+    addBox({"chkListOptFeepayed",
+            "显示期权费已支付",
+            none,
+            true,
+            green,
+            "QueryOptFeePayedColor",
+            "16711935",
+            {},
+            false,
+            true});
 }
 
 QString TfrmOtcoptionRegmgt::statusCondition() const {
@@ -193,6 +197,10 @@ void TfrmOtcoptionRegmgt::rollBackExercise() {
 void TfrmOtcoptionRegmgt::rollBackReturn() {
     rollBack(QStringLiteral("回款"), QString(otc::codes::WithdrawOperation::ReturnOfMoney),
              QStringLiteral("回溯回款确认成功！"));
+}
+
+otc::query::StatusColourDialog* TfrmOtcoptionRegmgt::createColourDialog() {
+    return new TfrmOtcoptionRegMgntColorDlg(this);
 }
 
 void TfrmOtcoptionRegmgt::print() {

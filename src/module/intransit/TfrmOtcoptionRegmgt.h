@@ -33,6 +33,7 @@ class TfrmOtcoptionRegmgt : public InTransitListPage {
 
   protected:
     void updateActions() override;
+    otc::query::StatusColourDialog* createColourDialog() override;
 
   private:
     // Opens a settlement dialog on the current row; its success text and a reload on 1.

@@ -35,8 +35,10 @@ constexpr int kDrainStallMs = 500;
 constexpr int kDrainLimitMs = 5000;
 
 const QByteArray& processIdText() {
-    static const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    return pid;
+    // Never destroyed: a writer of a log that lives until the process ends may still be writing
+    // while the exit handlers run.
+    static const QByteArray* const pid = new QByteArray(QByteArray::number(qint64(::getpid())));
+    return *pid;
 }
 
 // What an entry holds in memory until its line is on disk.

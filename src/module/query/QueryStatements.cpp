@@ -101,6 +101,10 @@ QString leafOptionTypesSql() {
         "in (select m.l_warrant_type_parent_no from totcoptionwarrantype m) and t.c_status=1");
 }
 
+QString operatorsSql() {
+    return QStringLiteral("select l_operator_no, vc_operator_name from toperator order by l_operator_no");
+}
+
 QString flowReviewStatesSql(const QString& first, const QString& second) {
     return QStringLiteral(
                "select d.c_lemma_item,d.vc_item_name from TDICTIONARY d where d.L_dictionary_no='61188' and "

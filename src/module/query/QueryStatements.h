@@ -36,6 +36,7 @@ QString checkOperatorsSql(const QString& checkTable, const QString& checkColumn,
 // The report query's lists: the valid leaf option types, and the items of
 // dictionary 61188 with the two codes given.
 QString leafOptionTypesSql();
+QString operatorsSql();
 QString flowReviewStatesSql(const QString& first, const QString& second);
 
 }  // namespace otc::query

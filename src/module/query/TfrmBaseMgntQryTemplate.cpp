@@ -11,7 +11,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "host/controls/Selectors.h"
 #include "host/controls/TKWDATETIMEPICKER.h"
+#include "host/controls/TKWEDIT.h"
 #include "host/controls/TPanel.h"
 #include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
@@ -120,6 +122,7 @@ void TfrmBaseMgntQryTemplate::buildUi() {
     for (QPushButton* b : {btnDefault_, btnDelete_, btnCustom_, btnOK_, btnCancel_}) b->setAutoDefault(false);
     layout->addLayout(buttons);
 
+    setEscapeButton(btnCancel_);
     connect(btnCustom_, &QPushButton::clicked, this, [this] { toggleSavedArea(); });
     connect(btnOK_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -168,6 +171,97 @@ void TfrmBaseMgntQryTemplate::addCondition(const QString& caption, QWidget* cont
     control->setParent(pnlCondition_);
     conditionGrid_->addWidget(label, row, column * 2, Qt::AlignRight | Qt::AlignVCenter);
     conditionGrid_->addWidget(control, row, column * 2 + 1);
+}
+
+// ---- the shared conditions -------------------------------------------------------------------
+
+otc::controls::TFUNDCOMBOX* TfrmBaseMgntQryTemplate::addFundSelector(const QString& key, int row,
+                                                                     int column) {
+    auto* fund = new otc::controls::TFUNDCOMBOX(pnlCondition_);
+    fund->setObjectName(QStringLiteral("cbFund"));
+    fund->setMultiSelect(true);
+    fund->setConditionKey(key);
+    addCondition(QStringLiteral("基金编号:"), fund, row, column);
+    return fund;
+}
+
+otc::controls::TCOMBICOMBOX* TfrmBaseMgntQryTemplate::addCombiSelector(const QString& key, int row,
+                                                                       int column) {
+    auto* combi = new otc::controls::TCOMBICOMBOX(pnlCondition_);
+    combi->setObjectName(QStringLiteral("cbCombi"));
+    combi->setMultiSelect(true);
+    combi->setConditionKey(key);
+    addCondition(QStringLiteral("组合编号:"), combi, row, column);
+    return combi;
+}
+
+otc::controls::TKWEDIT* TfrmBaseMgntQryTemplate::addTextCondition(const QString& caption, const QString& key,
+                                                                  int row, int column) {
+    auto* edit = new otc::controls::TKWEDIT(pnlCondition_);
+    edit->setConditionKey(key);
+    addCondition(caption, edit, row, column);
+    return edit;
+}
+
+Tkwcheckcombo* TfrmBaseMgntQryTemplate::addItemList(const QString& caption, const QString& key,
+                                                    const QStringList& items, int row, int column) {
+    auto* list = new Tkwcheckcombo(pnlCondition_);
+    list->setConditionKey(key);
+    addCondition(caption, list, row, column);
+    fillOnFirstUse(list, [items] { return items; });
+    return list;
+}
+
+Tkwcheckcombo* TfrmBaseMgntQryTemplate::addDictionaryList(const QString& caption, const QString& key,
+                                                          const QString& dictionaryNo,
+                                                          std::function<QStringList()> codes, int row,
+                                                          int column) {
+    auto* list = new Tkwcheckcombo(pnlCondition_);
+    list->setConditionKey(key);
+    addCondition(caption, list, row, column);
+    fillOnFirstUse(list, [dictionaryNo, codes = std::move(codes)] {
+        QStringList all;
+        kwGetDictList(dictionaryNo, all);
+        const QStringList offered = codes ? codes() : QStringList();
+        if (offered.isEmpty()) return all;
+        QStringList chosen;
+        for (const QString& item : all)
+            if (offered.contains(item.section(u'|', 0, 0))) chosen << item;
+        return chosen;
+    });
+    return list;
+}
+
+Tkwcheckcombo* TfrmBaseMgntQryTemplate::addPayStatusList(int row, int column) {
+    Tkwcheckcombo* list = addItemList(
+        QStringLiteral("支付状态:"), QStringLiteral("a.c_pay_status|IN|1"),
+        {QStringLiteral("0|未支付"), QStringLiteral("1|已支付未复核"), QStringLiteral("2|已支付")}, row,
+        column);
+    list->setObjectName(QStringLiteral("cbPayStatus"));
+    return list;
+}
+
+std::pair<TKWDATETIMEPICKER*, TKWDATETIMEPICKER*> TfrmBaseMgntQryTemplate::addDateRange(
+    const QString& caption, const QString& fromKey, const QString& toKey, int row) {
+    auto* from = new TKWDATETIMEPICKER(pnlCondition_);
+    auto* to = new TKWDATETIMEPICKER(pnlCondition_);
+    for (auto* picker : {from, to}) {
+        picker->setShowCheckbox(true);
+        rangePickers_ << picker;
+    }
+    from->setConditionKey(fromKey);
+    to->setConditionKey(toKey);
+    addCondition(caption, from, row, 0);
+    addCondition(QStringLiteral("到:"), to, row, 1);
+    tieTicks(from, to);
+    return {from, to};
+}
+
+void TfrmBaseMgntQryTemplate::resetDateRanges() {
+    for (TKWDATETIMEPICKER* picker : rangePickers_) {
+        picker->setDateInt(kwGetInitDate());
+        picker->setChecked(false);
+    }
 }
 
 // ---- building and restoring -------------------------------------------------------------------
@@ -254,23 +348,23 @@ void TfrmBaseMgntQryTemplate::prepareShowing() {
 void TfrmBaseMgntQryTemplate::loadCheckOperators() {
     const QString table = QStringLiteral("TCHECK") + options_.firstTable.mid(1);
     const QString org = QString::number(OperatorA(kwGetOperatorNo().toInt()).orgId);
-    const QList<std::pair<Tkwcheckcombo*, QString>> lists = {
-        {cbInputOperator_, QStringLiteral("l_input_operator")},
-        {cbCheckOperator_, QStringLiteral("l_check_operator")}};
-    for (const auto& [list, column] : lists) {
-        const QString sql = checkOperatorsSql(table, column, org);
-        QStringList items;
-        // A failed read is traced and leaves the list empty; the dialog still works without it.
-        if (!sql.isEmpty())
-            (void)otc::data::readRows(
-                sql,
-                [&items](const otc::db::TKWQuery& row) {
-                    items << row.fieldAt(0).asString() + u'|' + row.fieldAt(1).asString();
-                },
-                otc::data::ReadReport::trace(QStringLiteral("TfrmBaseMgntQryTemplate_LoadOperators_sql:"),
-                                             QStringLiteral("读取复核员工失败")));
-        list->setItems(items);
-    }
+    const QString tag = QStringLiteral("TfrmBaseMgntQryTemplate_LoadOperators_sql:");
+    const QString inputSql = checkOperatorsSql(table, QStringLiteral("l_input_operator"), org);
+    const QString checkSql = checkOperatorsSql(table, QStringLiteral("l_check_operator"), org);
+    cbInputOperator_->setItems(inputSql.isEmpty() ? QStringList() : readItems(inputSql, tag));
+    cbCheckOperator_->setItems(checkSql.isEmpty() ? QStringList() : readItems(checkSql, tag));
+}
+
+QStringList TfrmBaseMgntQryTemplate::readItems(const QString& sql, const QString& tag) {
+    QStringList items;
+    // A failed read is traced and leaves the list empty; the dialog still works without it.
+    (void)otc::data::readRows(
+        sql,
+        [&items](const otc::db::TKWQuery& row) {
+            items << row.fieldAt(0).asString() + u'|' + row.fieldAt(1).asString();
+        },
+        otc::data::ReadReport::trace(tag, QStringLiteral("读取列表失败")));
+    return items;
 }
 
 // ---- OK and the keys --------------------------------------------------------------------------

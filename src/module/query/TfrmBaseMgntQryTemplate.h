@@ -6,9 +6,11 @@
 // hands the text back to the page through the descendant's opening function.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "module/frame/TKWForm.h"
 #include "module/query/ConditionBuilder.h"
@@ -21,7 +23,10 @@ class QLabel;
 class QPushButton;
 
 namespace otc::controls {
+class TCOMBICOMBOX;
+class TFUNDCOMBOX;
 class TKWDATETIMEPICKER;
+class TKWEDIT;
 class TPanel;
 class Tkwcheckcombo;
 }  // namespace otc::controls
@@ -98,6 +103,31 @@ class TfrmBaseMgntQryTemplate : public otc::frame::TKWTopForm {
     static void tieTicks(otc::controls::TKWDATETIMEPICKER* a, otc::controls::TKWDATETIMEPICKER* b);
 
   protected:
+    // ---- the conditions the pages' dialogs share ----------------------------------------------
+    // Each adds its caption and control at (row, column) of the condition grid.
+    otc::controls::TFUNDCOMBOX* addFundSelector(const QString& key, int row, int column = 0);
+    otc::controls::TCOMBICOMBOX* addCombiSelector(const QString& key, int row, int column = 0);
+    otc::controls::TKWEDIT* addTextCondition(const QString& caption, const QString& key, int row,
+                                             int column = 0);
+    // A tick list of fixed items or of a host dictionary, filled the first time
+    // it takes the focus; codes (when given) names the codes it offers then.
+    otc::controls::Tkwcheckcombo* addItemList(const QString& caption, const QString& key,
+                                              const QStringList& items, int row, int column = 0);
+    otc::controls::Tkwcheckcombo* addDictionaryList(const QString& caption, const QString& key,
+                                                    const QString& dictionaryNo,
+                                                    std::function<QStringList()> codes, int row,
+                                                    int column = 0);
+    // 支付状态: "0|未支付", "1|已支付未复核", "2|已支付" under "a.c_pay_status|IN|1".
+    otc::controls::Tkwcheckcombo* addPayStatusList(int row, int column = 0);
+    // Two pickers with ticks on one row (caption, then "到:"), their ticks tied.
+    std::pair<otc::controls::TKWDATETIMEPICKER*, otc::controls::TKWDATETIMEPICKER*> addDateRange(
+        const QString& caption, const QString& fromKey, const QString& toKey, int row);
+    // Every picker of the ranges set to the business date and unticked.
+    void resetDateRanges();
+    // The rows of a two-column statement as "code|name" items; a failed read is
+    // traced under the tag and gives none.
+    static QStringList readItems(const QString& sql, const QString& tag);
+
     // The defaults step, run first when the dialog is shown; the base's is empty.
     virtual void setDefaults() {}
     // Run at the end of showing in mode 0 and in mode 3.
@@ -135,6 +165,7 @@ class TfrmBaseMgntQryTemplate : public otc::frame::TKWTopForm {
     SavedConditionSets sets_;
     bool prepared_ = false;
     QHash<const QWidget*, std::function<QStringList()>> fillers_;
+    QList<otc::controls::TKWDATETIMEPICKER*> rangePickers_;
 
     QLabel* lblTitle_ = nullptr;
     QLabel* lblDetail_ = nullptr;

@@ -35,7 +35,7 @@ TfrmShowSQLDlg::TfrmShowSQLDlg(QWidget* parent) : TKWTopForm(parent) {
 
     connect(btnCopy_, &QPushButton::clicked, this, [this] { copyToClipboard(); });
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
-    // Esc reaches the dialog from the read-only memo and closes it (QDialog's own key handling).
+    setEscapeButton(btnClose_);
 }
 
 void TfrmShowSQLDlg::setText(const QString& text) { memo_->setPlainText(text); }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -107,9 +108,11 @@ void TfrmOtcoptionAddTemplate::buildUi() {
         ++i;
     }
     layout->addWidget(info);
-    connect(boxes_.value(codes::kPropertyExerciseMonitoring), &QCheckBox::clicked, this,
+    // The formula panel follows the state of the boxes, however it changed: a click, the space
+    // key, or an assistive technology's toggle action (which sends no click).
+    connect(boxes_.value(codes::kPropertyExerciseMonitoring), &QCheckBox::toggled, this,
             [this] { exerciseWatchClicked(); });
-    connect(boxes_.value(codes::kPropertyMultiStageYield), &QCheckBox::clicked, this,
+    connect(boxes_.value(codes::kPropertyMultiStageYield), &QCheckBox::toggled, this,
             [this] { multiSegmentClicked(); });
 
     auto* formulaHead = new QLabel(QStringLiteral("计算公式编辑器:"), this);
@@ -142,6 +145,7 @@ void TfrmOtcoptionAddTemplate::buildUi() {
             [this] { TfrmOtcModifyPapam::Open(this, QString::number(savedTypeNo())); });
     connect(btnOK_, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel_, &QPushButton::clicked, this, [this] { reject(); });
+    setEscapeButton(btnCancel_);
 }
 
 bool TfrmOtcoptionAddTemplate::Open(QWidget* owner, qint64 parentNo, const QString& typeNo,
@@ -251,8 +255,11 @@ void TfrmOtcoptionAddTemplate::readProperties(qint64 typeNo) {
                             QStringLiteral("获取期权类型自定义属性失败")))
             .valueOr(QVariant())
             .toString();
-    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it)
+    // Loading sets the boxes without their reactions; the rows follow below.
+    for (auto it = boxes_.cbegin(); it != boxes_.cend(); ++it) {
+        const QSignalBlocker quiet(it.value());
         it.value()->setChecked(properties.contains(QString::number(it.key())));
+    }
     if (boxes_.value(codes::kPropertyExerciseMonitoring)->isChecked()) frmFormula_->ShowRow(5);
 }
 

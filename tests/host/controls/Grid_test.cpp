@@ -180,6 +180,25 @@ TEST_F(GridTest, ContextMenuExportsWriteTheirKindOfFile) {
     EXPECT_TRUE(QFile::exists(env().dir() + "/menu.xlsx"));
 }
 
+// The grid uses its width: the last shown column (or the named one) takes what the others leave,
+// and keeps its designed width for layouts, print and export.
+TEST_F(GridTest, LastOrNamedColumnTakesTheFreeWidth) {
+    open("where id < 3");
+    window.show();
+    QHeaderView* header = grid->horizontalHeader();
+    const int free = grid->viewport()->width() - header->sectionSize(0) - header->sectionSize(1);
+    EXPECT_EQ(header->sectionSize(2), free);
+    EXPECT_GT(header->sectionSize(2), 90);
+    EXPECT_EQ(grid->columnWidth(2), 90);
+    grid->setColumnVisible(2, false);  // the last shown one stretches
+    EXPECT_GT(header->sectionSize(1), 120);
+    EXPECT_EQ(grid->columnWidth(1), 120);
+    grid->setColumnVisible(2, true);
+    grid->setStretchColumn("name");
+    EXPECT_GT(header->sectionSize(1), 120);
+    EXPECT_EQ(header->sectionSize(2), 90);
+}
+
 TEST_F(GridTest, SelectedRowsComeInSelectionOrder) {
     open("where id < 50");
     grid->setMultiSelect(true);

@@ -1,4 +1,6 @@
 // Operator passwords and the log-in dialog.
+#include <sqlite3.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,32 @@ TEST_F(Login, AnOldHashIsUpgradedAtTheNextSuccessfulLogIn) {
     EXPECT_TRUE(otc::host::checkOperatorPassword(3, "123456"));
     EXPECT_EQ(hashOf(3), after);  // a current hash stays
     EXPECT_FALSE(otc::host::checkOperatorPassword(3, "wrong"));
+}
+
+TEST_F(Login, ADatabaseThatRefusesTheUpgradeOrTheCheckDoesNotStopTheLogIn) {
+    // A database that will not store the new hash: the right password stays right.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(env().dbPath().toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "create trigger no_password_change before update on toperator begin "
+                           "select raise(abort, 'read only'); end;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_TRUE(otc::host::checkOperatorPassword(3, "123456"));
+    EXPECT_FALSE(db()->query("select vc_password_hash from toperator where l_operator_no = 3")
+                     .rows[0][0]
+                     .toString()
+                     .startsWith("$argon2id$"));
+
+    // A check that fails is a failed try with its reason.
+    otc::host::LoginDialog d(nullptr, [](int, const QString&) -> otc::host::LoginCheck {
+        throw otc::db::DbError("permission denied for table toperator");
+    });
+    d.show();
+    tryPassword(d, 1, "123456");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.findChild<QLabel*>("lbMessage")->text().contains("permission denied"));
 }
 
 TEST_F(Login, DialogAcceptsTheRightPasswordAndLocksOutAfterThreeFailures) {

@@ -1,9 +1,12 @@
 #include "Fixture.h"
 
+#include "common/PgTestServer.h"
+
 namespace otc::db::testing {
 
 Fixture::Fixture() {
-    db = openSqlite(dir_.filePath(QStringLiteral("fixture.db")));
+    const QString file = dir_.filePath(QStringLiteral("fixture.db"));
+    db = openSqlite(file);
     db->execute(QStringLiteral(R"(
 create table otc_sequence (name text primary key, value integer not null default 0, increment integer not null default 1);
 insert into otc_sequence (name) values ('seqotcoptionparam');
@@ -86,6 +89,9 @@ insert into totcoptionlinkparam values (2, -1, 20260101, 1);
 insert into totcoptionlinkparam values (2, -1, 20260102, 1);
 insert into totcoptionlinkparam values (2, -1, 20260101, 15);
 )"));
+    // The same rows on the engine under test.
+    db.reset();
+    db = otc::test::openTestCopyOf(file);
 }
 
 int Fixture::count(const QString& table) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small database of the module's tables, built with plain statements, with
-// rows chosen so that every outer join has matched and unmatched rows.
+// rows chosen so that every outer join has matched and unmatched rows; on the
+// server engine a copy of it there.
 
 #include <QTemporaryDir>
 #include <memory>

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include "common/PgTestServer.h"
 #include "host/core/HostFunctions.h"
 
 using namespace otc::db;
@@ -15,8 +16,8 @@ class ConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        db = openSqlite(dir.filePath("t.db"));
-        db->execute("create table t (id integer primary key, name text, amount number)");
+        db = otc::test::openEmptyTestDatabase(dir.path());
+        db->execute("create table t (id integer primary key, name text, amount double precision)");
     }
     QTemporaryDir dir;
     std::shared_ptr<Connection> db;

@@ -131,6 +131,8 @@ TEST_F(DialectTest, ErrorsTheDialectRaises) {
         {"select mod(5, 0) from dual", "5"},
         {"select vc_text + 1 from tnum where k = 2", "ORA-01722"},
         {"select vc_text * 2 from tnum where k = 1", "20"},
+        {"select -vc_text from tnum where k = 2", "ORA-01722"},
+        {"select -vc_text, - -k, 3 * -k, -(k + 1) from tnum where k = 1", "-10|1|-3|-2"},
         {"select to_number('1x') from dual", "ORA-01722"},
         {"select sum(vc_text) from tnum", "ORA-01722"},
         {"select seqgeneral.currval from dual", "ORA-08002"},
@@ -189,6 +191,7 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         {"select mod(7.5, 2), mod(-7, 3), floor(-1.5), ceil(1.2), abs(-0.3), sign(-4) from dual",
          "1.5|-1|-2|2|0.3|-1"},
         {"select to_char(0.1 + 0.2), to_char(1234567890.123451) from dual", ".3|1234567890.123451"},
+        {"select to_char(0.285, 'FM0.00'), to_char(1.005, 'FM990.00') from dual", "0.29|1.01"},
         // A quoted number beside a numeric expression converts to a number.
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},
@@ -263,7 +266,9 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
          "acac|acac|aXYc|abc"},
         {"select lpad('7', 3, '0'), rpad('ab', 5, 'xy'), lpad('abcdef', 3), lpad('x', 0), rpad('中', 3) || "
          "'|' from dual",
-         "007|abxyx|abc|~|中  |"},
+         "007|abxyx|abc|~|中 |"},
+        // Widths are display columns: a Chinese character takes two.
+        {"select lpad('中文', 5, '*'), rpad('中文', 3) from dual", "*中文|中 "},
         {"select concat('a', null), concat(1, 2), length('Ä中'), lengthb('Ä中'), length(0.5) from dual",
          "a|12|2|5|2"},
         {"select initcap('hello WORLD-foo bar2x'), chr(65), chr(50052), ascii('A'), ascii('Ä') from dual",
@@ -275,7 +280,7 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
          "trim('x' from 'xax'), ltrim('  a'), rtrim('xaxx', 'x') from dual",
          "120|a|a|a|a|xa"},
         {"select trim(leading 'ab' from 'abc') from dual", "ORA-30001"},
-        {"select upper('äöü ß'), lower('ÄÖÜ É'), upper(vc_text) from tnum where k = 2", "ÄÖÜ SS|äöü é|X"},
+        {"select upper('äöü ß'), lower('ÄÖÜ É'), upper(vc_text) from tnum where k = 2", "ÄÖÜ ß|äöü é|X"},
         {"select q'[it's]', q'{a}b}', q'!x!', N'n' from dual", "it's|a}b|x|n"},
         {"select * from dual", "X"},
         {"select dummy from dual", "X"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
+#include "common/PgTestServer.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractStatements.h"
 
@@ -203,6 +204,18 @@ TEST_F(StatementsTest, SequencesCountUpInSelectsAndInserts) {
 }
 
 TEST_F(StatementsTest, ASequenceThatCannotGiveANewNumberRaisesAtOnce) {
+    if (otc::test::onServer()) {
+        // The server's sequences are its own: only its end can be reached.
+        fx.db->query("select setval('seqgeneral', 9223372036854775807) from dual");
+        try {
+            fx.db->query("select seqgeneral.nextval from dual");
+            FAIL() << "a sequence past its end gave a number";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains("ORA-08004: sequence SEQGENERAL.NEXTVAL exceeds MAXVALUE"))
+                << e.message().toStdString();
+        }
+        return;
+    }
     const struct {
         const char* value;
         const char* increment;

@@ -454,6 +454,29 @@ TEST_F(Editor, CancelStoresNothing) {
     EXPECT_TRUE(paramRow("C1").isEmpty());
 }
 
+// A formula built without a mouse: Enter or Space on a parameter inserts it, the operator buttons
+// are on the Tab road and Space presses them at the box's caret, Esc cancels.
+TEST_F(Editor, KeyboardAloneBuildsAFormulaAndEscCancels) {
+    modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {
+        auto* form = static_cast<TfrmOtcoptionPapamset*>(d);
+        QPlainTextEdit* box = form->formulaBox();
+        QTreeWidget* tree = form->paramTree();
+        tree->setCurrentItem(node(tree, u8("期末收盘价")));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QPushButton* minus = operatorButton(*form, "-");
+        ASSERT_NE(minus, nullptr);
+        EXPECT_TRUE(minus->focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(minus->focusPolicy() & Qt::ClickFocus);  // a click leaves the caret in the box
+        QTest::keyClick(minus, Qt::Key_Space);
+        tree->setCurrentItem(node(tree, u8("期初收盘价")));
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(box->toPlainText(), u8("{期末收盘价}-{期初收盘价}"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_FALSE(TfrmOtcoptionPapamset::NewCustomParameter());
+}
+
 TEST_F(Editor, TemplateFormulaModeReturnsTheFormsAndStoresNothing) {
     const int before = db()->query("select count(*) from totcoptionparam").rows.front()[0].toInt();
     modals().on<otc::formula::TfrmOtcoptionPapamset>([&](QDialog* d) {

@@ -128,4 +128,28 @@ TEST_F(TrialDialog, OpensModallyWithItsCaptionAndCloses) {
     EXPECT_TRUE(handled);
 }
 
+// By keyboard alone: Tab goes through the value fields first, Enter calculates, Esc closes.
+TEST_F(TrialDialog, KeyboardAloneFillsCalculatesAndCloses) {
+    modals().on<otc::formula::TfrmOtcoptionTrial>([&](QDialog* d) {
+        auto* form = static_cast<TfrmOtcoptionTrial*>(d);
+        ASSERT_EQ(form->inputs().size(), 2);
+        const auto nextTab = [](QWidget* w) {
+            do w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(w->window()));
+            return w;
+        };
+        EXPECT_EQ(nextTab(form->inputs()[0]), form->inputs()[1]);
+        EXPECT_EQ(nextTab(form->inputs()[1]), form->calcButton());
+        EXPECT_EQ(form->formulaBox()->focusPolicy(), Qt::ClickFocus);
+        QTest::keyClicks(form->inputs()[0], "3");
+        QTest::keyClicks(form->inputs()[1], "4");
+        QTest::keyClick(form->inputs()[1], Qt::Key_Return);
+        EXPECT_EQ(form->resultBox()->toPlainText(), "7");
+        QTest::keyClick(form->inputs()[1], Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    });
+    TfrmOtcoptionTrial form;
+    EXPECT_EQ(form.Open("{x}+{y}"), QDialog::Rejected);
+}
+
 }  // namespace

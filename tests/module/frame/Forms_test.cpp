@@ -312,6 +312,13 @@ TEST_F(FormsTest, TypeChangeReachesTheLastShownPageOnly) {
     EXPECT_EQ(w->entry->typeChanges, 1);
     EXPECT_EQ(w->check->typeChanges, 1);
 
+    // A page is reached by an id of its own, without a native window: one made
+    // while its tab was not laid out yet would be drawn in the wrong place.
+    EXPECT_FALSE(w->check->testAttribute(Qt::WA_NativeWindow));
+    EXPECT_EQ(w->check->internalWinId(), WId(0));
+    EXPECT_EQ(windowIdOf(w->check), windowIdOf(w->check));
+    EXPECT_NE(windowIdOf(w->check), windowIdOf(w->entry));
+
     // The target stays set when its page goes away; nothing is delivered then.
     const quintptr target = typeChangeTarget();
     delete w;

@@ -2,26 +2,34 @@
 // through their buttons against the demo contracts and the back end.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <memory>
 
 #include "InTransitFixture.h"
 #include "codes/Codes.h"
 #include "host/controls/DataGrid.h"
 #include "host/controls/TKWEDIT.h"
+#include "host/controls/Tkwcheckcombo.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
+#include "module/contracts/TfrmOtcoptionRegChkColorDlg.h"
 #include "module/intransit/InTransitRules.h"
 #include "module/intransit/TfrmOtcoptionCheckOptFee.h"
 #include "module/intransit/TfrmOtcoptionCheckRetMoney.h"
 #include "module/intransit/TfrmOtcoptionExercise.h"
 #include "module/intransit/TfrmOtcoptionPayOptFee.h"
+#include "module/intransit/TfrmOtcoptionRegMgntColorDlg.h"
 #include "module/intransit/TfrmOtcoptionRegMgtMain.h"
 #include "module/intransit/TfrmOtcoptionRegisterCheck.h"
 #include "module/intransit/TfrmOtcoptionRegmgt.h"
+#include "module/intransit/TfrmOtcoptionRegmgtQuery.h"
+#include "module/intransit/TfrmOtcoptionRetMoney.h"
 
 using otc::host::PromptKind;
 using namespace otc::intransit;
@@ -305,6 +313,180 @@ TEST_F(Pages, WorkspaceEmbedsTheReviewPageOnFirstActivation) {
     workspace.pageControl()->setCurrentWidget(workspace.checkSheet());
     EXPECT_EQ(workspace.checkPage(), check);  // refreshed, not made again
     EXPECT_TRUE(contracts(*check).contains("1010"));
+}
+
+}  // namespace
+
+namespace {
+
+// One contract from valid to finished and back through every roll-back, two
+// operators taking turns as the four-eyes rule asks.
+TEST_F(Pages, ContractRoadThroughEveryStepAndBack) {
+    exec("update totcoptionregister set l_end_date = " + QString::number(dayFromToday(-1)) +
+         " where l_contract_no = 1010");
+    TfrmOtcoptionRegMgtMain workspace;
+    workspace.show();
+    TfrmOtcoptionRegmgt& page = *workspace.regmgtPage();
+    // A settlement dialog confirmed from the in-transit page.
+    auto settle = [&](const char* caption, const char* success) {
+        select(page, "1010");
+        prompter().expect(PromptKind::Information, QString::fromUtf8(success));
+        press(page.button(QString::fromUtf8(caption)));
+    };
+    modals().on<TfrmOtcoptionPayOptFee>([](TfrmOtcoptionPayOptFee* d) { press(d->confirmButton()); });
+    modals().on<TfrmOtcoptionExercise>([](TfrmOtcoptionExercise* d) { press(d->confirmButton()); });
+    modals().on<TfrmOtcoptionRetMoney>([](TfrmOtcoptionRetMoney* d) { press(d->confirmButton()); });
+    modals().on<TfrmOtcoptionCheckOptFee>([](TfrmOtcoptionCheckOptFee* d) { press(d->approveButton()); });
+    modals().on<TfrmOtcoptionCheckRetMoney>([](TfrmOtcoptionCheckRetMoney* d) { press(d->approveButton()); });
+    // A review approved by the second operator on the review page.
+    auto review = [&](const char* caption, const char* success) {
+        kwSetOperatorNo(2);
+        workspace.pageControl()->setCurrentWidget(workspace.checkSheet());
+        select(*workspace.checkPage(), "1010", 0);
+        prompter().expect(PromptKind::Information, QString::fromUtf8(success));
+        press(workspace.checkPage()->button(QString::fromUtf8(caption)));
+        kwSetOperatorNo(1);
+        workspace.pageControl()->setCurrentWidget(workspace.regmgtSheet());
+    };
+
+    settle("期权费支付", "期权费支付成功！");
+    EXPECT_EQ(state(1010), "1/1");
+    review("期权费复核", "期权费复核成功！");
+    EXPECT_EQ(state(1010), "1/2");
+    settle("行权确认", "行权确认成功！");
+    EXPECT_EQ(state(1010), "3/2");
+    settle("回款确认", "回款确认成功！");
+    EXPECT_EQ(state(1010), "8/2");
+    review("回款复核", "回款复核成功！");
+    EXPECT_EQ(state(1010), "4/2");
+
+    // Finished contracts are listed once their box is ticked.
+    QTest::mouseClick(page.statusBox("chkListFinished"), Qt::LeftButton, {}, QPoint(4, 4));
+    struct Back {
+        const char* button;
+        const char* step;
+        const char* success;
+        const char* after;
+    };
+    const Back steps[] = {
+        {"回款回溯", "回款", "回溯回款确认成功！", "3/2"},
+        {"行权回溯", "行权", "回溯行权成功！", "2/2"},
+        {"待行权回溯", "待行权", "回溯待行权成功！", "1/2"},
+        {"期权费回溯", "期权费支付", "回溯期权费支付成功！", "1/0"},
+    };
+    for (const Back& b : steps) {
+        SCOPED_TRACE(b.button);
+        select(page, "1010");
+        ASSERT_TRUE(page.button(QString::fromUtf8(b.button))->isEnabled());
+        const QString question = QString::fromUtf8("确定回溯【中证500看涨二号】") +
+                                 QString::fromUtf8(b.step) + QString::fromUtf8("吗？");
+        prompter().expectYes(PromptKind::YesNo, question);
+        prompter().expect(PromptKind::Information, QString::fromUtf8(b.success));
+        press(page.button(QString::fromUtf8(b.button)));
+        EXPECT_EQ(prompter().prompts().at(prompter().prompts().size() - 2).defaultButton,
+                  otc::host::ButtonNo);
+        EXPECT_EQ(state(1010), b.after);
+    }
+    EXPECT_EQ(text("select group_concat(l_flow_flag) from (select l_flow_flag from totcoptionflow where "
+                   "l_contract_no = 1010 and l_serial_no > 4 order by l_serial_no)"),
+              "5,6,9,10,11,17,16,15,14");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, SearchNarrowsTheListAndABoxClearsIt) {
+    for (const bool review : {false, true}) {
+        SCOPED_TRACE(review ? "review page" : "in-transit page");
+        std::unique_ptr<InTransitListPage> page;
+        if (review)
+            page = std::make_unique<TfrmOtcoptionRegisterCheck>();
+        else
+            page = std::make_unique<TfrmOtcoptionRegmgt>();
+        page->show();
+        QStringList offered;
+        modals().on<TfrmOtcoptionRegmgtQuery>(
+            [&](TfrmOtcoptionRegmgtQuery* q) {
+                emit q->statusList()->focusEntered();
+                for (int i = 0; i < q->statusList()->itemCount(); ++i)
+                    offered << q->statusList()->itemValue(i);
+                q->codeEdit()->setText("OTC2026010");
+                q->okButton()->click();
+            },
+            true);
+        press(page->button("查询(&F)"));
+        EXPECT_EQ(offered, review ? QStringList({"1", "2", "3", "8"})
+                                  : QStringList({"1", "2", "3", "4", "5", "7", "8"}));
+        EXPECT_FALSE(page->conditionText().isEmpty());
+        EXPECT_TRUE(page->currentSql().contains("OTC2026010"));
+        EXPECT_EQ(contracts(*page), QStringList({"1010"}));
+        QTest::mouseClick(page->statusBoxes().at(1), Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_TRUE(page->conditionText().isEmpty());
+        EXPECT_GT(contracts(*page).size(), 1);
+    }
+}
+
+TEST_F(Pages, ColourDialogPresetFromTheBoxesAndReadBack) {
+    TfrmOtcoptionRegmgt page;
+    page.show();
+    modals().on<TfrmOtcoptionRegMgntColorDlg>([&](TfrmOtcoptionRegMgntColorDlg* d) {
+        for (int row = 0; row < d->rowCount(); ++row)
+            if (d->rowKey(row) == "QueryNoExerciseColor") {
+                EXPECT_EQ(d->rowColour(row), QColor(0, 128, 128));
+                prompter().expect(PromptKind::Colour, QString(),
+                                  otc::host::testing::ScriptedPrompter::colour(QColor(10, 20, 30)));
+                d->rowButton(row)->click();
+            }
+        d->okButton()->click();
+    });
+    press(page.button("颜色设置"));
+    EXPECT_EQ(page.boxColour(page.statusBox("chkListNoExercise")), QColor(10, 20, 30));
+    // Awaiting exercise: its rows take the new colour.
+    int row1005 = -1;
+    for (int r = 0; r < page.query()->recordCount(); ++r)
+        if (page.query()->text(r, page.query()->fieldIndex("l_contract_no")) == "1005") row1005 = r;
+    EXPECT_EQ(page.rowColour(row1005), QColor(10, 20, 30));
+
+    // The review page presets its three rows and reads them back in the same way.
+    TfrmOtcoptionRegisterCheck check;
+    check.show();
+    modals().on<otc::contracts::TfrmOtcoptionRegChkColorDlg>(
+        [&](otc::contracts::TfrmOtcoptionRegChkColorDlg* d) {
+            d->restoreDefaults();
+            d->okButton()->click();
+        });
+    press(check.button("颜色设置"));
+    EXPECT_EQ(check.boxColour(check.statusBox("chkCheckRefused")), QColor(128, 0, 0));
+    EXPECT_EQ(kwGetOpConfig("OtcRegisterChk_Direct", "QueryExercisedColor", ""), "128");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, PrintKeepsTheRowAndExportWritesTheOperationLog) {
+    TfrmOtcoptionRegmgt page;
+    page.show();
+    select(page, "1005");
+    bool previewed = false;
+    modals().on<QPrintPreviewDialog>([&](QPrintPreviewDialog*) { previewed = true; });
+    press(page.button("打印(&P)"));
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(page.rowText("l_contract_no"), "1005");
+    EXPECT_TRUE(page.grid()->isRowSelected(page.grid()->currentRow()));
+
+    const QString path = env().dir() + "/intransit.csv";
+    prompter().expect(PromptKind::SaveFile, QString(), otc::host::testing::ScriptedPrompter::chosen(path));
+    press(page.button("导出(&E)"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const auto rows = db()->query(
+                              "select l_kind, vc_category, vc_detail from toperatelog where vc_category = "
+                              "'导出合约报表列表'")
+                          .rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()[0].toInt(), 9);
+    EXPECT_EQ(rows.front()[2].toString(), "合约报表查询导出：共导出6条。");
 }
 
 }  // namespace

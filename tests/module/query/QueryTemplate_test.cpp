@@ -296,6 +296,44 @@ TEST_F(QueryTemplateTest, TheSetOfThePagesConditionsIsChosenAndOkSavesTheNewOne)
     EXPECT_EQ(rows.rows[0][4].toString(), "'K'");
 }
 
+// Mode 3 reads the review-state area too and keeps its sets under key type "2";
+// any other mode neither restores nor loads sets.
+TEST_F(QueryTemplateTest, TheReviewStateAreaTakesPartInModeThreeOnly) {
+    db()->execute("insert into TTemplateQueryConfig values (31, '复核', 'frmTestPage', '2', '2', '2', 1)");
+    QueryOptions options = pageOptions();
+    options.mode = 3;
+    options.firstTable =
+        "TFUNDINFO";  // its check table TCHECKFUNDINFO does not exist: the operator lists stay empty
+    QString text = "a.vc_contract_code|=|'K1'^c_check_flag|in|'2','3'";
+    modals().on<TestQuery>([&](TestQuery* q) {
+        EXPECT_EQ(q->keyType(), "2");
+        EXPECT_FALSE(q->checkArea()->isHidden());
+        EXPECT_EQ(q->checkLists().at(0)->text(), "2,3");
+        EXPECT_EQ(q->checkLists().at(2)->itemCount(), 0);
+        EXPECT_EQ(q->setNameBox()->count(), 1);
+        q->checkLists().at(1)->setText("4");
+        q->okButton()->click();
+    });
+    ASSERT_EQ(TfrmBaseMgntQryTemplate::open<TestQuery>(nullptr, text, options), 1);
+    EXPECT_EQ(text, "a.vc_contract_code|=|'K1'^c_check_flag|in|'2','3'^c_input_flag|in|'4'");
+
+    modals().on<TestQuery>([&](TestQuery* q) {
+        EXPECT_TRUE(q->checkArea()->isHidden());
+        EXPECT_FALSE(q->checkLists().at(0)->isEnabled());
+        q->okButton()->click();
+    });
+    ASSERT_EQ(TfrmBaseMgntQryTemplate::open<TestQuery>(nullptr, text, pageOptions()), 1);
+    EXPECT_EQ(text, "a.vc_contract_code|=|'K1'");  // mode 0 reads the condition area only
+
+    options.mode = 1;
+    modals().on<TestQuery>([&](TestQuery* q) {
+        EXPECT_EQ(q->code->text(), "");
+        EXPECT_EQ(q->setNameBox()->count(), 0);
+        q->cancelButton()->click();
+    });
+    TfrmBaseMgntQryTemplate::open<TestQuery>(nullptr, text, options);
+}
+
 // A set written into the tables by something else than a dialog: its items
 // that are no item of the dialog's own never reach the page's text or SQL.
 TEST_F(QueryTemplateTest, AHostileSavedSetDoesNotReachThePagesSql) {

@@ -330,6 +330,23 @@ TEST_F(AddTemplate, TickedExerciseWatchShowsItsRowAtOpen) {
     }
 }
 
+// An assistive technology toggles a box without a click: the formula panel follows the state, and
+// Esc closes the editor as its cancel does.
+TEST_F(AddTemplate, PropertyToggledWithoutAClickUpdatesTheFormulaPanel) {
+    modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
+        TfrmOtcoptionAddTemplate* e = editorOf(d);
+        ASSERT_FALSE(e->propertyBox(9)->isChecked());
+        EXPECT_FALSE(e->formulaPanel()->isRowShown(1));
+        e->propertyBox(9)->toggle();  // what the accessibility toggle action does
+        EXPECT_TRUE(e->formulaPanel()->isRowShown(1));
+        e->propertyBox(9)->toggle();
+        EXPECT_FALSE(e->formulaPanel()->isRowShown(1));
+        QTest::keyClick(e, Qt::Key_Escape);
+        EXPECT_FALSE(e->isVisible());
+    });
+    EXPECT_FALSE(TfrmOtcoptionAddTemplate::Open(nullptr, 50, QString(), QString(), "0", QString()));
+}
+
 TEST_F(AddTemplate, DuplicateCodeOrNameKeepsTheDialogOpen) {
     modals().on<otc::templates::TfrmOtcoptionAddTemplate>([&](QDialog* d) {
         TfrmOtcoptionAddTemplate* e = editorOf(d);

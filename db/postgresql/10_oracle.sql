@@ -1,0 +1,236 @@
+-- Oracle's functions where the server has none with Oracle's meaning. The
+-- translator calls these for substr, instr (from a position or occurrence),
+-- to_char, to_date and to_number; everything else uses the server's own.
+-- Oracle has no empty text: results that would be '' are NULL.
+
+-- substr(s, pos [, count]): position 0 counts as 1, a negative one from the end.
+CREATE FUNCTION otc_substr(s text, pos numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif(substr(s, CASE WHEN trunc(pos) = 0 THEN 1
+                                 WHEN trunc(pos) < 0 THEN length(s) + trunc(pos)::int + 1
+                                 ELSE trunc(pos)::int END), '')
+     WHERE trunc(pos) >= -length(s)
+$$;
+CREATE FUNCTION otc_substr(s text, pos numeric, count numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN trunc(count) < 1 THEN NULL
+                ELSE substr(otc_substr(s, pos), 1, trunc(count)::int) END
+$$;
+
+-- instr(s, sub, pos [, occurrence]): a negative position searches backwards
+-- from that place; 0 when not found.
+CREATE FUNCTION otc_instr(s text, sub text, pos numeric, occurrence numeric DEFAULT 1) RETURNS bigint
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    p int := trunc(pos);
+    n int := trunc(occurrence);
+    len int := length(s);
+    sublen int := length(sub);
+    found int := 0;
+    i int;
+BEGIN
+    IF s IS NULL OR sub IS NULL OR pos IS NULL OR occurrence IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF p = 0 OR n < 1 THEN
+        RETURN 0;
+    END IF;
+    IF p > 0 THEN
+        i := p;
+        WHILE i + sublen - 1 <= len LOOP
+            IF substr(s, i, sublen) = sub THEN
+                found := found + 1;
+                IF found = n THEN RETURN i; END IF;
+            END IF;
+            i := i + 1;
+        END LOOP;
+    ELSE
+        i := least(len + p + 1, len - sublen + 1);
+        WHILE i >= 1 LOOP
+            IF substr(s, i, sublen) = sub THEN
+                found := found + 1;
+                IF found = n THEN RETURN i; END IF;
+            END IF;
+            i := i - 1;
+        END LOOP;
+    END IF;
+    RETURN 0;
+END
+$$;
+
+-- greatest / least: NULL when any argument is NULL (the server's skip NULLs).
+CREATE FUNCTION otc_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END
+$$;
+CREATE FUNCTION otc_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END
+$$;
+
+-- to_char(number): Oracle's text of a number, no trailing zeros and no 0
+-- before the point (0.5 -> .5).
+CREATE FUNCTION otc_to_char(v numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT regexp_replace(CAST(trim_scale(v) AS text), '^(-?)0\.', '\1.')
+$$;
+CREATE FUNCTION otc_to_char(v double precision) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT otc_to_char(CAST(CAST(v AS text) AS numeric))
+$$;
+CREATE FUNCTION otc_to_char(v bigint) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(v AS text) $$;
+CREATE FUNCTION otc_to_char(v text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(v, '') $$;
+-- to_char(date): dates are shown as the embedded engine stores them.
+CREATE FUNCTION otc_to_char(v timestamp) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
+
+-- to_char(value, mask): the server's to_char takes Oracle's date and number masks.
+CREATE FUNCTION otc_to_char(v timestamp, mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
+CREATE FUNCTION otc_to_char(v numeric, mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
+CREATE FUNCTION otc_to_char(v double precision, mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
+CREATE FUNCTION otc_to_char(v bigint, mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
+-- A date kept as text ('YYYY-MM-DD HH:MM:SS') is read as a date first.
+CREATE FUNCTION otc_to_char(v text, mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS timestamp), mask), '') $$;
+
+-- Oracle's messages for values that do not convert, with the value. They are
+-- raised from these small functions so that the callers stay plain SQL
+-- expressions the planner can inline; the value argument keeps the planner
+-- from raising them early for a branch that is never taken.
+CREATE FUNCTION otc_fail_number(message text, value text) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
+CREATE FUNCTION otc_fail_date(message text, value text) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
+
+-- A date from its fields, with Oracle's message for the first field out of range.
+CREATE FUNCTION otc_make_date(y int, m int, d int, h int, mi int, s int) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN m NOT BETWEEN 1 AND 12 THEN otc_fail_date('ORA-01843: not a valid month', CAST(m AS text))
+        WHEN d < 1 OR d > extract(day FROM make_date(y, m, 1) + interval '1 month' - interval '1 day')
+            THEN otc_fail_date('ORA-01847: day of month must be between 1 and last day of month', CAST(d AS text))
+        WHEN h > 23 THEN otc_fail_date('ORA-01850: hour must be between 0 and 23', CAST(h AS text))
+        WHEN mi > 59 THEN otc_fail_date('ORA-01851: minutes must be between 0 and 59', CAST(mi AS text))
+        WHEN s > 59 THEN otc_fail_date('ORA-01852: seconds must be between 0 and 59', CAST(s AS text))
+        ELSE make_timestamp(y, m, d, h, mi, s)
+    END
+$$;
+
+-- The date of a text of digits laid out as YYYYMMDD[HH24MISS] or
+-- YYYY-MM-DD[ HH24:MI:SS]; anything else gives the message for its length.
+CREATE FUNCTION otc_date_of_fields(v text, f text[]) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN f IS NULL THEN otc_fail_date('ORA-01840: input value not long enough for date format', v)
+        ELSE otc_make_date(f[1]::int, f[2]::int, f[3]::int, coalesce(f[4], '0')::int,
+                           coalesce(f[5], '0')::int, coalesce(f[6], '0')::int)
+    END
+$$;
+
+-- to_date(text [, mask]): a date with whole seconds. The masks the screens use
+-- (YYYYMMDD, YYYY-MM-DD, YYYY-MM-DD HH24:MI:SS, in any case) are checked field
+-- by field as Oracle does; other masks go to the server's to_timestamp.
+CREATE FUNCTION otc_to_date(v text, mask text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN nullif(v, '') IS NULL THEN NULL
+        WHEN upper(mask) = 'YYYYMMDD'
+            THEN otc_date_of_fields(v, regexp_match(v, '^(\d{4})(\d{2})(\d{2})$'))
+        WHEN upper(regexp_replace(mask, '\s+', ' ', 'g')) IN ('YYYY-MM-DD', 'YYYY-MM-DD HH24:MI:SS')
+            THEN otc_date_of_fields(v, regexp_match(v, '^(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2}):(\d{1,2}))?$'))
+        ELSE CAST(to_timestamp(v, mask) AS timestamp(0))
+    END
+$$;
+CREATE FUNCTION otc_to_date(v text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN nullif(v, '') IS NULL THEN NULL
+                WHEN v ~ '^\d{8}$' THEN otc_to_date(v, 'YYYYMMDD')
+                ELSE otc_to_date(v, 'YYYY-MM-DD HH24:MI:SS') END
+$$;
+
+-- to_number(text): blanks around the number are allowed, as in Oracle.
+CREATE FUNCTION otc_to_number(v text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN nullif(trim(v), '') IS NULL THEN NULL
+        WHEN trim(v) ~ '^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$' THEN CAST(trim(v) AS numeric)
+        ELSE otc_fail_number('ORA-01722: invalid number', v)
+    END
+$$;
+
+-- seq.nextval / seq.currval with Oracle's messages for an unknown sequence and
+-- for one at its end.
+CREATE FUNCTION otc_nextval(name text) RETURNS bigint
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN
+        RAISE EXCEPTION 'ORA-02289: sequence does not exist: %', upper(name) USING ERRCODE = '42P01';
+    END IF;
+    RETURN nextval(CAST(name AS regclass));
+EXCEPTION WHEN sequence_generator_limit_exceeded THEN
+    RAISE EXCEPTION 'ORA-08004: sequence %.NEXTVAL % and cannot be instantiated', upper(name),
+        CASE WHEN (SELECT increment_by FROM pg_sequences WHERE sequencename = lower(name) LIMIT 1) < 0
+             THEN 'goes below MINVALUE' ELSE 'exceeds MAXVALUE' END
+        USING ERRCODE = '2200H';
+END
+$$;
+CREATE FUNCTION otc_currval(name text) RETURNS bigint
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+    IF to_regclass(name) IS NULL THEN
+        RAISE EXCEPTION 'ORA-02289: sequence does not exist: %', upper(name) USING ERRCODE = '42P01';
+    END IF;
+    RETURN currval(CAST(name AS regclass));
+END
+$$;
+
+-- Oracle's data dictionary view of columns, for tables and views.
+CREATE VIEW user_tab_cols AS
+SELECT upper(c.table_name)  AS table_name,
+       upper(c.column_name) AS column_name,
+       upper(c.data_type)   AS data_type,
+       c.ordinal_position   AS column_id,
+       CASE WHEN c.is_nullable = 'YES' THEN 'Y' ELSE 'N' END AS nullable
+  FROM information_schema.columns c
+ WHERE c.table_schema = current_schema();
+
+-- Oracle compares a text with a number as numbers (c_status = 1); the server
+-- has no such comparison of its own. Whole and decimal numbers all reach these
+-- through the server's implicit casts to double precision. A text that is no
+-- number fails as in Oracle (ORA-01722).
+CREATE FUNCTION otc_text_cmp(a text, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN CAST(trim(a) AS double precision) < b THEN -1
+                WHEN CAST(trim(a) AS double precision) > b THEN 1
+                WHEN CAST(trim(a) AS double precision) = b THEN 0 END
+$$;
+CREATE FUNCTION otc_text_eq(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) = 0 $$;
+CREATE FUNCTION otc_text_ne(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <> 0 $$;
+CREATE FUNCTION otc_text_lt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) < 0 $$;
+CREATE FUNCTION otc_text_le(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <= 0 $$;
+CREATE FUNCTION otc_text_gt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) > 0 $$;
+CREATE FUNCTION otc_text_ge(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) >= 0 $$;
+CREATE FUNCTION otc_num_eq(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) = 0 $$;
+CREATE FUNCTION otc_num_ne(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <> 0 $$;
+CREATE FUNCTION otc_num_lt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) > 0 $$;
+CREATE FUNCTION otc_num_le(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) >= 0 $$;
+CREATE FUNCTION otc_num_gt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) < 0 $$;
+CREATE FUNCTION otc_num_ge(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <= 0 $$;
+CREATE OPERATOR =  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_eq, COMMUTATOR = =, NEGATOR = <>);
+CREATE OPERATOR <> (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_ne, COMMUTATOR = <>, NEGATOR = =);
+CREATE OPERATOR <  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_lt, COMMUTATOR = >, NEGATOR = >=);
+CREATE OPERATOR <= (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_le, COMMUTATOR = >=, NEGATOR = >);
+CREATE OPERATOR >  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_gt, COMMUTATOR = <, NEGATOR = <=);
+CREATE OPERATOR >= (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_ge, COMMUTATOR = <=, NEGATOR = <);
+CREATE OPERATOR =  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_eq, COMMUTATOR = =, NEGATOR = <>);
+CREATE OPERATOR <> (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ne, COMMUTATOR = <>, NEGATOR = =);
+CREATE OPERATOR <  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_lt, COMMUTATOR = >, NEGATOR = >=);
+CREATE OPERATOR <= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_le, COMMUTATOR = >=, NEGATOR = >);
+CREATE OPERATOR >  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_gt, COMMUTATOR = <, NEGATOR = <=);
+CREATE OPERATOR >= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ge, COMMUTATOR = <=, NEGATOR = <);

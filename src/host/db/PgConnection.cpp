@@ -1,0 +1,571 @@
+#include "host/db/PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <QDate>
+#include <QDateTime>
+
+#include "host/db/SqlDialect.h"
+#include "host/db/SqlTokenizer.h"
+
+namespace otc::db {
+
+namespace {
+
+// Type numbers of the server's built-in types that do not read as text.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kNumeric = 1700;
+
+// A text seen this often is prepared on the server; once-only texts (values
+// written in as literals) go in one round trip without it.
+constexpr int kPrepareAfterUses = 2;
+// Prepared statements held on the server before they are dropped and made anew.
+constexpr int kMaxPrepared = 512;
+
+void ignoreNotice(void*, const char*) {}
+
+QString trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+
+DbError errorOf(const PGresult* res, PGconn* conn) {
+    if (!res) return DbError(trimmed(PQerrorMessage(conn)));
+    QString message = trimmed(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+    if (message.isEmpty()) message = trimmed(PQresultErrorMessage(res));
+    const QString detail = trimmed(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+    if (!detail.isEmpty()) message += QStringLiteral(" (") + detail + u')';
+    return DbError(message, QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)));
+}
+
+bool failed(const PGresult* res) {
+    if (!res) return true;
+    const ExecStatusType s = PQresultStatus(res);
+    return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_COPY_IN;
+}
+
+// Shortest text that reads back as the same double.
+QByteArray doubleText(double v) {
+    QByteArray t = QByteArray::number(v, 'g', 15);
+    if (t.toDouble() != v) t = QByteArray::number(v, 'g', 17);
+    return t;
+}
+
+// A bound value as the server reads it (text form); false for NULL.
+bool paramText(const QVariant& value, QByteArray& out, bool& binary) {
+    binary = false;
+    if (!value.isValid() || value.isNull()) return false;
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            out = value.toBool() ? "1" : "0";
+            return true;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+            out = QByteArray::number(value.toLongLong());
+            return true;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            out = QByteArray::number(value.toULongLong());
+            return true;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            out = doubleText(value.toDouble());
+            return true;
+        case QMetaType::QDate:
+            out = value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+            return true;
+        case QMetaType::QDateTime:
+            out = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            return true;
+        case QMetaType::QByteArray:
+            out = value.toByteArray();
+            binary = true;
+            return true;
+        default:
+            // Oracle stores an empty text as NULL.
+            out = value.toString().toUtf8();
+            return !out.isEmpty();
+    }
+}
+
+// A numeric value as a whole number where it is one, as SQLite gives sums and counts.
+QVariant numericValue(const char* text, int length) {
+    const QByteArray t = QByteArray::fromRawData(text, length);
+    if (!t.contains('.') && !t.contains('e') && !t.contains('N')) {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (ok) return QVariant(n);
+    }
+    return QVariant(t.toDouble());
+}
+
+QVariant cellValue(const PGresult* res, int row, int col) {
+    if (PQgetisnull(res, row, col)) return QVariant();
+    const char* text = PQgetvalue(res, row, col);
+    const int length = PQgetlength(res, row, col);
+    switch (PQftype(res, col)) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return QVariant(qlonglong(QByteArray::fromRawData(text, length).toLongLong()));
+        case kBool:
+            return QVariant(qlonglong(text[0] == 't' ? 1 : 0));
+        case kFloat4:
+        case kFloat8:
+            return QVariant(QByteArray::fromRawData(text, length).toDouble());
+        case kNumeric:
+            return numericValue(text, length);
+        case kBytea: {
+            size_t n = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+            QByteArray bytes(reinterpret_cast<const char*>(raw), qsizetype(n));
+            PQfreemem(raw);
+            return QVariant(bytes);
+        }
+        default:
+            // Oracle has no empty text.
+            if (length == 0) return QVariant();
+            return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+QStringList columnNames(const PGresult* res) {
+    QStringList names;
+    for (int i = 0; i < PQnfields(res); ++i) names.append(QString::fromUtf8(PQfname(res, i)));
+    return names;
+}
+
+// The address's options; refuses a password written into it.
+void checkAddress(const QString& address) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(address.toUtf8().constData(), &error);
+    if (!options) {
+        const QString message = trimmed(error);
+        PQfreemem(error);
+        throw DbError(QStringLiteral("数据库地址无法识别: %1").arg(message));
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) hasPassword = true;
+    PQconninfoFree(options);
+    if (hasPassword)
+        throw DbError(
+            QStringLiteral("数据库地址中不能写口令: 请把口令放在 ~/.pgpass (或 PGPASSFILE 指定的文件) "
+                           "或环境变量 PGPASSWORD 中"));
+}
+
+}  // namespace
+
+struct PgConnection::Compiled {
+    QByteArray text;      // with $1, $2, ... for the named parameters
+    QStringList names;    // parameter names by number, lower-case, without the colon
+    QByteArray prepared;  // statement name on the server once prepared
+    int uses = 0;
+};
+
+PgConnection::PgConnection(const QString& address) {
+    checkAddress(address);
+    const QByteArray dbname = address.toUtf8();
+    std::vector<const char*> keys{"fallback_application_name", "client_encoding"};
+    std::vector<const char*> values{"otc", "UTF8"};
+    // A server that does not answer must not hang a workstation for minutes.
+    if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) {
+        keys.push_back("connect_timeout");
+        values.push_back("10");
+    }
+    keys.push_back("dbname");
+    values.push_back(dbname.constData());
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString message = conn_ ? trimmed(PQerrorMessage(conn_)) : QStringLiteral("out of memory");
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(QStringLiteral("无法连接数据库服务器 %1: %2").arg(address, message));
+    }
+    PQsetNoticeProcessor(conn_, ignoreNotice, nullptr);
+    const QString user = QString::fromUtf8(PQuser(conn_));
+    const QString host = QString::fromUtf8(PQhost(conn_));
+    const QString port = QString::fromUtf8(PQport(conn_));
+    const QString db = QString::fromUtf8(PQdb(conn_));
+    // A socket folder is written as libpq's own URIs write it: in the query.
+    if (host.startsWith(u'/'))
+        display_ = QStringLiteral("postgresql://%1@/%2?host=%3&port=%4").arg(user, db, host, port);
+    else
+        display_ = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, db);
+    try {
+        exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+    } catch (const DbError& e) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+}
+
+PgConnection::~PgConnection() { PQfinish(conn_); }
+
+void PgConnection::exec(const QString& engineSql) {
+    Result res(PQexec(conn_, engineSql.toUtf8().constData()), PQclear);
+    if (failed(res.get())) throw errorOf(res.get(), conn_);
+}
+
+void PgConnection::executeNative(const QString& engineSql) {
+    std::lock_guard lock(mutex_);
+    exec(engineSql);
+}
+
+std::shared_ptr<const Translation> PgConnection::translation(const QString& oracleSql) {
+    std::lock_guard lock(mutex_);
+    auto it = translations_.constFind(oracleSql);
+    if (it != translations_.constEnd()) return it.value();
+    auto t = std::make_shared<const Translation>(translateOracle(oracleSql, postgresDialect()));
+    translations_.insert(oracleSql, t);
+    return t;
+}
+
+QString PgConnection::translate(const QString& oracleSql) {
+    const auto t = translation(oracleSql);
+    if (t->statements.size() == 1 && !t->transactional) return t->statements.front();
+    QString out;
+    for (const QString& s : t->statements) out += s + QStringLiteral(";\n");
+    return out;
+}
+
+// Named parameters (":name") become the server's numbered ones; a name used
+// twice is one parameter.
+const PgConnection::Compiled& PgConnection::compiled(const QString& engineSql) {
+    auto it = compiled_.constFind(engineSql);
+    if (it != compiled_.constEnd()) return *it.value();
+    auto c = std::make_shared<Compiled>();
+    QString text;
+    for (const SqlToken& t : tokenizeSql(engineSql)) {
+        if (t.kind != SqlToken::Param) {
+            text += t.text;
+            continue;
+        }
+        const QString name = t.text.mid(1).toLower();
+        qsizetype index = c->names.indexOf(name);
+        if (index < 0) {
+            c->names.append(name);
+            index = c->names.size() - 1;
+        }
+        text += u'$' + QString::number(index + 1);
+    }
+    c->text = text.toUtf8();
+    return *compiled_.insert(engineSql, c).value();
+}
+
+void PgConnection::forgetPrepared() {
+    for (auto& c : compiled_) c->prepared.clear();
+    preparedCount_ = 0;
+}
+
+PgConnection::Result PgConnection::runOnce(Compiled& c, const QVariantMap& params) {
+    const int n = int(c.names.size());
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    std::vector<const char*> values(size_t(n), nullptr);
+    std::vector<int> lengths(size_t(n), 0), formats(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const QString& name = c.names[i];
+        auto it = params.constFind(name);
+        if (it == params.constEnd()) {
+            for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+                QStringView key(p.key());
+                if (key.startsWith(u':')) key = key.mid(1);
+                if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                    it = p;
+                    break;
+                }
+            }
+        }
+        if (it == params.constEnd())
+            throw DbError(QStringLiteral("ORA-01008: not all variables bound: :%1").arg(name));
+        bool binary = false;
+        if (paramText(it.value(), texts[size_t(i)], binary)) {
+            values[size_t(i)] = texts[size_t(i)].constData();
+            lengths[size_t(i)] = int(texts[size_t(i)].size());
+            formats[size_t(i)] = binary ? 1 : 0;
+        }
+    }
+    ++c.uses;
+    if (c.prepared.isEmpty() && c.uses >= kPrepareAfterUses) {
+        if (preparedCount_ >= kMaxPrepared) {
+            exec(QStringLiteral("DEALLOCATE ALL"));
+            forgetPrepared();
+        }
+        const QByteArray name = "otc_" + QByteArray::number(++preparedCount_);
+        Result prep(PQprepare(conn_, name.constData(), c.text.constData(), n, nullptr), PQclear);
+        if (failed(prep.get())) throw errorOf(prep.get(), conn_);
+        c.prepared = name;
+    }
+    if (!c.prepared.isEmpty())
+        return Result(PQexecPrepared(conn_, c.prepared.constData(), n, values.data(), lengths.data(),
+                                     formats.data(), 0),
+                      PQclear);
+    return Result(
+        PQexecParams(conn_, c.text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0),
+        PQclear);
+}
+
+PgConnection::Result PgConnection::run(const QString& engineSql, const QVariantMap& params) {
+    Compiled& c = const_cast<Compiled&>(compiled(engineSql));
+    Result res = runOnce(c, params);
+    if (!failed(res.get())) return res;
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+        // The server went away (restart, network). Outside a transaction nothing
+        // is lost: connect again and run the statement once more.
+        if (!levels_.empty())
+            throw DbError(QStringLiteral("与数据库服务器的连接已断开, 事务已撤销: %1")
+                              .arg(trimmed(PQerrorMessage(conn_))));
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK)
+            throw DbError(
+                QStringLiteral("与数据库服务器的连接已断开: %1").arg(trimmed(PQerrorMessage(conn_))));
+        forgetPrepared();
+        exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+        res = runOnce(c, params);
+        if (!failed(res.get())) return res;
+    }
+    throw errorOf(res.get(), conn_);
+}
+
+int PgConnection::runOne(const QString& engineSql, const QVariantMap& params) {
+    Result res = run(engineSql, params);
+    return QByteArray(PQcmdTuples(res.get())).toInt();
+}
+
+int PgConnection::runBatch(const Translation& t, const QVariantMap& params) {
+    begin();
+    int changed = 0;
+    try {
+        for (const QString& s : t.statements) {
+            if (!t.hasHandler) {
+                changed = runOne(s, params);
+                continue;
+            }
+            // A failing statement leaves the server's transaction unusable: with
+            // a handler to run, each statement is a savepoint of its own, so
+            // that only the failing one is undone, as Oracle undoes it.
+            begin();
+            try {
+                changed = runOne(s, params);
+            } catch (const DbError&) {
+                rollback();
+                throw;
+            }
+            commit();
+        }
+    } catch (const DbError&) {
+        if (!t.hasHandler || PQstatus(conn_) == CONNECTION_BAD) {
+            rollback();
+            throw;
+        }
+        try {
+            runHandler(t, params);
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return 0;
+    }
+    commit();
+    return changed;
+}
+
+// The steps of "exception when others then ...", inside the block's open
+// transaction; a Raise undoes the whole block and raises the error again.
+void PgConnection::runHandler(const Translation& t, const QVariantMap& params) {
+    for (const HandlerStep& step : t.handler) {
+        switch (step.kind) {
+            case HandlerStep::Statement:
+                runOne(step.sql, params);
+                break;
+            case HandlerStep::Rollback:
+                rollback();
+                begin();
+                break;
+            case HandlerStep::Commit:
+                commit();
+                begin();
+                break;
+            case HandlerStep::Raise:
+                throw;
+        }
+    }
+    commit();
+}
+
+int PgConnection::execute(const QString& oracleSql, const QVariantMap& params) {
+    std::lock_guard lock(mutex_);
+    const auto t = translation(oracleSql);
+    if (t->statements.isEmpty()) return 0;
+    if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
+    return runOne(t->statements.front(), params);
+}
+
+ResultSet PgConnection::query(const QString& oracleSql, const QVariantMap& params) {
+    ResultSet result;
+    forEachRow(
+        oracleSql, params,
+        [&](const std::vector<QVariant>& row) {
+            result.rows.push_back(row);
+            return true;
+        },
+        &result.columns);
+    return result;
+}
+
+void PgConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,
+                              const std::function<bool(const std::vector<QVariant>&)>& onRow,
+                              QStringList* columns) {
+    std::lock_guard lock(mutex_);
+    const auto t = translation(oracleSql);
+    if (t->statements.isEmpty()) return;
+    if (t->transactional || t->statements.size() > 1) {
+        runBatch(*t, params);
+        return;
+    }
+    Result res = run(t->statements.front(), params);
+    if (columns) *columns = columnNames(res.get());
+    const int n = PQnfields(res.get());
+    std::vector<QVariant> row(static_cast<size_t>(n));
+    const int rows = PQntuples(res.get());
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < n; ++i) row[size_t(i)] = cellValue(res.get(), r, i);
+        if (!onRow(row)) return;
+    }
+}
+
+void PgConnection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
+    std::lock_guard lock(mutex_);
+    const auto t = translation(oracleSql);
+    if (t->statements.isEmpty()) return;
+    if (t->transactional || t->statements.size() > 1) {
+        runBatch(*t, params);
+        sink.columns({});
+        return;
+    }
+    Result res = run(t->statements.front(), params);
+    const PGresult* r = res.get();
+    sink.columns(columnNames(r));
+    const int n = PQnfields(r);
+    std::vector<Oid> types(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) types[size_t(i)] = PQftype(r, i);
+    const int rows = PQntuples(r);
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(r, row, i)) {
+                sink.null();
+                continue;
+            }
+            const char* text = PQgetvalue(r, row, i);
+            const int length = PQgetlength(r, row, i);
+            switch (types[size_t(i)]) {
+                case kInt2:
+                case kInt4:
+                case kInt8:
+                case kOid:
+                    sink.integer(QByteArray::fromRawData(text, length).toLongLong());
+                    break;
+                case kFloat4:
+                case kFloat8:
+                    sink.real(QByteArray::fromRawData(text, length).toDouble());
+                    break;
+                default: {
+                    if (types[size_t(i)] == kNumeric || types[size_t(i)] == kBool ||
+                        types[size_t(i)] == kBytea) {
+                        const QVariant v = cellValue(r, row, i);
+                        if (v.typeId() == QMetaType::LongLong)
+                            sink.integer(v.toLongLong());
+                        else if (v.typeId() == QMetaType::Double)
+                            sink.real(v.toDouble());
+                        else {
+                            const QByteArray b = v.toByteArray();
+                            sink.blob(b.constData(), b.size());
+                        }
+                    } else if (length == 0) {
+                        sink.null();  // Oracle has no empty text
+                    } else {
+                        sink.text(text, length);
+                    }
+                }
+            }
+        }
+        sink.endRow();
+    }
+}
+
+void PgConnection::begin() {
+    std::lock_guard lock(mutex_);
+    const bool outer = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    if (outer)
+        exec(QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT otc_sp%1").arg(levels_.size()));
+    levels_.push_back(outer);
+}
+
+void PgConnection::commit() {
+    std::lock_guard lock(mutex_);
+    const bool open = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+    if (levels_.empty()) {
+        if (open) exec(QStringLiteral("COMMIT"));
+        return;
+    }
+    const bool outer = levels_.back();
+    levels_.pop_back();
+    if (!open) return;
+    if (outer) {
+        // A transaction that failed half-way cannot commit: the server rolls it
+        // back and says so, and so do we.
+        const bool aborted = PQtransactionStatus(conn_) == PQTRANS_INERROR;
+        exec(QStringLiteral("COMMIT"));
+        if (aborted) throw DbError(QStringLiteral("事务中有语句失败, 已全部撤销"));
+    } else {
+        exec(QStringLiteral("RELEASE otc_sp%1").arg(levels_.size()));
+    }
+}
+
+void PgConnection::rollback() {
+    std::lock_guard lock(mutex_);
+    const bool open = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+    if (levels_.empty()) {
+        if (open) exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    const bool outer = levels_.back();
+    levels_.pop_back();
+    if (!open) return;
+    if (outer) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        const QString sp = QStringLiteral("otc_sp%1").arg(levels_.size());
+        exec(QStringLiteral("ROLLBACK TO ") + sp);
+        exec(QStringLiteral("RELEASE ") + sp);
+    }
+}
+
+bool PgConnection::inTransaction() const {
+    return !levels_.empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+std::shared_ptr<Connection> openPostgres(const QString& address) {
+    return std::make_shared<PgConnection>(address);
+}
+
+bool isServerAddress(const QString& database) {
+    return database.startsWith(QLatin1String("postgresql://")) ||
+           database.startsWith(QLatin1String("postgres://"));
+}
+
+std::shared_ptr<Connection> openDatabase(const QString& database) {
+    if (isServerAddress(database)) return openPostgres(database);
+    return openSqlite(database);
+}
+
+}  // namespace otc::db

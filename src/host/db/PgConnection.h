@@ -1,0 +1,73 @@
+#pragma once
+// Connection to a PostgreSQL server over libpq with the Oracle layer: each
+// statement text is translated once (cached by text) with the server dialect;
+// a text that comes again is prepared on the server and reused.
+
+#include <QHash>
+#include <mutex>
+
+#include "host/db/Connection.h"
+#include "host/db/OracleTranslator.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace otc::db {
+
+class PgConnection : public Connection {
+  public:
+    // The address as openPostgres takes it. Raises DbError with a message that
+    // names the server (never a password) when it cannot connect.
+    explicit PgConnection(const QString& address);
+    ~PgConnection() override;
+
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    int execute(const QString& oracleSql, const QVariantMap& params = {}) override;
+    ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) override;
+    void forEachRow(const QString& oracleSql, const QVariantMap& params,
+                    const std::function<bool(const std::vector<QVariant>&)>& onRow,
+                    QStringList* columns = nullptr) override;
+    void fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) override;
+    QString translate(const QString& oracleSql) override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    // postgresql://user@host:port/dbname as connected (no password).
+    QString path() const override { return display_; }
+
+    // Runs the engine's own SQL (schema set-up, tools); raises DbError.
+    void executeNative(const QString& engineSql);
+
+    // The raw handle, for benchmarks and tools that send statements themselves.
+    pg_conn* handle() const { return conn_; }
+
+    // The translation of a statement text, from the cache when known.
+    std::shared_ptr<const Translation> translation(const QString& oracleSql);
+
+  private:
+    struct Compiled;  // one engine statement with its parameters numbered
+    using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
+
+    const Compiled& compiled(const QString& engineSql);
+    Result run(const QString& engineSql, const QVariantMap& params);
+    Result runOnce(Compiled& c, const QVariantMap& params);
+    int runBatch(const Translation& t, const QVariantMap& params);
+    void runHandler(const Translation& t, const QVariantMap& params);
+    int runOne(const QString& engineSql, const QVariantMap& params);
+    void exec(const QString& engineSql);
+    void forgetPrepared();
+
+    pg_conn* conn_ = nullptr;
+    QString display_;
+    std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
+    std::recursive_mutex mutex_;
+    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    QHash<QString, std::shared_ptr<Compiled>> compiled_;
+    int preparedCount_ = 0;
+};
+
+}  // namespace otc::db
