@@ -9,11 +9,13 @@
 // database this benchmark may fill), else one of its own in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <time.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -31,31 +33,14 @@
 namespace {
 
 constexpr int kContracts = 100000;
-constexpr int kPairsPerClient = 40;
+constexpr int kPairsPerClient = 100;
 
 const QString kList = otc::contracts::contractEntryList(
     QStringLiteral("2,3"),
     QStringLiteral(" and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc"));
 
-QString packetText(const otc::test::Fields& fields) {
-    otc::host::BusPacket p;
-    for (const auto& [name, value] : fields) p.set(name, value);
-    return p.text();
-}
-
-QString reviewText(qint64 no) {
-    return packetText({{"c_busin_flag", "1"},
-                       {"c_oper_type", "1"},
-                       {"review_count", "1"},
-                       {"l_contract_no_1", QString::number(no)},
-                       {"l_serial_modify_1", "1"},
-                       {"l_operator_no", "1"},
-                       {"vc_reason", ""},
-                       {"vc_ip_address", "10.0.0.8"},
-                       {"vc_mac", "66:77"},
-                       {"vc_volserial_no", "VOL-2"},
-                       {"vc_terminalinfo_extend", "EXT-2"}});
-}
+using otc::test::requestText;
+using otc::test::reviewRequestText;
 
 // The same 100,000 contracts as the embedded engine's list benchmark.
 const char* const kListRows = R"sql(
@@ -120,11 +105,11 @@ void BM_ListThroughQuery(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        query.Close();
-        query.SQL().setText(kList);
-        query.Open();
+        query.close();
+        query.setSql(kList);
+        query.open();
         total += double(t.nsecsElapsed()) / 1e6;
-        if (query.RecordCount() != kContracts) state.SkipWithError("wrong row count");
+        if (query.recordCount() != kContracts) state.SkipWithError("wrong row count");
     }
     if (state.iterations() > 0) meanMs["query"] = total / double(state.iterations());
 }
@@ -155,24 +140,35 @@ void BM_ListRawLibpq(benchmark::State& state) {
     if (state.iterations() > 0) meanMs["raw"] = total / double(state.iterations());
 }
 
-// Entry + review pairs from several client processes at once.
+// Nanoseconds of the system's monotonic clock, the same in every process.
+qint64 monotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Entry + review pairs from several client processes at once. Each client
+// reports when its first request went and its last answer came; the time is
+// from the first start to the last end, so process start-up does not count.
 void BM_EntryAndReview(benchmark::State& state) {
     const int clients = int(state.range(0));
     double requests = 0, seconds = 0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<QProcess>> procs;
-        QElapsedTimer t;
-        t.start();
         for (int i = 0; i < clients; ++i) {
             auto p = std::make_unique<QProcess>();
             p->start(QCoreApplication::applicationFilePath(), {"--client", server().deskDb});
             procs.push_back(std::move(p));
         }
+        qint64 first = std::numeric_limits<qint64>::max(), last = 0;
         for (auto& p : procs) {
             p->waitForFinished(600000);
             if (p->exitCode() != 0) state.SkipWithError(p->readAllStandardError().constData());
+            const QList<QByteArray> span = p->readAllStandardOutput().trimmed().split(' ');
+            first = std::min(first, span.value(0).toLongLong());
+            last = std::max(last, span.value(1).toLongLong());
         }
-        seconds += double(t.nsecsElapsed()) / 1e9;
+        seconds += double(last - first) / 1e9;
         requests += 2.0 * kPairsPerClient * clients;
     }
     state.counters["requests_per_s"] = requests / seconds;
@@ -189,7 +185,8 @@ int runClient(const QString& address) {
         otc::db::setDefaultConnection(std::make_shared<otc::db::PgConnection>(address));
         kwSetInitDate(20261222);
         otc::backend::registerServices();
-        const QString entry = packetText(otc::test::entryRequestFields(1));
+        const QString entry = requestText(otc::test::entryRequestFields(1));
+        const qint64 start = monotonicNs();
         for (int i = 0; i < kPairsPerClient; ++i) {
             QString reply;
             if (otc::host::callService("xvc_cwopt_entr", entry, reply) != 0) {
@@ -199,11 +196,13 @@ int runClient(const QString& address) {
             otc::host::BusPacket answer;
             answer.read(reply);
             if (otc::host::callService("svc_cwopt_review",
-                                       reviewText(answer.value("l_contract_no").toLongLong()), reply) != 0) {
+                                       reviewRequestText(answer.value("l_contract_no").toLongLong()),
+                                       reply) != 0) {
                 std::fprintf(stderr, "review: %s\n", qPrintable(reply));
                 return 1;
             }
         }
+        std::printf("%lld %lld\n", static_cast<long long>(start), static_cast<long long>(monotonicNs()));
     } catch (const otc::db::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

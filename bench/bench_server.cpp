@@ -33,25 +33,8 @@ using Call = std::function<int(const QString& service, const QString& request, Q
 
 constexpr int kPairsPerConnection = 60;
 
-QString packetText(const otc::test::Fields& fields) {
-    otc::host::BusPacket p;
-    for (const auto& [name, value] : fields) p.set(name, value);
-    return p.text();
-}
-
-QString reviewText(qint64 no) {
-    return packetText({{"c_busin_flag", "1"},
-                       {"c_oper_type", "1"},
-                       {"review_count", "1"},
-                       {"l_contract_no_1", QString::number(no)},
-                       {"l_serial_modify_1", "1"},
-                       {"l_operator_no", "1"},
-                       {"vc_reason", ""},
-                       {"vc_ip_address", "10.0.0.8"},
-                       {"vc_mac", "66:77"},
-                       {"vc_volserial_no", "VOL-2"},
-                       {"vc_terminalinfo_extend", "EXT-2"}});
-}
+using otc::test::requestText;
+using otc::test::reviewRequestText;
 
 struct Desk {
     QTemporaryDir dir;
@@ -102,7 +85,7 @@ struct Round {
 
 // pairs entries and reviews on one call path, latencies appended.
 void enterAndReview(const Call& call, int pairs, std::vector<double>& latencies, std::atomic<int>& errors) {
-    const QString entry = packetText(otc::test::entryRequestFields(1));
+    const QString entry = requestText(otc::test::entryRequestFields(1));
     QElapsedTimer t;
     for (int i = 0; i < pairs; ++i) {
         QString reply;
@@ -117,7 +100,7 @@ void enterAndReview(const Call& call, int pairs, std::vector<double>& latencies,
             continue;
         }
         t.start();
-        code = call("svc_cwopt_review", reviewText(no), reply);
+        code = call("svc_cwopt_review", reviewRequestText(no), reply);
         latencies.push_back(double(t.nsecsElapsed()) / 1e6);
         if (code != 0) ++errors;
     }

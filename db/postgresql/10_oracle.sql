@@ -147,6 +147,24 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         ELSE CAST(to_timestamp(v, mask) AS timestamp(0))
     END
 $$;
+-- The same of a whole number (to_date(l_begin_date, 'YYYYMMDD'), in every list):
+-- a valid date is taken apart arithmetically, which the planner inlines;
+-- anything else, and other masks, go through the text (and its messages).
+CREATE FUNCTION otc_to_date(v bigint, mask text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN upper(mask) = 'YYYYMMDD' AND v BETWEEN 10000101 AND 99991231
+             AND v / 100 % 100 BETWEEN 1 AND 12 AND v % 100 >= 1
+             AND v % 100 <= CASE WHEN v / 100 % 100 IN (4, 6, 9, 11) THEN 30
+                                 WHEN v / 100 % 100 <> 2 THEN 31
+                                 WHEN v / 10000 % 4 = 0 AND (v / 10000 % 100 <> 0 OR v / 10000 % 400 = 0) THEN 29
+                                 ELSE 28 END
+            THEN make_timestamp(CAST(v / 10000 AS int), CAST(v / 100 % 100 AS int), CAST(v % 100 AS int), 0, 0, 0)
+        ELSE otc_to_date(CAST(v AS text), mask)
+    END
+$$;
+CREATE FUNCTION otc_to_date(v double precision, mask text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_to_date(otc_to_char(v), mask) $$;
 CREATE FUNCTION otc_to_date(v text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN nullif(v, '') IS NULL THEN NULL

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/BusPacket.h"
+
 namespace otc::test {
 
 using Fields = std::vector<std::pair<QString, QString>>;
@@ -88,6 +90,28 @@ inline Fields entryRequestFields(int op) {
         {"l_observeinfo_2", "20260108"},
         {"vc_summary", QStringLiteral("备注")},
     };
+}
+
+// The request text of a packet's fields, in their order.
+inline QString requestText(const Fields& fields) {
+    otc::host::BusPacket p;
+    for (const auto& [name, value] : fields) p.set(name, value);
+    return p.text();
+}
+
+// A review request passing version 1 of one contract, by operator 1.
+inline QString reviewRequestText(qint64 no) {
+    return requestText({{"c_busin_flag", "1"},
+                        {"c_oper_type", "1"},
+                        {"review_count", "1"},
+                        {"l_contract_no_1", QString::number(no)},
+                        {"l_serial_modify_1", "1"},
+                        {"l_operator_no", "1"},
+                        {"vc_reason", ""},
+                        {"vc_ip_address", "10.0.0.8"},
+                        {"vc_mac", "66:77"},
+                        {"vc_volserial_no", "VOL-2"},
+                        {"vc_terminalinfo_extend", "EXT-2"}});
 }
 
 }  // namespace otc::test

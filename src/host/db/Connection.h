@@ -14,6 +14,8 @@
 
 namespace otc::db {
 
+struct Translation;
+
 // A database error, carrying the database's own message and, where the engine
 // gives one, its five-character SQLSTATE (e.g. "40001" for a serialization failure).
 class DbError : public std::runtime_error {
@@ -66,7 +68,8 @@ class Connection {
 
     // Runs a query and returns all of its rows. Named parameters (":name") are bound
     // from params (keys without the colon, case-insensitive).
-    virtual ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) = 0;
+    // The default collects forEachRow.
+    virtual ResultSet query(const QString& oracleSql, const QVariantMap& params = {});
 
     // Streams a query row by row (for large lists): the callback gets each row and
     // returns false to stop.
@@ -90,6 +93,22 @@ class Connection {
     virtual bool inTransaction() const = 0;
 
     virtual QString path() const = 0;
+
+  protected:
+    // How one engine statement runs (returns the rows it changed), and whether
+    // the engine lost the whole transaction with the error it just raised.
+    struct BatchEngine {
+        std::function<int(const QString& engineSql)> runOne;
+        std::function<bool()> transactionLost;
+        // The engine's transaction cannot go on after a failed statement: each
+        // statement of a block with a handler then runs in a savepoint of its own.
+        bool savepointPerStatement = false;
+    };
+    // Runs a batch or block as one transaction through begin/commit/rollback:
+    // without a handler a failure undoes everything and is raised again; with
+    // one, the failing statement alone is undone and the handler's steps run
+    // (a Raise undoes the block and raises the error).
+    int runTransactional(const Translation& t, const BatchEngine& engine);
 };
 
 // Opens (creating when absent) an SQLite database file with the Oracle layer on top.

@@ -339,65 +339,12 @@ int PgConnection::runOne(const QString& engineSql, const QVariantMap& params) {
     return QByteArray(PQcmdTuples(res.get())).toInt();
 }
 
+// A failed statement leaves the server's transaction unusable: with a handler
+// to run, each statement is a savepoint of its own, so that only the failing
+// one is undone, as Oracle undoes it.
 int PgConnection::runBatch(const Translation& t, const QVariantMap& params) {
-    begin();
-    int changed = 0;
-    try {
-        for (const QString& s : t.statements) {
-            if (!t.hasHandler) {
-                changed = runOne(s, params);
-                continue;
-            }
-            // A failing statement leaves the server's transaction unusable: with
-            // a handler to run, each statement is a savepoint of its own, so
-            // that only the failing one is undone, as Oracle undoes it.
-            begin();
-            try {
-                changed = runOne(s, params);
-            } catch (const DbError&) {
-                rollback();
-                throw;
-            }
-            commit();
-        }
-    } catch (const DbError&) {
-        if (!t.hasHandler || PQstatus(conn_) == CONNECTION_BAD) {
-            rollback();
-            throw;
-        }
-        try {
-            runHandler(t, params);
-        } catch (...) {
-            rollback();
-            throw;
-        }
-        return 0;
-    }
-    commit();
-    return changed;
-}
-
-// The steps of "exception when others then ...", inside the block's open
-// transaction; a Raise undoes the whole block and raises the error again.
-void PgConnection::runHandler(const Translation& t, const QVariantMap& params) {
-    for (const HandlerStep& step : t.handler) {
-        switch (step.kind) {
-            case HandlerStep::Statement:
-                runOne(step.sql, params);
-                break;
-            case HandlerStep::Rollback:
-                rollback();
-                begin();
-                break;
-            case HandlerStep::Commit:
-                commit();
-                begin();
-                break;
-            case HandlerStep::Raise:
-                throw;
-        }
-    }
-    commit();
+    return runTransactional(t, {[&](const QString& sql) { return runOne(sql, params); },
+                                [&] { return PQstatus(conn_) == CONNECTION_BAD; }, true});
 }
 
 int PgConnection::execute(const QString& oracleSql, const QVariantMap& params) {
@@ -406,18 +353,6 @@ int PgConnection::execute(const QString& oracleSql, const QVariantMap& params) {
     if (t->statements.isEmpty()) return 0;
     if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
     return runOne(t->statements.front(), params);
-}
-
-ResultSet PgConnection::query(const QString& oracleSql, const QVariantMap& params) {
-    ResultSet result;
-    forEachRow(
-        oracleSql, params,
-        [&](const std::vector<QVariant>& row) {
-            result.rows.push_back(row);
-            return true;
-        },
-        &result.columns);
-    return result;
 }
 
 void PgConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,

@@ -25,7 +25,6 @@ class PgConnection : public Connection {
     PgConnection& operator=(const PgConnection&) = delete;
 
     int execute(const QString& oracleSql, const QVariantMap& params = {}) override;
-    ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) override;
     void forEachRow(const QString& oracleSql, const QVariantMap& params,
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;
@@ -56,7 +55,6 @@ class PgConnection : public Connection {
     Result run(const QString& engineSql, const QVariantMap& params);
     Result runOnce(Compiled& c, const QVariantMap& params);
     int runBatch(const Translation& t, const QVariantMap& params);
-    void runHandler(const Translation& t, const QVariantMap& params);
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const QString& engineSql);
     void forgetPrepared();

@@ -153,9 +153,10 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         return call(QStringLiteral("otc_to_char"), a);
     }
     if (name == QLatin1String("to_date")) {
+        // With a mask the schema has forms for texts, whole and decimal numbers.
         if (a.empty() || a.size() > 2) wrongArguments(name);
         std::vector<Seq> args = a;
-        args[0] = castToText(a[0]);
+        if (a.size() == 1) args[0] = castToText(a[0]);
         return call(QStringLiteral("otc_to_date"), args);
     }
     if (name == QLatin1String("to_number")) {

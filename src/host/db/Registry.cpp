@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "host/db/Connection.h"
+#include "host/db/OracleTranslator.h"
 
 namespace otc::db {
 
@@ -28,6 +29,18 @@ int ResultSet::columnIndex(const QString& name) const {
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+ResultSet Connection::query(const QString& oracleSql, const QVariantMap& params) {
+    ResultSet result;
+    forEachRow(
+        oracleSql, params,
+        [&](const std::vector<QVariant>& row) {
+            result.rows.push_back(row);
+            return true;
+        },
+        &result.columns);
+    return result;
 }
 
 void Connection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
@@ -60,6 +73,58 @@ void Connection::fetchInto(const QString& oracleSql, const QVariantMap& params, 
         },
         &names);
     if (first) sink.columns(names);
+}
+
+int Connection::runTransactional(const Translation& t, const BatchEngine& engine) {
+    begin();
+    int changed = 0;
+    try {
+        for (const QString& s : t.statements) {
+            if (!t.hasHandler || !engine.savepointPerStatement) {
+                changed = engine.runOne(s);
+                continue;
+            }
+            begin();
+            try {
+                changed = engine.runOne(s);
+            } catch (const DbError&) {
+                rollback();
+                throw;
+            }
+            commit();
+        }
+    } catch (const DbError&) {
+        if (!t.hasHandler || engine.transactionLost()) {
+            rollback();
+            throw;
+        }
+        try {
+            for (const HandlerStep& step : t.handler) {
+                switch (step.kind) {
+                    case HandlerStep::Statement:
+                        engine.runOne(step.sql);
+                        break;
+                    case HandlerStep::Rollback:
+                        rollback();
+                        begin();
+                        break;
+                    case HandlerStep::Commit:
+                        commit();
+                        begin();
+                        break;
+                    case HandlerStep::Raise:
+                        throw;
+                }
+            }
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return 0;
+    }
+    commit();
+    return changed;
 }
 
 void registerConnection(const QString& dbName, std::shared_ptr<Connection> connection) {

@@ -278,51 +278,10 @@ int SqliteConnection::runOne(const QString& engineSql, const QVariantMap& params
 }
 
 int SqliteConnection::runBatch(const Translation& t, const QVariantMap& params) {
-    begin();
-    int changed = 0;
-    try {
-        for (const QString& s : t.statements) changed = runOne(s, params);
-    } catch (const DbError&) {
-        // The engine undid the failing statement; it undid the whole transaction
-        // only after errors such as a full disk, and then nothing is kept.
-        const bool transactionLost = sqlite3_get_autocommit(db_) != 0;
-        if (!t.hasHandler || transactionLost) {
-            rollback();
-            throw;
-        }
-        try {
-            runHandler(t, params);
-        } catch (...) {
-            rollback();
-            throw;
-        }
-        return 0;
-    }
-    commit();
-    return changed;
-}
-
-// The steps of "exception when others then ...", inside the block's open
-// transaction; a Raise undoes the whole block and raises the error again.
-void SqliteConnection::runHandler(const Translation& t, const QVariantMap& params) {
-    for (const HandlerStep& step : t.handler) {
-        switch (step.kind) {
-            case HandlerStep::Statement:
-                runOne(step.sql, params);
-                break;
-            case HandlerStep::Rollback:
-                rollback();
-                begin();
-                break;
-            case HandlerStep::Commit:
-                commit();
-                begin();
-                break;
-            case HandlerStep::Raise:
-                throw;
-        }
-    }
-    commit();
+    // The engine undoes a failing statement by itself; it undoes the whole
+    // transaction only after errors such as a full disk, and then nothing is kept.
+    return runTransactional(t, {[&](const QString& sql) { return runOne(sql, params); },
+                                [&] { return sqlite3_get_autocommit(db_) != 0; }, false});
 }
 
 int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& params) {
@@ -331,18 +290,6 @@ int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& param
     if (t->statements.isEmpty()) return 0;
     if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
     return runOne(t->statements.front(), params);
-}
-
-ResultSet SqliteConnection::query(const QString& oracleSql, const QVariantMap& params) {
-    ResultSet result;
-    forEachRow(
-        oracleSql, params,
-        [&](const std::vector<QVariant>& row) {
-            result.rows.push_back(row);
-            return true;
-        },
-        &result.columns);
-    return result;
 }
 
 void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& params,

@@ -22,7 +22,6 @@ class SqliteConnection : public Connection {
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     int execute(const QString& oracleSql, const QVariantMap& params = {}) override;
-    ResultSet query(const QString& oracleSql, const QVariantMap& params = {}) override;
     void forEachRow(const QString& oracleSql, const QVariantMap& params,
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;
@@ -51,7 +50,6 @@ class SqliteConnection : public Connection {
     void release(const QString& engineSql, sqlite3_stmt* stmt);
     void bind(sqlite3_stmt* stmt, const QVariantMap& params);
     int runBatch(const Translation& t, const QVariantMap& params);
-    void runHandler(const Translation& t, const QVariantMap& params);
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const char* sql);
     void configure(bool writable);

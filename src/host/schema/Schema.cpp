@@ -77,15 +77,16 @@ class Database {
     sqlite3* db_ = nullptr;
 };
 
-QString readText(const QString& file) {
+}  // namespace
+
+QString readSchemaFile(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("无法读取 %1: %2").arg(file, f.errorString()));
     return QString::fromUtf8(f.readAll());
 }
 
-// Migrations of a folder by number: 0002_add_x.sql -> 2.
-std::map<int, QString> migrations(const QString& dir) {
+std::map<int, QString> migrationFiles(const QString& dir) {
     static const QRegularExpression name(QStringLiteral("^(\\d{4})_.*\\.sql$"));
     std::map<int, QString> found;
     const QDir folder(dir);
@@ -100,6 +101,8 @@ std::map<int, QString> migrations(const QString& dir) {
     }
     return found;
 }
+
+namespace {
 
 const QString kMigrations = QStringLiteral(":/db/migrations");
 
@@ -116,7 +119,7 @@ int applyMigrations(Database& db, const std::map<int, QString>& steps, int from,
         const QString context = QStringLiteral("迁移 %1 失败").arg(QFileInfo(file).fileName());
         try {
             if (ownTransactions) db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            db.exec(readText(file), context);
+            db.exec(readSchemaFile(file), context);
             db.exec(QStringLiteral("UPDATE otc_schema_version SET version = %1").arg(number), context);
             if (ownTransactions) db.exec(QStringLiteral("COMMIT"), context);
         } catch (...) {
@@ -149,7 +152,7 @@ QStringList resourceFiles(const QString& folder) {
     return files;
 }
 
-int currentSchemaVersion() { return latestVersion(migrations(kMigrations)); }
+int currentSchemaVersion() { return latestVersion(migrationFiles(kMigrations)); }
 
 void createDatabase(const QString& path, bool demo) {
     if (db::isServerAddress(path)) return createServerDatabase(path, demo);
@@ -162,17 +165,17 @@ void createDatabase(const QString& path, bool demo) {
 
     const QStringList schema = resourceFiles(QStringLiteral("schema"));
     if (schema.isEmpty()) throw DbError(QStringLiteral("程序中没有数据库结构文件"));
-    const auto steps = migrations(kMigrations);
+    const auto steps = migrationFiles(kMigrations);
     try {
         Database db(path, true);
         try {
             db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            for (const QString& file : schema) db.exec(readText(file), QFileInfo(file).fileName());
+            for (const QString& file : schema) db.exec(readSchemaFile(file), QFileInfo(file).fileName());
             db.exec(QStringLiteral("INSERT INTO otc_schema_version (version) VALUES (1)"));
             applyMigrations(db, steps, 1, false);
             if (demo) {
                 for (const QString& file : resourceFiles(QStringLiteral("demo")))
-                    db.exec(readText(file), QFileInfo(file).fileName());
+                    db.exec(readSchemaFile(file), QFileInfo(file).fileName());
                 // The demo keeps its attachments in a local folder store under the
                 // user's data folder, so it runs without a file server.
                 QString store = QStringLiteral("file://") +
@@ -216,7 +219,7 @@ int upgradeDatabase(const QString& path, const QString& migrationsDir) {
     const qint64 rows = db.scalar("select count(*) from otc_schema_version", 0);
     if (rows != 1) throw DbError(QStringLiteral("版本表应有一行, 实有 %1 行").arg(rows));
     const int stored = static_cast<int>(db.scalar("select version from otc_schema_version", 0));
-    return applyMigrations(db, migrations(migrationsDir), stored, true);
+    return applyMigrations(db, migrationFiles(migrationsDir), stored, true);
 }
 
 }  // namespace otc::schema

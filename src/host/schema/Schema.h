@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 
 namespace otc::schema {
 
@@ -27,6 +28,13 @@ int upgradeDatabase(const QString& path, const QString& migrationsDir);
 
 // The version stored in a database file (0 when it has no version table).
 int storedSchemaVersion(const QString& path);
+
+// Migrations of a folder by number (0002_add_x.sql -> 2); raises DbError on a
+// number used twice.
+std::map<int, QString> migrationFiles(const QString& dir);
+
+// The text of a schema file; raises DbError when it cannot be read.
+QString readSchemaFile(const QString& file);
 
 // Resource files of a folder below :/db, in name order (for tools and tests).
 QStringList resourceFiles(const QString& folder);

@@ -210,38 +210,15 @@ void copyTable(Source& source, PgConnection& target, const QString& table, const
                                  .arg(table.toLower(), identity.toLower()));
 }
 
-QString readText(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("无法读取 %1: %2").arg(file, f.errorString()));
-    return QString::fromUtf8(f.readAll());
-}
-
 void runServerFiles(PgConnection& target) {
     for (const QString& file : resourceFiles(QStringLiteral("postgresql"))) {
         try {
-            target.executeNative(readText(file));
+            target.executeNative(readSchemaFile(file));
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), e.message()),
                           e.sqlState());
         }
     }
-}
-
-std::map<int, QString> migrationFiles(const QString& dir) {
-    static const QRegularExpression name(QStringLiteral("^(\\d{4})_.*\\.sql$"));
-    std::map<int, QString> found;
-    const QDir folder(dir);
-    for (const QString& file : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        const auto match = name.match(file);
-        if (!match.hasMatch()) continue;
-        const int number = match.captured(1).toInt();
-        if (found.count(number))
-            throw DbError(
-                QStringLiteral("迁移编号重复: %1 与 %2").arg(QFileInfo(found[number]).fileName(), file));
-        found[number] = folder.filePath(file);
-    }
-    return found;
 }
 
 qint64 scalar(PgConnection& db, const QString& sql) {
@@ -414,7 +391,7 @@ int upgradeServerDatabase(const QString& address, const QString& migrationsDir) 
             if (number <= version) continue;
             const QString context = QStringLiteral("迁移 %1 失败").arg(QFileInfo(file).fileName());
             try {
-                db->executeNative(serverForm(readText(file)));
+                db->executeNative(serverForm(readSchemaFile(file)));
                 db->executeNative(QStringLiteral("UPDATE otc_schema_version SET version = %1").arg(number));
             } catch (const DbError& e) {
                 throw DbError(context + QStringLiteral(": ") + e.message(), e.sqlState());

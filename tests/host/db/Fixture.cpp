@@ -94,6 +94,17 @@ insert into totcoptionlinkparam values (2, -1, 20260101, 15);
     db = otc::test::openTestCopyOf(file);
 }
 
+QStringList rowsOf(const ResultSet& rs) {
+    QStringList out;
+    for (const auto& row : rs.rows) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << (v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("~"));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
 int Fixture::count(const QString& table) {
     return db->query(QStringLiteral("select count(*) from ") + table).rows.at(0).at(0).toInt();
 }

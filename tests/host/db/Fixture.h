@@ -10,6 +10,9 @@
 
 namespace otc::db::testing {
 
+// Rows as "a|b|c" texts (NULL shown as "~"), to compare whole results at once.
+QStringList rowsOf(const ResultSet& rs);
+
 class Fixture {
   public:
     Fixture();

@@ -8,19 +8,9 @@
 
 using namespace otc::db;
 using otc::db::testing::Fixture;
+using otc::db::testing::rowsOf;
 
 namespace {
-
-QStringList rowsOf(const ResultSet& rs) {
-    QStringList out;
-    for (const auto& row : rs.rows) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << (v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("~"));
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 TEST(EngineEdgesTest, StatementsGiveOraclesRows) {
     Fixture fx;

@@ -10,20 +10,9 @@
 
 using namespace otc::db;
 using otc::db::testing::Fixture;
+using otc::db::testing::rowsOf;
 
 namespace {
-
-// Rows as "a|b|c" texts (NULL shown as "~"), to compare whole results at once.
-QStringList rowsOf(const ResultSet& rs) {
-    QStringList out;
-    for (const auto& row : rs.rows) {
-        QStringList cells;
-        for (const QVariant& v : row)
-            cells << (v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("~"));
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 QStringList column(const ResultSet& rs, const QString& name) {
     const int c = rs.columnIndex(name);
