@@ -347,6 +347,48 @@ Seq concatenated(const std::vector<Seq>& parts) {
                 {call(QStringLiteral("concat"), parts), {leaf(SqlToken::String, QStringLiteral("''"))}});
 }
 
+// An operand that is a date: the clock, or a conversion to a date.
+bool isDateValued(const Seq& e) {
+    if (e.size() != 2 || e[0].group || !e[1].group) return false;
+    const QString name = e[0].token.text.toLower();
+    return name == QLatin1String("localtimestamp") || name == QLatin1String("to_date") ||
+           name == QLatin1String("otc_to_date");
+}
+
+Seq castTo(const Seq& value, const QString& type) {
+    Seq inside = value;
+    inside.push_back(word(QStringLiteral("AS")));
+    inside.push_back(word(type));
+    return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
+}
+
+// Oracle's date arithmetic: a date plus or minus a number of days, and the
+// days between two dates (a number, fractions for the hours).
+Seq dateTerm(const Seq& a, QChar op, const Seq& b) {
+    const bool da = isDateValued(a), db = isDateValued(b);
+    if (da && db && op == u'-') {
+        Seq difference = a;
+        difference.push_back(symbol(QStringLiteral("-")));
+        difference.insert(difference.end(), b.begin(), b.end());
+        const Seq seconds = call(QStringLiteral("date_part"),
+                                 {{leaf(SqlToken::String, QStringLiteral("'epoch'"))}, difference});
+        Seq days = castTo(seconds, QStringLiteral("numeric"));
+        days.push_back(symbol(QStringLiteral("/")));
+        days.push_back(leaf(SqlToken::Number, QStringLiteral("86400")));
+        return {groupOf(std::move(days))};
+    }
+    const Seq& date = da ? a : b;
+    const Seq& number = da ? b : a;
+    Seq shift = castTo(number, QStringLiteral("double precision"));
+    shift.push_back(symbol(QStringLiteral("*")));
+    const Seq day = castTo({leaf(SqlToken::String, QStringLiteral("'1 day'"))}, QStringLiteral("interval"));
+    shift.insert(shift.end(), day.begin(), day.end());
+    Seq out = date;
+    out.push_back(symbol(QString(op)));
+    out.insert(out.end(), shift.begin(), shift.end());
+    return {groupOf(std::move(out))};
+}
+
 Seq bracketed(Seq a, const QString& op, const Seq& b) {
     a.push_back(symbol(op));
     a.insert(a.end(), b.begin(), b.end());
@@ -382,7 +424,15 @@ Seq PostgresDialect::chain(const std::vector<Seq>& operands, const QString& ops)
     Seq acc = terms[0];
     for (qsizetype k = 0; k < termOps.size(); ++k) {
         const Seq& next = terms[size_t(k) + 1];
-        acc = termOps[k] == u'|' ? concatenated({acc, next}) : bracketed(acc, QString(termOps[k]), next);
+        const QChar op = termOps[k];
+        const bool dates = (isDateValued(acc) || isDateValued(next)) && op != u'|' &&
+                           !(op == u'+' && isDateValued(acc) && isDateValued(next));
+        if (op == u'|')
+            acc = concatenated({acc, next});
+        else if (dates && !(op == u'-' && !isDateValued(acc)))
+            acc = dateTerm(acc, op, next);
+        else
+            acc = bracketed(acc, QString(op), next);
     }
     return acc;
 }

@@ -5,6 +5,7 @@
 #include "host/core/HostFunctions.h"
 #include "module/attachments/AttachmentRules.h"
 #include "module/frame/Settings.h"
+#include "module/log/Log.h"
 
 namespace otc::attachments {
 
@@ -31,6 +32,18 @@ QString FileServerConnection::addressText() const {
     return serverAddressText(settings_.address, settings_.port);
 }
 
+namespace {
+
+// Transfers are traced with the server and user, never the password.
+otc::host::TransferOutcome traced(const QString& what, const QString& detail,
+                                  const otc::host::TransferOutcome& outcome) {
+    otc::log::Trace(5, what + detail + QStringLiteral(" 结果:") + QString::number(outcome.result) +
+                           (outcome.ok() ? QString() : QStringLiteral(" ") + outcome.error));
+    return outcome;
+}
+
+}  // namespace
+
 otc::host::TransferServer FileServerConnection::record() const {
     return {addressText(), settings_.user, settings_.password, kMode};
 }
@@ -39,7 +52,9 @@ otc::host::TransferOutcome FileServerConnection::upload(const QString& localFile
                                                         const QString& serverFile,
                                                         const Progress& progress) const {
     otc::host::FileTransfer::ProgressScope scope(progress);
-    return otc::host::FileTransfer::upload(record(), localFile, folder, serverFile, kUploadTimeLimit);
+    return traced(QStringLiteral("附件上传:"),
+                  where() + localFile + QStringLiteral(" -> ") + folder + serverFile,
+                  otc::host::FileTransfer::upload(record(), localFile, folder, serverFile, kUploadTimeLimit));
 }
 
 otc::host::TransferOutcome FileServerConnection::download(const QString& remotePath,
@@ -52,7 +67,12 @@ otc::host::TransferOutcome FileServerConnection::download(const QString& remoteP
 }
 
 otc::host::TransferOutcome FileServerConnection::erase(const QString& remotePath) const {
-    return otc::host::FileTransfer::erase(record(), remotePath);
+    return traced(QStringLiteral("附件删除:"), where() + remotePath,
+                  otc::host::FileTransfer::erase(record(), remotePath));
+}
+
+QString FileServerConnection::where() const {
+    return settings_.user + QStringLiteral("@") + addressText() + QStringLiteral(" ");
 }
 
 QString newServerFileName() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }

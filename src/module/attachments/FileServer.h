@@ -54,6 +54,7 @@ class FileServerConnection {
 
   private:
     otc::host::TransferServer record() const;
+    QString where() const;  // user@address, for the traces
 
     FileServerSettings settings_;
     bool connected_ = false;

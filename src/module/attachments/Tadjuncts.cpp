@@ -271,8 +271,8 @@ bool Tadjuncts::mayChange(const Row& row) const {
     return false;
 }
 
-int Tadjuncts::run(const QString& statement) const {
-    otc::log::Trace(5, QStringLiteral("Tadjuncts_Change_sql:") + statement);
+int Tadjuncts::run(const QString& operation, const QString& statement) const {
+    otc::log::Trace(5, QStringLiteral("Tadjuncts_") + operation + QStringLiteral("_sql:") + statement);
     try {
         otc::db::TKWQuery change(kwGetDbName());
         change.setSql(statement);
@@ -317,7 +317,7 @@ void Tadjuncts::Add() {
         a.businessDate = kwGetInitDate();
         a.contractNo = dialog_->contractNo().isEmpty() ? QStringLiteral("  ") : dialog_->contractNo();
         a.extension = extension;
-        if (run(sql::insertStatement(a)) > 0) {
+        if (run(QStringLiteral("Add"), sql::insertStatement(a)) > 0) {
             reload();
             query()->locate(QStringLiteral("S_SVR_FILE"), {a.serverFile});
             writeLog(a.serverFolder, a.serverFile, a.name + a.extension, a.group, QStringLiteral("新增成功"));
@@ -347,7 +347,7 @@ void Tadjuncts::Modify() {
         change.serverFolder = dialog_->serverFolder();
         change.serverFile = dialog_->serverFile();
         change.extension = dialog_->extension();
-        if (run(sql::updateStatement(row.folder, row.file, change)) > 0) reload();
+        if (run(QStringLiteral("Modify"), sql::updateStatement(row.folder, row.file, change)) > 0) reload();
         const QString extension = change.fileChanged ? change.extension : row.extension;
         writeLog(change.serverFolder, change.serverFile, change.name + extension, row.group,
                  QStringLiteral("修改成功"));
@@ -360,7 +360,7 @@ bool Tadjuncts::removeAttachment(const Row& row, bool withLog) {
     if (!dialog_->Erase(row.folder, row.file)) return false;
     if (withLog)
         writeLog(row.folder, row.file, row.name + row.extension, row.group, QStringLiteral("删除成功"));
-    return run(sql::deleteStatement(row.folder, row.file)) > 0;
+    return run(QStringLiteral("Delete"), sql::deleteStatement(row.folder, row.file)) > 0;
 }
 
 void Tadjuncts::Delete() {
@@ -376,7 +376,7 @@ void Tadjuncts::Invalidate() {
     if (!currentRow(row) || !mayChange(row)) return;
     if (row.enable == QLatin1String("0")) return;
     if (!confirmChange(QStringLiteral("确定要作废当前附件吗?"), this)) return;
-    if (run(sql::invalidateStatement(row.folder, row.file)) > 0) {
+    if (run(QStringLiteral("Invalidate"), sql::invalidateStatement(row.folder, row.file)) > 0) {
         reload();
         writeLog(row.folder, row.file, row.name + row.extension, row.group, QStringLiteral("作废成功"));
     }

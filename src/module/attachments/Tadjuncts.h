@@ -90,9 +90,9 @@ class Tadjuncts : public otc::frame::ListPage {
     Row rowAt(int index) const;
     // The permission to change the row; refuses with the message otherwise.
     bool mayChange(const Row& row) const;
-    // Runs a statement of the list (no transaction); a database error goes to the
-    // host's error box. The rows changed, or -1.
-    int run(const QString& statement) const;
+    // Runs a statement of the list (no transaction), traced with the operation's
+    // tag; a database error goes to the host's error box. The rows changed, or -1.
+    int run(const QString& operation, const QString& statement) const;
     // The operation-log entry of an action on an attachment of the group.
     void writeLog(const QString& folder, const QString& file, const QString& nameWithExtension,
                   const QString& group, const QString& ending) const;

@@ -1,7 +1,8 @@
 // Where the engines would differ from Oracle and from each other, both give
 // Oracle's answer: '' and bound empty texts are NULL, whole numbers divide
 // exactly, || skips NULL parts, NULL sorts as the largest value, rownum over
-// an ordered subquery takes the top rows, and minus subtracts.
+// an ordered subquery takes the top rows, minus subtracts, and a date moves
+// by a number of days.
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
@@ -30,6 +31,10 @@ TEST(EngineEdgesTest, StatementsGiveOraclesRows) {
          {"1003", "1002"}},
         {"select l_contract_no from totcoptionregister minus select l_contract_no from totcoptionflow",
          {"1002"}},
+        {"select to_char(to_date(20261222, 'YYYYMMDD') + 10, 'YYYYMMDD'), "
+         "to_char(to_date(20260301, 'YYYYMMDD') - 1, 'YYYY-MM-DD'), "
+         "to_date(20261231, 'YYYYMMDD') - to_date(20261222, 'YYYYMMDD') from dual",
+         {"20270101|2026-02-28|9"}},
         {"select b.vc_name from totcoptionregister a, ttraderival b where b.l_rival_id(+) = a.l_rival_id "
          "order by a.l_contract_no",
          {"对手甲", "~", "对手乙"}},

@@ -106,6 +106,22 @@ TEST(DatabaseServerTest, DownServerAndWrongPasswordGiveClearMessages) {
         ScopedEnv passfile("PGPASSFILE", file);
         EXPECT_EQ(openPostgres(address)->query("select 1 from dual").rows.size(), 1u);
     }
+    {
+        // A service file names the server; the address names only the service.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("pg_service.conf");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[desk]\nhost=127.0.0.1\nport=%1\nuser=%2\ndbname=postgres\n")
+                    .arg(server.port())
+                    .arg(role)
+                    .toUtf8());
+        f.close();
+        ScopedEnv services("PGSERVICEFILE", file);
+        ScopedEnv password("PGPASSWORD", "right-secret");
+        EXPECT_EQ(openPostgres("postgresql:///?service=desk")->path(),
+                  QStringLiteral("postgresql://%1@127.0.0.1:%2/postgres").arg(role).arg(server.port()));
+    }
     // A password in the address is refused before anything is sent.
     EXPECT_THAT(
         refusal(

@@ -163,14 +163,20 @@ TEST_F(SftpList, ServerFailuresReachTheUserAndAddNothing) {
         EXPECT_EQ(count("select count(*) from tadjunctlist"), 0);
         EXPECT_TRUE(storedFiles().isEmpty());
         EXPECT_EQ(notified, 1);  // also after a cancelled dialog
+        for (const QString& text : prompter().texts())
+            EXPECT_FALSE(text.contains(otc::test::SshServer::password()) || text.contains("wrong-secret"));
         prompter().clear();
     }
-    // The password is never shown or logged.
-    for (const QString& text : prompter().texts())
-        EXPECT_FALSE(text.contains(otc::test::SshServer::password()));
-    for (const QFileInfo& log : QDir(env().logDir()).entryInfoList(QDir::Files))
-        EXPECT_FALSE(readFile(log.filePath()).contains(otc::test::SshServer::password().toUtf8()))
-            << log.fileName().toStdString();
+    // Neither password is logged either (the traces of every transfer are in the log folder).
+    bool traced = false;
+    for (const QString& secret : {otc::test::SshServer::password(), QStringLiteral("wrong-secret")}) {
+        for (const QFileInfo& log : QDir(env().logDir()).entryInfoList(QDir::Files)) {
+            const QByteArray content = readFile(log.filePath());
+            traced = traced || content.contains(QStringLiteral("附件上传:").toUtf8());
+            EXPECT_FALSE(content.contains(secret.toUtf8())) << log.fileName().toStdString();
+        }
+    }
+    EXPECT_TRUE(traced);
 }
 
 TEST_F(SftpList, AnElevenCharacterExtensionIsRefusedAfterTheUpload) {
