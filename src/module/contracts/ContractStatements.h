@@ -14,7 +14,14 @@
 
 namespace otc::contracts {
 
-inline QString contractEntryList(const QString& typeList, const QString& tail = QString()) {
+// What the entry and review lists differ in: the entry list reads the end date
+// as stored and also the monitoring state and the early termination flag.
+enum class ContractListKind { Entry, Review };
+
+// A contract list: its select list and outer joins, the ticked option types,
+// then the page's own condition tail.
+inline QString contractList(ContractListKind kind, const QString& typeList, const QString& tail) {
+    const bool entry = kind == ContractListKind::Entry;
     return QStringLiteral(R"(select to_char(a.l_fund_id) l_fund_id,
        a.L_SERIAL_MODIFY,
        a.L_CONTRACT_NO,
@@ -30,8 +37,11 @@ inline QString contractEntryList(const QString& typeList, const QString& tail = 
        a.en_participation_rate,
        to_char(a.l_drawbenchmrk) l_drawbenchmrk,
        to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date,
-       a.l_end_date,
-       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
+)") +
+           (entry ? QStringLiteral("       a.l_end_date,\n")
+                  : QStringLiteral(
+                        "       to_char(to_date(a.l_end_date,'YYYYMMDD'),'YYYY-MM-DD') l_end_date,\n")) +
+           QStringLiteral(R"(       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
        to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date,
        a.l_rival_id,
        b.vc_name,
@@ -44,11 +54,11 @@ inline QString contractEntryList(const QString& typeList, const QString& tail = 
        a.c_status,
        a.c_pay_status,
        a.c_trigger,
-       a.c_trigger_active,
-       a.en_year_yield_rate,
+)") + (entry ? QStringLiteral("       a.c_trigger_active,\n") : QString()) +
+           QStringLiteral(R"(       a.en_year_yield_rate,
        a.en_back_balance,
-       a.c_advance_close_flag,
-       a.l_operator_no,
+)") + (entry ? QStringLiteral("       a.c_advance_close_flag,\n") : QString()) +
+           QStringLiteral(R"(       a.l_operator_no,
        to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
   from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
  where a.l_warrant_type_no in ()") +
@@ -60,18 +70,15 @@ inline QString contractEntryList(const QString& typeList, const QString& tail = 
            tail;
 }
 
-// ---- contract detail view ---------------------------------------------------------------
-
-// The contract condition the detail pages add when both numbers are known.
-inline QString detailContractCondition(const QString& alias, bool withContract) {
-    if (!withContract) return QString();
-    return QStringLiteral("\n and ") + alias + QStringLiteral(".L_CONTRACT_NO = :sInsNo and ") + alias +
-           QStringLiteral(".l_serial_modify = :sModifyNo");
+inline QString contractEntryList(const QString& typeList, const QString& tail = QString()) {
+    return contractList(ContractListKind::Entry, typeList, tail);
 }
 
-// The register columns the detail view and the element editor both read, from
-// the fund to the return date, one a line.
-inline QString registerElementColumns() {
+// ---- one contract version (detail view, element editor, review dialog) -------------------
+
+// The elements of a contract version up to its return date, as the one-contract
+// statements read them (aliases b type, d fund, e combination).
+inline QString contractVersionColumns() {
     return QStringLiteral(R"(       a.L_FUND_ID,
        d.vc_fund_name as l_fund_name,
        a.L_COMBI_ID,
@@ -94,15 +101,9 @@ inline QString registerElementColumns() {
 )");
 }
 
-// 合约明细: the contract version with the business dates of its latest flow
-// records of kinds 11 (return confirmed), 8 (monitoring triggered) and 9 (exercised).
-inline QString detailElements(bool withContract) {
-    return QStringLiteral(R"(select a.L_CONTRACT_NO,
-       a.L_SERIAL_MODIFY,
-)") + registerElementColumns() +
-           QStringLiteral(R"(       (select m.l_date from
-       (select b.l_date from TOTCOPTIONFLOW b where b.L_CONTRACT_NO=:sInsNo and b.l_serial_modify=:sModifyNo and  b.L_FLOW_FLAG= 11 order by b.D_DATETIME desc ) m where rownum=1) as L_BACK_SURE_DATE,
-       a.L_RIVAL_ID,
+// The counterparty (alias c), term, exercise style, underlying and exercise price.
+inline QString contractVersionPartyColumns() {
+    return QStringLiteral(R"(       a.L_RIVAL_ID,
        c.VC_NAME as L_RIVAL_NAME,
        a.L_VALID_DAYS,
        a.C_OPTION_TYPE,
@@ -110,7 +111,28 @@ inline QString detailElements(bool withContract) {
        a.VC_TARGET_CODE,
        a.VC_TARGET_NAME,
        a.EN_EXERCISE_PRICE,
-       a.C_STATUS,
+)");
+}
+
+// ---- contract detail view ---------------------------------------------------------------
+
+// The contract condition the detail pages add when both numbers are known.
+inline QString detailContractCondition(const QString& alias, bool withContract) {
+    if (!withContract) return QString();
+    return QStringLiteral("\n and ") + alias + QStringLiteral(".L_CONTRACT_NO = :sInsNo and ") + alias +
+           QStringLiteral(".l_serial_modify = :sModifyNo");
+}
+
+// 合约明细: the contract version with the business dates of its latest flow
+// records of kinds 11 (return confirmed), 8 (monitoring triggered) and 9 (exercised).
+inline QString detailElements(bool withContract) {
+    return QStringLiteral(R"(select a.L_CONTRACT_NO,
+       a.L_SERIAL_MODIFY,
+)") + contractVersionColumns() +
+           QStringLiteral(R"(       (select m.l_date from
+       (select b.l_date from TOTCOPTIONFLOW b where b.L_CONTRACT_NO=:sInsNo and b.l_serial_modify=:sModifyNo and  b.L_FLOW_FLAG= 11 order by b.D_DATETIME desc ) m where rownum=1) as L_BACK_SURE_DATE,
+)") + contractVersionPartyColumns() +
+           QStringLiteral(R"(       a.C_STATUS,
        a.C_PAY_STATUS,
        a.C_TRIGGER,
        (select m.l_date from
@@ -208,17 +230,10 @@ inline QString elementContract() {
     return QStringLiteral(R"(select a.L_CONTRACT_NO,
        a.L_SERIAL_MODIFY,
        a.vc_contract_name,
-)") + registerElementColumns() +
+)") + contractVersionColumns() +
            QStringLiteral(R"(       '' as L_BACK_SURE_DATE,
-       a.L_RIVAL_ID,
-       c.VC_NAME as L_RIVAL_NAME,
-       a.L_VALID_DAYS,
-       a.C_OPTION_TYPE,
-       a.VC_TARGET_TYPE,
-       a.VC_TARGET_CODE,
-       a.VC_TARGET_NAME,
-       a.EN_EXERCISE_PRICE,
-       a.C_ADVANCE_CLOSE_FLAG,
+)") + contractVersionPartyColumns() +
+           QStringLiteral(R"(       a.C_ADVANCE_CLOSE_FLAG,
        a.C_STATUS,
        a.C_PAY_STATUS,
        a.C_TRIGGER,
@@ -321,51 +336,8 @@ inline QString contractTypeTreeChildren(qint64 typeNo) {
 
 // ---- the review page ---------------------------------------------------------------------
 
-// The review list: the entry list's columns with the end date formatted by the
-// query and without the monitoring state and the early termination flag; the
-// page's status condition follows.
 inline QString contractCheckList(const QString& typeList, const QString& tail = QString()) {
-    return QStringLiteral(R"(select to_char(a.l_fund_id) l_fund_id,
-       a.L_SERIAL_MODIFY,
-       a.L_CONTRACT_NO,
-       a.Vc_contract_name,
-       d.vc_fund_name,
-       a.l_combi_id,
-       c.vc_combi_name,
-       a.vc_contract_code,
-       to_char(a.l_warrant_type_no) l_warrant_type_no,
-       e.vc_warrant_name,
-       a.en_balance,
-       a.en_fee_rate,
-       a.en_participation_rate,
-       to_char(a.l_drawbenchmrk) l_drawbenchmrk,
-       to_char(to_date(a.l_begin_date,'YYYYMMDD'),'YYYY-MM-DD') l_begin_date,
-       to_char(to_date(a.l_end_date,'YYYYMMDD'),'YYYY-MM-DD') l_end_date,
-       to_char(to_date(a.l_feepay_date,'YYYYMMDD'),'YYYY-MM-DD') l_feepay_date,
-       to_char(to_date(a.l_back_date,'YYYYMMDD'),'YYYY-MM-DD') l_back_date,
-       a.l_rival_id,
-       b.vc_name,
-       a.l_valid_days,
-       a.c_option_type,
-       a.vc_target_type,
-       a.vc_target_code,
-       a.vc_target_name,
-       a.en_exercise_price,
-       a.c_status,
-       a.c_pay_status,
-       a.c_trigger,
-       a.en_year_yield_rate,
-       a.en_back_balance,
-       a.l_operator_no,
-       to_char(to_date(a.l_create_date,'YYYYMMDD'),'YYYY-MM-DD') l_create_date
-  from totcoptionregister a, ttraderival b,tcombi c,tfundinfo d,totcoptionwarrantype e
- where a.l_warrant_type_no in ()") +
-           typeList + QStringLiteral(R"()
-   and a.l_rival_id = b.l_rival_id(+)
-   and a.l_combi_id = c.l_combi_id(+)
-   and a.L_WARRANT_TYPE_NO=e.L_WARRANT_TYPE_NO(+)
-   and a.l_fund_id  = d.l_fund_id(+))") +
-           tail;
+    return contractList(ContractListKind::Review, typeList, tail);
 }
 
 // Contracts that passed their review: a flow record of kind 2.
@@ -384,35 +356,10 @@ inline QString contractReviewElements(bool withContract, qint64 contractNo, qint
     return QStringLiteral(R"(select a.L_CONTRACT_NO,
        a.Vc_contract_name,
        a.L_SERIAL_MODIFY,
-       a.L_FUND_ID,
-       d.vc_fund_name as l_fund_name,
-       a.L_COMBI_ID,
-       e.VC_COMBI_NAME as L_COMBI_NAME,
-       a.VC_CONTRACT_CODE,
-       a.L_WARRANT_TYPE_NO,
-       b.VC_WARRANT_NAME,
-       a.EN_BALANCE,
-       '' as en_fee_type,
-       a.EN_FEE_RATE,
-       a.EN_FEE,
-       a.EN_PARTICIPATION_RATE,
-       a.L_DRAWBENCHMRK,
-       a.L_WARRANT_TYPE_NO,
-       a.L_BEGIN_DATE,
-       a.L_END_DATE,
-       a.L_FEEPAY_DATE,
-       '' as L_FEEPAY_ACTUAL_DATE,
-       a.L_BACK_DATE,
-       '' as L_BACK_SURE_DATE,
-       a.L_RIVAL_ID,
-       c.VC_NAME as L_RIVAL_NAME,
-       a.L_VALID_DAYS,
-       a.C_OPTION_TYPE,
-       a.VC_TARGET_TYPE,
-       a.VC_TARGET_CODE,
-       a.VC_TARGET_NAME,
-       a.EN_EXERCISE_PRICE,
-       a.C_STATUS,
+)") + contractVersionColumns() +
+           QStringLiteral(R"(       '' as L_BACK_SURE_DATE,
+)") + contractVersionPartyColumns() +
+           QStringLiteral(R"(       a.C_STATUS,
        a.C_PAY_STATUS,
        a.C_TRIGGER,
        '' as C_TRIGGER_DATE,

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QTabWidget>
 
 #include "TradeFixture.h"
+#include "host/controls/DataGrid.h"
 #include "host/controls/TPanel.h"
 #include "host/core/HostFunctions.h"
+#include "host/db/TKWQuery.h"
 #include "module/contracts/TfrmOtcoptionContractCheck.h"
 #include "module/contracts/TfrmOtcoptionContractEntry.h"
 #include "module/contracts/TfrmOtcoptionTradeMain.h"
@@ -70,6 +73,43 @@ TEST_F(TradeMain, TabChangesMoveTheTypeChangeTargetAndReload) {
     db()->execute("update totcoptionregister set c_status = '0' where l_contract_no = 1002");
     EXPECT_TRUE(otc::frame::sendTypeChangedMessage());
     EXPECT_FALSE(listedContracts(*workspace->entryPage()).contains("1002"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TradeMain, ExportAndPrintOfBothPages) {
+    TfrmOtcoptionTradeMain workspace;
+    workspace.show();
+    workspace.pageControl()->setCurrentIndex(1);
+    struct Case {
+        otc::contracts::ContractListPage* page;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {workspace.entryPage(), "导出期权合约录入列表", "合约录入查询导出：共导出2条。"},
+        {workspace.checkPage(), "导出期权合约复核列表", "合约复核查询导出：共导出1条。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString path = env().dir() + "/" + QString::fromUtf8(c.title) + ".csv";
+        prompter().expect(otc::host::PromptKind::SaveFile, QString(),
+                          otc::host::testing::ScriptedPrompter::chosen(path));
+        press(c.page->button(QString::fromUtf8("导出(&E)")));
+        EXPECT_EQ(value("select vc_category || '|' || vc_detail from toperatelog where l_kind = 9 order by "
+                        "rowid desc"),
+                  QString::fromUtf8(c.title) + "|" + QString::fromUtf8(c.text));
+
+        // Printing previews the list and comes back to the row it stood on.
+        clickRow(c.page->grid(), c.page->query()->recordCount() - 1);
+        const int row = c.page->query()->currentRow();
+        modals().on<QPrintPreviewDialog>([](QPrintPreviewDialog* preview) { preview->reject(); }, true);
+        press(c.page->button(QString::fromUtf8("打印(&P)")));
+        EXPECT_EQ(c.page->query()->currentRow(), row);
+        EXPECT_TRUE(c.page->grid()->isRowSelected(row));
+    }
 }
 
 }  // namespace
