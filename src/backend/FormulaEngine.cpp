@@ -319,9 +319,16 @@ double FormulaEngine::evaluateNumber(const QString& expression, const QString& w
     if (!safe) throw Refusal(kFormulaError, QStringLiteral("%1含有不允许的内容【%2】").arg(what, bad));
     if (safe->isEmpty()) throw Refusal(kFormulaError, QStringLiteral("%1为空").arg(what));
     db::ResultSet rs;
+    // In a level of its own: a failed evaluation (a zero divisor on the server)
+    // is undone alone, and the request's transaction goes on as it would on
+    // an engine that undoes only the failed statement.
+    db::Connection& db = call_.db();
+    db.begin();
     try {
-        rs = call_.db().query(QStringLiteral("select ") + *safe + QStringLiteral(" as en_value from dual"));
+        rs = db.query(QStringLiteral("select ") + *safe + QStringLiteral(" as en_value from dual"));
+        db.commit();
     } catch (const db::DbError& e) {
+        db.rollback();
         // A zero divisor keeps the formula's own message.
         if (!e.message().startsWith(QLatin1String("ORA-01476")))
             throw Refusal(kFormulaError, QStringLiteral("%1计算出错：%2").arg(what, e.message()));

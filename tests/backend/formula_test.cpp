@@ -60,6 +60,16 @@ TEST_F(Formulas, DefaultFeeAndReturnFormulas) {
     EXPECT_NEAR(ret.field("en_value").toDouble(), 1e6 * 4.0 / 365 * 0.5 * 0.125, 1e-6);
 }
 
+// A yield that cannot be computed (here a zero divisor, which the server
+// refuses outright) counts as 0 and the entry goes through on both engines.
+TEST_F(Formulas, AnEntryWhoseYieldCannotBeComputedKeepsZero) {
+    const qint64 no = enter(1, {{"l_formula_2", QStringLiteral("0|化收益率||3|@1@/0|{名义本金}/0")}});
+    ASSERT_NE(no, 0);
+    EXPECT_EQ(column(no, 1, "en_year_yield_rate"), "0");
+    EXPECT_EQ(column(no, 1, "en_fee"), "50000");
+    EXPECT_EQ(flows(no, 1), QList<int>{1});
+}
+
 TEST_F(Formulas, AYieldComputedInTransitIsKeptForTheReturnAmount) {
     const qint64 no = contractIn("1");
     setFormula(no, "3", "0.25");

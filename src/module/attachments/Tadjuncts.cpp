@@ -319,7 +319,10 @@ void Tadjuncts::Add() {
         a.extension = extension;
         if (run(QStringLiteral("Add"), sql::insertStatement(a)) > 0) {
             reload();
+            // The new attachment is the row the buttons act on, and the highlight shows it.
             query()->locate(QStringLiteral("S_SVR_FILE"), {a.serverFile});
+            grid()->clearRowSelection();
+            grid()->selectCurrentRow();
             writeLog(a.serverFolder, a.serverFile, a.name + a.extension, a.group, QStringLiteral("新增成功"));
         }
     }

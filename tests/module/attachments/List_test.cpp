@@ -206,6 +206,10 @@ TEST_F(SftpList, DestroyingAListOfATemporaryGroupRemovesItsTemporaryAttachments)
     }
     ASSERT_EQ(list->grid()->rowCount(), 3);
     ASSERT_EQ(storedFiles().size(), 3);
+    // The attachment added last is the current and only highlighted row.
+    const int current = list->grid()->currentRow();
+    EXPECT_EQ(list->grid()->selectedRows(), QList<int>{current});
+    EXPECT_EQ(list->grid()->cellText(current, 0), QStringLiteral("t2"));
     const int logs = static_cast<int>(logDetails().size());
     list.reset();
     EXPECT_EQ(count("select count(*) from tadjunctlist where S_GROUP_ID like '0%'"), 0);
