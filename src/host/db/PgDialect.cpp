@@ -341,10 +341,15 @@ class PostgresDialect : public SqlDialect {
     }
 };
 
-// concat() skips NULL parts; nullif gives NULL where every part was NULL.
+// concat() skips NULL parts; nullif gives NULL where every part was NULL. A
+// part that is not plainly a text is written as Oracle writes it (0.5 as .5,
+// 7/2 as 3.5), through to_char.
 Seq concatenated(const std::vector<Seq>& parts) {
+    std::vector<Seq> texts;
+    for (const Seq& p : parts)
+        texts.push_back(isTextValued(p) ? p : call(QStringLiteral("otc_to_char"), {p}));
     return call(QStringLiteral("nullif"),
-                {call(QStringLiteral("concat"), parts), {leaf(SqlToken::String, QStringLiteral("''"))}});
+                {call(QStringLiteral("concat"), texts), {leaf(SqlToken::String, QStringLiteral("''"))}});
 }
 
 // An operand that is a date: the clock, or a conversion to a date.

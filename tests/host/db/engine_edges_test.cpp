@@ -21,7 +21,8 @@ TEST(EngineEdgesTest, StatementsGiveOraclesRows) {
     } cases[] = {
         {"select 7/2, -7/2, 10/4, 6/3, l_drawbenchmrk/2 from totcoptionregister where l_contract_no = 1001",
          {"3.5|-3.5|2.5|2|182.5"}},
-        {"select 'a' || null || 'b', null || null, 'x' || '' from dual", {"ab|~|x"}},
+        {"select 'a' || null || 'b', null || null, 'x' || '', 'x' || 0.5 || 1 || 7/2 from dual",
+         {"ab|~|x|x.513.5"}},
         {"select count(*) from dual where '' is null", {"1"}},
         {"select l_combi_id from totcoptionregister order by l_combi_id", {"11", "11", "~"}},
         {"select l_combi_id from totcoptionregister order by l_combi_id desc", {"~", "11", "11"}},
