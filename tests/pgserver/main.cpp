@@ -27,8 +27,13 @@ int main(int argc, char** argv) {
                 }
             }
             auto server = otc::test::PgTestServer::start();
-            server.createDatabase(true);  // makes the templates
-            server.writeStateFile(state);
+            try {
+                server.createDatabase(true);  // makes the templates
+                server.writeStateFile(state);
+            } catch (...) {
+                server.stop();  // a server without its templates serves nobody
+                throw;
+            }
             std::printf("PostgreSQL test server in %s, port %d\n", qPrintable(server.folder()),
                         server.port());
         } else {
