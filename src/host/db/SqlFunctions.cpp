@@ -500,6 +500,22 @@ void fnCurrval(sqlite3_context* ctx, int, Args a) {
     sqlite3_result_int64(ctx, it->second);
 }
 
+// ---- comparisons ---------------------------------------------------------------------------
+
+// otc_compare(a, b): -1, 0 or 1 as the dialect compares a and b: a number
+// beside a text makes the text a number (ORA-01722 when it is none), two
+// texts compare by their bytes; NULL when either is NULL.
+void fnCompare(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    if (isNumeric(a[0]) || isNumeric(a[1])) {
+        Decimal x, y;
+        if (!asDecimal(a[0], x) || !asDecimal(a[1], y)) return resultError(ctx, "ORA-01722: invalid number");
+        return sqlite3_result_int(ctx, compare(x, y));
+    }
+    const std::string_view x = textOf(a[0]), y = textOf(a[1]);
+    sqlite3_result_int(ctx, x < y ? -1 : (x > y ? 1 : 0));
+}
+
 // ---- scalar subqueries -------------------------------------------------------------------
 
 constexpr const char* kTooManyRows = "ORA-01427: single-row subquery returns more than one row";
@@ -658,6 +674,7 @@ const FunctionDef kFunctions[] = {
     {"to_number", 2, fnToNumber, true},
     {"otc_sysdate", 0, fnSysdate, false},
     {"otc_single_count", 1, fnSingleCount, true},
+    {"otc_compare", 2, fnCompare, true},
 };
 
 }  // namespace
