@@ -2,7 +2,6 @@
 
 #include "BackendFixture.h"
 #include "backend/FormulaEngine.h"
-#include "common/PgTestServer.h"
 
 namespace otc::test {
 namespace {
@@ -182,8 +181,7 @@ TEST_F(Formulas, RefusalsSayWhy) {
         {no, "1", "@1@*@@", "未定义的参数(@@)"},
         {no, "1", "@1@*@999@", "@999@不存在"},
         {no, "1", "@904@", "不是“表名.字段名”"},
-        // Oracle refuses a division by zero; the embedded engine gives NULL.
-        {no, "1", "@1@/0", otc::test::onServer() ? "公式计算出错" : "计算结果为空"},
+        {no, "1", "@1@/0", "计算结果为空"},
         {no, "1", "1; delete from toperator", "不允许的内容【;】"},
         {no, "1", "(select count(*) from toperator)", "不允许的内容【select】"},
         {no, "1", "Sumday[1,2", "Sumday条件格式不正确"},

@@ -26,13 +26,41 @@ void ignoreNotice(void*, const char*) {}
 
 QString trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
 
+// Oracle's message for the server's errors of the same meaning; the server's
+// own words follow in brackets where they say more.
+QString oracleMessage(const QString& sqlState, const QString& message) {
+    struct Known {
+        const char* state;
+        const char* oracle;
+        bool keepOwn;
+    };
+    static const Known known[] = {
+        {"22012", "ORA-01476: divisor is equal to zero", false},
+        {"21000", "ORA-01427: single-row subquery returns more than one row", false},
+        {"22P02", "ORA-01722: invalid number", true},
+        {"22003", "ORA-01426: numeric overflow", true},
+        {"23505", "ORA-00001: unique constraint violated", true},
+        {"23502", "ORA-01400: cannot insert NULL", true},
+        {"42P01", "ORA-00942: table or view does not exist", true},
+        {"42703", "ORA-00904: invalid identifier", true},
+    };
+    if (message.startsWith(QLatin1String("ORA-"))) return message;  // raised by our own functions
+    for (const Known& k : known) {
+        if (sqlState != QLatin1String(k.state)) continue;
+        const QString oracle = QString::fromLatin1(k.oracle);
+        return k.keepOwn ? oracle + QStringLiteral(" (") + message + u')' : oracle;
+    }
+    return message;
+}
+
 DbError errorOf(const PGresult* res, PGconn* conn) {
     if (!res) return DbError(trimmed(PQerrorMessage(conn)));
     QString message = trimmed(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
     if (message.isEmpty()) message = trimmed(PQresultErrorMessage(res));
     const QString detail = trimmed(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
     if (!detail.isEmpty()) message += QStringLiteral(" (") + detail + u')';
-    return DbError(message, QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)));
+    const QString state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+    return DbError(oracleMessage(state, message), state);
 }
 
 bool failed(const PGresult* res) {
