@@ -2,8 +2,8 @@
 // with 1, 4 and 16 client connections, against the in-process back end on the
 // same database in the same run: requests per second and the latency of one
 // request (p50, p99), with one and with four database connections (workers)
-// on the server. The four-eyes rule is off here, so that each connection
-// enters and reviews its own contracts as one operator.
+// on the server, on an SQLite file and on a PostgreSQL server. The four-eyes rule is off here, so that each
+// connection enters and reviews its own contracts as one operator.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,6 +20,7 @@
 #include "backend/Services.h"
 #include "common/BackendRequests.h"
 #include "common/BackendServerProcess.h"
+#include "common/PgTestServer.h"
 #include "host/core/BusPacket.h"
 #include "host/core/HostFunctions.h"
 #include "host/core/ServiceBus.h"
@@ -31,32 +32,47 @@ namespace {
 
 using Call = std::function<int(const QString& service, const QString& request, QString& reply)>;
 
-constexpr int kPairsPerConnection = 60;
+constexpr int kPairsPerConnection = 100;
+// Untimed pairs first, so that statement caches and the database's own are warm.
+constexpr int kWarmUpPairs = 5;
 
 using otc::test::requestText;
 using otc::test::reviewRequestText;
 
+// The desk's database: an SQLite file, or a database on a PostgreSQL server of
+// the benchmark's own (started as the tests start theirs).
 struct Desk {
     QTemporaryDir dir;
     QString db;
+    std::unique_ptr<otc::test::PgTestServer> pg;
+    std::shared_ptr<otc::db::Connection> connection;  // the in-process back end's
     otc::test::TestPki pki;
     std::map<int, std::unique_ptr<otc::test::BackendServerProcess>> servers;  // by worker count
     QString error;
 
-    Desk() {
-        db = dir.filePath("bench.db");
+    explicit Desk(bool onServer) {
         try {
-            otc::schema::createDatabase(db, true);
-            otc::db::setDefaultConnection(otc::db::openSqlite(db));
-            otc::db::defaultConnection()->execute(otc::test::testUnderlyingSql());
+            if (onServer) {
+                pg = std::make_unique<otc::test::PgTestServer>(otc::test::PgTestServer::start());
+                db = pg->createDatabase(true);
+            } else {
+                db = dir.filePath("bench.db");
+                otc::schema::createDatabase(db, true);
+            }
+            connection = otc::db::openDatabase(db);
+            otc::db::setDefaultConnection(connection);
+            connection->execute(otc::test::testUnderlyingSql());
             kwSetInitDate(20261222);
             SetSysParameter(otc::backend::kFourEyesParameter, "0");
         } catch (const std::exception& e) {
             error = otc::db::errorMessage(e);
             return;
         }
-        otc::backend::registerServices();
         error = otc::test::TestPki::make(dir.filePath("pki"), pki);
+    }
+    ~Desk() {
+        servers.clear();
+        if (pg) pg->stop();
     }
 
     // The server with that many workers, started on first use; 0 when it cannot start.
@@ -72,9 +88,13 @@ struct Desk {
     }
 };
 
-Desk& desk() {
-    static Desk d;
-    return d;
+// range 0 of every benchmark: 0 the SQLite file, 1 the PostgreSQL server.
+Desk& desk(int64_t engine) {
+    static const bool registered = (otc::backend::registerServices(), true);
+    (void)registered;
+    static Desk file(false);
+    static Desk server(true);
+    return engine == 0 ? file : server;
 }
 
 struct Round {
@@ -106,7 +126,7 @@ void enterAndReview(const Call& call, int pairs, std::vector<double>& latencies,
     }
 }
 
-Round throughServer(int connections, quint16 port) {
+Round throughServer(const Desk& d, int connections, quint16 port) {
     Round round;
     std::vector<std::vector<double>> latencies(static_cast<size_t>(connections));
     std::atomic<int> errors{0};
@@ -116,9 +136,14 @@ Round throughServer(int connections, quint16 port) {
         threads.emplace_back([&, c] {
             otc::host::remote::RemoteOptions o;
             o.server = {"127.0.0.1", port};
-            o.caFile = desk().pki.ca();
+            o.caFile = d.pki.ca();
             otc::host::remote::RemoteBus bus(o);
             if (!bus.login(1, "123456").ok()) ++errors;  // log-in is not part of the timing
+            const auto call = [&](const QString& s, const QString& rq, QString& rp) {
+                return bus.call(s, rq, rp);
+            };
+            std::vector<double> untimed;
+            enterAndReview(call, kWarmUpPairs, untimed, errors);
             ready.count_down();
             go.wait();
             enterAndReview(
@@ -138,9 +163,12 @@ Round throughServer(int connections, quint16 port) {
     return round;
 }
 
-Round inProcess() {
+Round inProcess(const Desk& d) {
+    otc::db::setDefaultConnection(d.connection);
     Round round;
     std::atomic<int> errors{0};
+    std::vector<double> untimed;
+    enterAndReview(otc::host::callService, kWarmUpPairs, untimed, errors);
     QElapsedTimer wall;
     wall.start();
     enterAndReview(otc::host::callService, kPairsPerConnection, round.latenciesMs, errors);
@@ -164,35 +192,43 @@ void report(benchmark::State& state, const Round& r) {
 }
 
 void BM_EntryReviewInProcess(benchmark::State& state) {
-    if (!desk().error.isEmpty()) {
-        state.SkipWithError(desk().error.toUtf8().constData());
+    Desk& d = desk(state.range(0));
+    if (!d.error.isEmpty()) {
+        state.SkipWithError(d.error.toUtf8().constData());
         return;
     }
     Round r;
     for (auto _ : state) {
-        r = inProcess();
+        r = inProcess(d);
         state.SetIterationTime(r.seconds);
     }
     report(state, r);
 }
-BENCHMARK(BM_EntryReviewInProcess)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryReviewInProcess)
+    ->ArgName("postgresql")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EntryReviewThroughServer(benchmark::State& state) {
-    const quint16 port = desk().error.isEmpty() ? desk().serverPort(int(state.range(1))) : 0;
+    Desk& d = desk(state.range(0));
+    const quint16 port = d.error.isEmpty() ? d.serverPort(int(state.range(2))) : 0;
     if (port == 0) {
-        state.SkipWithError(desk().error.toUtf8().constData());
+        state.SkipWithError(d.error.toUtf8().constData());
         return;
     }
     Round r;
     for (auto _ : state) {
-        r = throughServer(int(state.range(0)), port);
+        r = throughServer(d, int(state.range(1)), port);
         state.SetIterationTime(r.seconds);
     }
     report(state, r);
 }
 BENCHMARK(BM_EntryReviewThroughServer)
-    ->ArgNames({"connections", "workers"})
-    ->ArgsProduct({{1, 4, 16}, {1, 4}})
+    ->ArgNames({"postgresql", "connections", "workers"})
+    ->ArgsProduct({{0, 1}, {1, 4, 16}, {1, 4}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
