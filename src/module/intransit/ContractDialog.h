@@ -34,12 +34,7 @@ class ContractDialog : public otc::frame::TKWTopForm {
     std::optional<qint64> contractNo() const;
     std::optional<qint64> serial() const;
 
-  protected:
-    ContractDialog(const QString& objectName, const QString& caption, QWidget* parent);
-
-    // Fills the fields; runs once, when the dialog is first shown.
-    virtual void load() = 0;
-
+    // The row builders, also used by the field sets of DialogRows.h.
     // A group of field rows in the content column (a plain panel when caption is empty).
     QWidget* addGroup(const QString& objectName, const QString& caption, QGridLayout** rows);
     // A caption and an edit in the next row of the group; read-only unless editable.
@@ -50,15 +45,21 @@ class ContractDialog : public otc::frame::TKWTopForm {
                                            const QString& objectName);
     // A read-only formula text under its caption in the next row.
     QPlainTextEdit* addFormula(QGridLayout* rows, const QString& caption, const QString& objectName);
-    // A button at the right of the bottom row.
-    QPushButton* addButton(const QString& caption, const QString& objectName);
-    // Hides a panel or group and gives its height back.
-    void hideAndShrink(QWidget* part);
-
     // "###,##0.00" of a value read as text (not a number counts as 0).
     static QString amountText(const QString& value);
     // Number (or code) and name joined by a blank, as the dialogs show funds and combinations.
     static QString codeAndName(const QString& code, const QString& name);
+
+  protected:
+    ContractDialog(const QString& objectName, const QString& caption, QWidget* parent);
+
+    // Fills the fields; runs once, when the dialog is first shown.
+    virtual void load() = 0;
+
+    // A button at the right of the bottom row.
+    QPushButton* addButton(const QString& caption, const QString& objectName);
+    // Hides a panel or group and gives its height back.
+    void hideAndShrink(QWidget* part);
 
     void showEvent(QShowEvent* event) override;
 

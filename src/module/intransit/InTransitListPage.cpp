@@ -9,7 +9,9 @@
 #include "host/controls/TPanel.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
+#include "module/frame/DisplayTexts.h"
 #include "module/frame/EmbedPage.h"
+#include "module/frame/GridColumns.h"
 #include "module/intransit/TfrmOtcoptionRegmgtQuery.h"
 #include "module/query/StatusColourDialog.h"
 
@@ -17,14 +19,8 @@ namespace otc::intransit {
 
 namespace {
 
-struct Column {
-    const char* field;
-    const char* title;
-    int width;
-};
-
 // The contract columns of both lists, in order.
-const Column kColumns[] = {
+const otc::frame::ColumnSpec kColumns[] = {
     {"l_contract_no", "合约序号", 70},
     {"l_fund_id", "基金序号", 70},
     {"vc_fund_name", "基金名称", 160},
@@ -59,15 +55,6 @@ const Column kColumns[] = {
     {"l_create_date", "录入日期", 85},
 };
 
-otc::db::TKWQuery::DisplayHook dictionaryText(int dictionaryNo) {
-    return [dictionaryNo](const otc::db::TKWQuery&, int, const QVariant& value) {
-        const QString code = value.toString();
-        if (code.isEmpty()) return QString();
-        const DictionaryItem item = DictionaryA(dictionaryNo, code);
-        return item.found ? item.name : code;
-    };
-}
-
 QString payStatusText(const otc::db::TKWQuery&, int, const QVariant& value) {
     return otc::codes::PayStatus::caption(value.toString());
 }
@@ -99,20 +86,12 @@ InTransitListPage::InTransitListPage(const QString& objectName, const QString& c
     bar->addStretch(1);
     bar->addLayout(rightButtons_);
 
-    QList<otc::controls::GridColumn> columns;
-    for (const Column& c : kColumns) {
-        otc::controls::GridColumn column;
-        column.fieldName = QString::fromLatin1(c.field);
-        column.title = QString::fromUtf8(c.title);
-        column.width = c.width;
-        columns << column;
-    }
     grid()->setObjectName(QStringLiteral("dbgList"));
-    grid()->setColumns(columns);
+    grid()->setColumns(otc::frame::gridColumns(kColumns));
     query()->setObjectName(QStringLiteral("qryList"));
-    query()->setDisplayHook(QStringLiteral("c_status"), dictionaryText(61187));
-    query()->setDisplayHook(QStringLiteral("c_option_type"), dictionaryText(61190));
-    query()->setDisplayHook(QStringLiteral("vc_target_type"), dictionaryText(61189));
+    query()->setDisplayHook(QStringLiteral("c_status"), otc::frame::dictionaryText(61187));
+    query()->setDisplayHook(QStringLiteral("c_option_type"), otc::frame::dictionaryText(61190));
+    query()->setDisplayHook(QStringLiteral("vc_target_type"), otc::frame::dictionaryText(61189));
     query()->setDisplayHook(QStringLiteral("c_pay_status"), payStatusText);
     query()->setDisplayHook(QStringLiteral("c_trigger"), triggerText);
 

@@ -36,6 +36,10 @@ void ReviewDialog::addReasonRow(QGridLayout* rows) {
     rows->addWidget(cbReason_, row, 1);
 }
 
+FieldText ReviewDialog::rowText() const {
+    return [this](const char* field) { return params().value(QString::fromLatin1(field)); };
+}
+
 void ReviewDialog::approve() {
     if (send(QString(otc::codes::ReviewOperation::Approve), QString(),
              kind_.name + QStringLiteral("复核成功！")))

@@ -5,6 +5,7 @@
 // request ("svc_cwopt_review") of the dialog's business kind.
 
 #include "module/intransit/ContractDialog.h"
+#include "module/intransit/DialogRows.h"
 
 class QComboBox;
 
@@ -34,6 +35,8 @@ class ReviewDialog : public ContractDialog {
 
     // Adds the reason row to the group (after the dialog's own fields).
     void addReasonRow(QGridLayout* rows);
+    // The fields of the listed row by name.
+    FieldText rowText() const;
 
   private:
     // Sends the review and shows its outcome: the success text, or the reply's

@@ -24,6 +24,19 @@ int SettlementDialog::Open(const QString& parameterText) {
     return ShowModal();
 }
 
+bool SettlementDialog::readDialogRow(const QString& sql, const QString& traceTag,
+                                     const std::function<void(const FieldText& text)>& fill) const {
+    bool found = false;
+    const auto read = otc::data::readRows(
+        sql,
+        [&](const otc::db::TKWQuery& q) {
+            found = true;
+            fill([&q](const char* field) { return q.fieldByName(QString::fromLatin1(field)).asString(); });
+        },
+        otc::data::ReadReport::box(traceTag, QString()));
+    return read.ok() && found;
+}
+
 QStringList SettlementDialog::readRegisterRow(const QString& traceTag) const {
     QStringList fields;
     const auto no = contractNo();
@@ -60,6 +73,15 @@ int SettlementDialog::sendRegister(const QString& operType, const QString& trace
     const int code = request.send(otc::data::ReplyTrace::Returned);
     if (errMsg) *errMsg = request.errMsg(request.replyText());
     return code;
+}
+
+void SettlementDialog::acceptUnlessRefused(int code, const QString& errMsg) {
+    if (code < 0) {
+        setResult(0);
+        AppMsgBox(errMsg);
+        return;
+    }
+    accept();
 }
 
 std::optional<double> SettlementDialog::calculateFormula(int kind) const {

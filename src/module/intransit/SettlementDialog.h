@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "module/intransit/ContractDialog.h"
+#include "module/intransit/DialogRows.h"
 
 namespace otc::intransit {
 
@@ -40,6 +41,11 @@ class SettlementDialog : public ContractDialog {
 
     virtual void confirm() = 0;
 
+    // Reads the dialog's own row with the statement (a failure shown in the
+    // host's box, the read traced with the tag) and hands each row's fields to
+    // fill; true when the read went well and found a row.
+    bool readDialogRow(const QString& sql, const QString& traceTag,
+                       const std::function<void(const FieldText& text)>& fill) const;
     // Reads the register row (traced with the tag); empty when it is not found.
     QStringList readRegisterRow(const QString& traceTag) const;
     // Sends the register request of the operation for the row read with the tag;
@@ -48,6 +54,9 @@ class SettlementDialog : public ContractDialog {
     // errMsg receives the reply's "ErrMsg" (the whole reply when it has none).
     int sendRegister(const QString& operType, const QString& traceTag,
                      const std::function<RegisterAmounts(const QStringList& row)>& amounts, QString* errMsg);
+    // Closes the dialog accepted after the register request, unless the back end
+    // refused it (a code below 0): then the dialog stays open with errMsg in a box.
+    void acceptUnlessRefused(int code, const QString& errMsg);
     // The formula calculation of a kind for this contract version: the reply's
     // "en_value" when the result code is 0.
     std::optional<double> calculateFormula(int kind) const;

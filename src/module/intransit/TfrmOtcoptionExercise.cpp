@@ -20,11 +20,7 @@ TfrmOtcoptionExercise::TfrmOtcoptionExercise(QWidget* parent)
                        QStringLiteral("确认行权"), parent) {
     QGridLayout* rows = nullptr;
     addGroup(QStringLiteral("gbExercise"), QStringLiteral("行权信息"), &rows);
-    edtFund_ = addField(rows, QStringLiteral("基金编号:"), QStringLiteral("edtFund"));
-    edtCombi_ = addField(rows, QStringLiteral("组合编号:"), QStringLiteral("edtCombi"));
-    edtContractCode_ = addField(rows, QStringLiteral("期权编号:"), QStringLiteral("edtContractCode"));
-    edtWarrant_ = addField(rows, QStringLiteral("期权类型:"), QStringLiteral("edtWarrant"));
-    edtRival_ = addField(rows, QStringLiteral("交易对手:"), QStringLiteral("edtRival"));
+    addContractRows(*this, rows);
     const int row = rows->rowCount();
     auto* dateLabel = new QLabel(QStringLiteral("回款日期:"), rows->parentWidget());
     dtpBackDate_ = new otc::controls::TKWDATETIMEPICKER(rows->parentWidget());
@@ -54,25 +50,15 @@ void TfrmOtcoptionExercise::load() {
     const auto no = contractNo();
     const auto version = serial();
     if (!no || !version) return;
-    bool found = false;
-    const auto read = otc::data::readRows(
-        exerciseSql(*no, *version),
-        [&](const otc::db::TKWQuery& q) {
-            found = true;
-            auto text = [&q](const char* field) {
-                return q.fieldByName(QString::fromLatin1(field)).asString();
-            };
-            edtFund_->setText(codeAndName(text("l_fund_id"), text("vc_fund_name")));
-            edtCombi_->setText(codeAndName(text("vc_combi_no"), text("vc_combi_name")));
-            edtContractCode_->setText(text("Vc_contract_code"));
-            edtWarrant_->setText(text("vc_warrant_name"));
-            edtRival_->setText(text("vc_RIVAL_name"));
-            const QDate back = QDate::fromString(GetFormatedDate(StrToIntNE(text("L_back_date"))),
-                                                 QStringLiteral("yyyy-MM-dd"));
-            if (back.isValid()) dtpBackDate_->setDate(back);
-        },
-        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionExercise.FormShow:"), QString()));
-    if (read.failed() || !found) return;
+    const bool found =
+        readDialogRow(exerciseSql(*no, *version), QStringLiteral("TfrmOtcoptionExercise.FormShow:"),
+                      [this](const FieldText& text) {
+                          fillContractRows(text, "vc_RIVAL_name");
+                          const QDate back = QDate::fromString(
+                              GetFormatedDate(StrToIntNE(text("L_back_date"))), QStringLiteral("yyyy-MM-dd"));
+                          if (back.isValid()) dtpBackDate_->setDate(back);
+                      });
+    if (!found) return;
 
     QString formula;
     bool hasFormula = false;

@@ -19,7 +19,7 @@ class TKWDATETIMEPICKER;
 
 namespace otc::intransit {
 
-class TfrmOtcoptionExercise : public SettlementDialog {
+class TfrmOtcoptionExercise : public SettlementDialog, public ContractRows {
     Q_OBJECT
 
   public:
@@ -29,11 +29,6 @@ class TfrmOtcoptionExercise : public SettlementDialog {
     // 1 when the exercise was confirmed, otherwise not 1 (a refused exercise closes it too).
     static int Execute(const QString& parameterText, QWidget* owner = nullptr);
 
-    otc::controls::TKWEDIT* fundEdit() const { return edtFund_; }
-    otc::controls::TKWEDIT* combiEdit() const { return edtCombi_; }
-    otc::controls::TKWEDIT* contractCodeEdit() const { return edtContractCode_; }
-    otc::controls::TKWEDIT* warrantEdit() const { return edtWarrant_; }
-    otc::controls::TKWEDIT* rivalEdit() const { return edtRival_; }
     otc::controls::TKWDATETIMEPICKER* backDatePicker() const { return dtpBackDate_; }
     QGroupBox* formulaGroup() const { return gbFormula_; }
     QPlainTextEdit* formulaMemo() const { return memFormula_; }
@@ -48,11 +43,6 @@ class TfrmOtcoptionExercise : public SettlementDialog {
   private:
     void addParameterRow(const QString& name, const QString& value);
 
-    otc::controls::TKWEDIT* edtFund_ = nullptr;
-    otc::controls::TKWEDIT* edtCombi_ = nullptr;
-    otc::controls::TKWEDIT* edtContractCode_ = nullptr;
-    otc::controls::TKWEDIT* edtWarrant_ = nullptr;
-    otc::controls::TKWEDIT* edtRival_ = nullptr;
     otc::controls::TKWDATETIMEPICKER* dtpBackDate_ = nullptr;
     QGroupBox* gbFormula_ = nullptr;
     QPlainTextEdit* memFormula_ = nullptr;

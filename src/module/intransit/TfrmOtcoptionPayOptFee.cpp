@@ -34,17 +34,8 @@ QString lastValue(const QString& sql, const QString& field, const QString& tag) 
 TfrmOtcoptionPayOptFee::TfrmOtcoptionPayOptFee(QWidget* parent)
     : SettlementDialog(QStringLiteral("frmOtcoptionPayOptFee"), QStringLiteral("期权费支付确认"),
                        QStringLiteral("确认支付"), parent) {
-    QGridLayout* rows = nullptr;
-    addGroup(QStringLiteral("gbFee"), QStringLiteral("期权费信息"), &rows);
-    edtFund_ = addField(rows, QStringLiteral("基金编号:"), QStringLiteral("edtFund"));
-    edtCombi_ = addField(rows, QStringLiteral("组合编号:"), QStringLiteral("edtCombi"));
-    edtBalance_ = addField(rows, QStringLiteral("名义本金:"), QStringLiteral("edtBalance"));
-    edtFeeRate_ = addField(rows, QStringLiteral("期权费率:"), QStringLiteral("edtFeeRate"));
-    edtPayDate_ = addField(rows, QStringLiteral("支付日期:"), QStringLiteral("edtPayDate"));
-    edtFee_ = addAmountField(rows, QStringLiteral("期权费:"), QStringLiteral("edtFee"));
-    edtFee_->installEventFilter(this);
-    edtAccount_ = addField(rows, QStringLiteral("银行账号:"), QStringLiteral("edtAccount"));
-    memFormula_ = addFormula(rows, QStringLiteral("期权费公式:"), QStringLiteral("memFormula"));
+    addFeeRows(*this, true);
+    feeEdit()->installEventFilter(this);
 }
 
 int TfrmOtcoptionPayOptFee::Execute(const QString& parameterText, QWidget* owner) {
@@ -56,47 +47,37 @@ void TfrmOtcoptionPayOptFee::load() {
     const auto no = contractNo();
     const auto version = serial();
     if (!no || !version) return;
-    bool found = false;
-    const auto read = otc::data::readRows(
-        payOptFeeSql(*no, *version),
-        [&](const otc::db::TKWQuery& q) {
-            found = true;
-            auto text = [&q](const char* field) {
-                return q.fieldByName(QString::fromLatin1(field)).asString();
-            };
-            edtFund_->setText(codeAndName(text("l_fund_id"), text("vc_fund_name")));
-            edtCombi_->setText(codeAndName(text("vc_combi_no"), text("vc_combi_name")));
-            principal_ = StrToFloatNE(text("en_balance"));
-            edtBalance_->setText(amountText(text("en_balance")));
-            edtFeeRate_->setText(text("en_fee_rate"));
-            edtPayDate_->setText(kwGetSysDateTime().toString(QStringLiteral("yyyy-MM-dd")));
-            edtFee_->setPlainText(amountText(text("en_fee")));
-        },
-        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionPayOptFee.FormShow:"), QString()));
-    if (read.failed() || !found) return;
-    memFormula_->setPlainText(
+    const bool found =
+        readDialogRow(payOptFeeSql(*no, *version), QStringLiteral("TfrmOtcoptionPayOptFee.FormShow:"),
+                      [this](const FieldText& text) {
+                          fillFeeRows(text);
+                          principal_ = StrToFloatNE(text("en_balance"));
+                          feeEdit()->setPlainText(amountText(text("en_fee")));
+                      });
+    if (!found) return;
+    formulaMemo()->setPlainText(
         lastValue(contractFeeFormulaSql(*no), QStringLiteral("VC_FORMULA_EXCEL"), QString()));
     if (const auto rival = params().integer(QStringLiteral("L_RIVAL_ID")))
-        edtAccount_->setText(lastValue(bankAccountSql(*rival), QStringLiteral("VC_ACCOUNT"), QString()));
-    edtFee_->setFocus();
+        accountEdit()->setText(lastValue(bankAccountSql(*rival), QStringLiteral("VC_ACCOUNT"), QString()));
+    feeEdit()->setFocus();
 }
 
 bool TfrmOtcoptionPayOptFee::checkFee() {
-    const QString text = edtFee_->plainText().trimmed();
-    const qint64 units = std::llround(edtFee_->value() * 10000);
+    const QString text = feeEdit()->plainText().trimmed();
+    const qint64 units = std::llround(feeEdit()->value() * 10000);
     bool ok = true;
     auto refuse = [&](const QString& message) {
         ok = false;
         AppMsgBox(message);
-        edtFee_->setFocus();
-        edtFee_->selectAll();
+        feeEdit()->setFocus();
+        feeEdit()->selectAll();
     };
     checking_ = true;
     if (text.isEmpty()) refuse(QStringLiteral("期权费金额不能为空！"));
     if (units < 0) refuse(QStringLiteral("期权费金额不能小于0！"));
     if (units > std::llround(principal_ * 10000)) refuse(QStringLiteral("期权费金额不能大于名义本金！"));
     checking_ = false;
-    checkedFee_ = edtFee_->text();
+    checkedFee_ = feeEdit()->text();
     feeChecked_ = true;
     feeValid_ = ok;
     return ok;
@@ -106,7 +87,7 @@ bool TfrmOtcoptionPayOptFee::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the field for another control of the dialog checks it; a box of
     // the check itself or another window taking the focus does not, and neither
     // does 取消, which leaves without paying.
-    if (watched == edtFee_ && event->type() == QEvent::FocusOut && !checking_) {
+    if (watched == feeEdit() && event->type() == QEvent::FocusOut && !checking_) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool toCancel = QApplication::focusWidget() == cancelButton();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toCancel) checkFee();
@@ -117,9 +98,9 @@ bool TfrmOtcoptionPayOptFee::eventFilter(QObject* watched, QEvent* event) {
 void TfrmOtcoptionPayOptFee::confirm() {
     // A fee that did not pass its checks is not paid: pressing the button (or
     // Enter) right in the field has not checked it yet, so it is checked now.
-    if (!feeChecked_ || checkedFee_ != edtFee_->text()) checkFee();
+    if (!feeChecked_ || checkedFee_ != feeEdit()->text()) checkFee();
     if (!feeValid_) return;
-    const double fee = edtFee_->value();
+    const double fee = feeEdit()->value();
     QString errMsg;
     const int code = sendRegister(
         QString(otc::codes::RegisterOperation::FeePayment), kRowTag,
@@ -128,12 +109,7 @@ void TfrmOtcoptionPayOptFee::confirm() {
                                    row.value(RowBackDate)};
         },
         &errMsg);
-    if (code < 0) {
-        setResult(0);
-        AppMsgBox(errMsg);
-        return;
-    }
-    accept();
+    acceptUnlessRefused(code, errMsg);
 }
 
 }  // namespace otc::intransit

@@ -13,6 +13,7 @@
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
 #include "module/frame/DisplayTexts.h"
 #include "module/frame/EmbedPage.h"
+#include "module/frame/GridColumns.h"
 #include "module/frame/LayoutMenu.h"
 #include "module/report/ReportSql.h"
 #include "module/report/TfrmOtcoptionReportQuery.h"
@@ -27,13 +28,7 @@ const QString kFinished = QStringLiteral("finished");
 const QString kHistory = QStringLiteral("chkHistory");
 const QString kAmountMask = QStringLiteral("###,##0.00");
 
-struct Column {
-    const char* field;
-    const char* title;
-    int width;
-};
-
-const Column kColumns[] = {
+const otc::frame::ColumnSpec kColumns[] = {
     {"l_contract_no", "合约序号", 70},
     {"L_fund_id", "基金编号", 70},
     {"l_fund_name", "基金名称", 150},
@@ -160,17 +155,9 @@ TfrmOtcoptionReportMain::TfrmOtcoptionReportMain(QWidget* parent) : ListPage(par
 TfrmOtcoptionReportMain::~TfrmOtcoptionReportMain() = default;
 
 void TfrmOtcoptionReportMain::buildColumns() {
-    QList<otc::controls::GridColumn> columns;
-    for (const Column& c : kColumns) {
-        otc::controls::GridColumn column;
-        column.fieldName = QString::fromLatin1(c.field);
-        column.title = QString::fromUtf8(c.title);
-        column.width = c.width;
-        columns << column;
-    }
     grid()->setObjectName(QStringLiteral("dbgReport"));
     grid()->setMultiSelect(true);
-    grid()->setColumns(columns);
+    grid()->setColumns(otc::frame::gridColumns(kColumns));
     grid()->setFooterRowCount(1);
     query()->setObjectName(QStringLiteral("qryReport"));
     query()->setDisplayHook(QStringLiteral("en_fee_type"), otc::frame::fixedText(QStringLiteral("CNY")));
