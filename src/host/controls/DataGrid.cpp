@@ -1,5 +1,6 @@
 #include "host/controls/DataGrid.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <algorithm>
@@ -56,8 +57,14 @@ DataGrid::DataGrid(QWidget* parent)
         footer_->update();
     });
     connect(header_, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::onSelectionChanged);
-    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::resetSelectionOrder);
+    QItemSelectionModel* standard = selectionModel();
+    selection_ = new GridSelection(model_, this);
+    setSelectionModel(selection_);
+    delete standard;
+    connect(selection_, &GridSelection::rowsChanged, this, [this] {
+        viewport()->update();
+        emit rowSelectionChanged();
+    });
 }
 
 DataGrid::~DataGrid() = default;
@@ -70,6 +77,7 @@ void DataGrid::setDataSource(otc::db::TKWQuery* query) {
         connect(query, &otc::db::TKWQuery::aboutToClose, this, &DataGrid::onQueryClosing);
         connect(query, &otc::db::TKWQuery::opened, this, &DataGrid::onQueryOpened);
         connect(query, &otc::db::TKWQuery::closed, this, [this] { model_->rowsReset(); });
+        connect(query, &otc::db::TKWQuery::reordered, this, &DataGrid::onQueryReordered);
         connect(query, &otc::db::TKWQuery::currentRowChanged, this, &DataGrid::onQueryCurrentRowChanged);
         connect(query, &otc::db::TKWQuery::controlsStateChanged, this, &DataGrid::onControlsChanged);
     }
@@ -297,44 +305,38 @@ void DataGrid::setMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
-void DataGrid::onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    if (!selectionModel()->hasSelection()) {
-        resetSelectionOrder();
-    } else if (!deselected.isEmpty()) {
-        QSet<int> gone;
-        for (const QItemSelectionRange& range : deselected)
-            for (int row = range.top(); row <= range.bottom(); ++row)
-                if (selectedSet_.contains(row) && !selectionModel()->isRowSelected(row, QModelIndex()))
-                    gone.insert(row);
-        if (!gone.isEmpty()) {
-            selectedSet_.subtract(gone);
-            selectionOrder_.removeIf([&gone](int row) { return gone.contains(row); });
-        }
-    }
-    for (const QItemSelectionRange& range : selected) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (selectedSet_.contains(row)) continue;
-            selectedSet_.insert(row);
-            selectionOrder_ << row;
-        }
-    }
-    emit rowSelectionChanged();
-}
-
-void DataGrid::resetSelectionOrder() {
-    selectionOrder_.clear();
-    selectedSet_.clear();
-}
-
 void DataGrid::selectRow(int row, bool select) {
     if (row < 0 || row >= rowCount()) return;
-    if (select && !multiSelect_) selectionModel()->clearSelection();
+    if (select && !multiSelect_) selection_->clearRows();
     const QModelIndex index = model_->index(row, 0);
-    selectionModel()->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                        QItemSelectionModel::Rows);
+    selection_->select(index, (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                  QItemSelectionModel::Rows);
 }
 
-void DataGrid::clearRowSelection() { selectionModel()->clearSelection(); }
+QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    if (!event || !(command & QItemSelectionModel::Toggle)) return command;
+    // A Ctrl+click selects or unselects its row, and a Ctrl+drag goes on doing the
+    // same; the view would decide it from the base selection model, which the grid
+    // keeps empty (GridSelection), so it is decided here from the grid's rows.
+    if (event->type() == QEvent::MouseButtonPress)
+        ctrlDragCommand_ =
+            isRowSelected(index.row()) ? QItemSelectionModel::Deselect : QItemSelectionModel::Select;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+        command &= ~QItemSelectionModel::SelectionFlags(QItemSelectionModel::Toggle);
+        command |= ctrlDragCommand_;
+    }
+    return command;
+}
+
+void DataGrid::clearRowSelection() { selection_->clearRows(); }
+
+QList<int> DataGrid::selectedRows() const { return selection_->rowsInOrder(); }
+
+int DataGrid::selectedRowCount() const { return selection_->selectedCount(); }
+
+bool DataGrid::isRowSelected(int row) const { return selection_->rowSelected(row); }
 
 void DataGrid::selectCurrentRow() { selectRow(currentRow(), true); }
 
@@ -404,6 +406,18 @@ void DataGrid::onQueryOpened() {
     if (row < 0) row = 0;
     setCurrentRow(row);
     if (model_->queryCurrentRow() != row) model_->setQueryCurrentRow(row);
+    scrollTo(model_->index(row, std::max(0, currentIndex().column())));
+}
+
+void DataGrid::onQueryReordered() {
+    // Rows moved: what was selected is dropped, as after a reopen; the current
+    // record stays current where it now stands.
+    model_->rowsReset();
+    const int row = model_->queryCurrentRow();
+    if (row < 0) return;
+    syncing_ = true;
+    setCurrentRow(row);
+    syncing_ = false;
     scrollTo(model_->index(row, std::max(0, currentIndex().column())));
 }
 

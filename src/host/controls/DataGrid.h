@@ -24,6 +24,7 @@ namespace otc::controls {
 class DBGridModel;
 class GridFooter;
 class GridHeader;
+class GridSelection;
 
 enum class SortMarker { None, Descending, Ascending };
 
@@ -130,9 +131,9 @@ class DataGrid : public QTableView {
     bool multiSelect() const { return multiSelect_; }
     void setMultiSelect(bool on);
     // Selected rows in the order they were selected.
-    QList<int> selectedRows() const { return selectionOrder_; }
-    int selectedRowCount() const { return static_cast<int>(selectionOrder_.size()); }
-    bool isRowSelected(int row) const { return selectedSet_.contains(row); }
+    QList<int> selectedRows() const;
+    int selectedRowCount() const;
+    bool isRowSelected(int row) const;
     void selectRow(int row, bool select = true);
     void clearRowSelection();
     // Marks the query's current row as selected (the pages' "mark the current row").
@@ -165,16 +166,17 @@ class DataGrid : public QTableView {
     void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
   private:
     friend class GridFooter;
-    void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onQueryClosing();
     void onQueryOpened();
+    void onQueryReordered();
     void onQueryCurrentRowChanged(int row);
     void onControlsChanged(bool disabled);
     void applyColumns();
-    void resetSelectionOrder();
 
     DBGridModel* model_;
     GridHeader* header_;
@@ -186,8 +188,8 @@ class DataGrid : public QTableView {
     int footerRows_ = 0;
     int adjustedFontSize_ = 0;
     QFont footerFont_;
-    QList<int> selectionOrder_;
-    QSet<int> selectedSet_;
+    GridSelection* selection_;
+    mutable QItemSelectionModel::SelectionFlags ctrlDragCommand_ = QItemSelectionModel::Select;
     QString keepKeyFields_;
     QStringList keptValues_;
     int keptRow_ = -1;

@@ -94,6 +94,11 @@ class Connection {
 
     virtual QString path() const = 0;
 
+    // Whether ORDER BY puts texts in the order of their UTF-8 bytes (a binary
+    // collation): then rows held in memory can be sorted to the same order
+    // without asking the database again.
+    virtual bool ordersTextsByBytes() { return false; }
+
   protected:
     // How one engine statement runs (returns the rows it changed), and whether
     // the engine lost the whole transaction with the error it just raised.

@@ -10,7 +10,24 @@ namespace otc::db {
 
 namespace {
 
-char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+// Format masks are ASCII: no locale's case mapping is needed for them.
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// Appends v in decimal with at least `width` digits (leading zeros), as "%0*lld".
+void appendNumber(std::string& out, long long v, int width) {
+    char digits[24];
+    int n = 0;
+    const bool negative = v < 0;
+    unsigned long long u =
+        negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative) out.push_back('-');
+    for (int i = n; i < width - (negative ? 1 : 0); ++i) out.push_back('0');
+    while (n) out.push_back(digits[--n]);
+}
 
 bool startsWithCi(std::string_view text, size_t pos, std::string_view word) {
     if (pos + word.size() > text.size()) return false;
@@ -181,9 +198,20 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
 }
 
 std::string OracleDate::iso() const {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
-    return buf;
+    std::string out;
+    out.reserve(19);
+    appendNumber(out, year, 4);
+    out.push_back('-');
+    appendNumber(out, month, 2);
+    out.push_back('-');
+    appendNumber(out, day, 2);
+    out.push_back(' ');
+    appendNumber(out, hour, 2);
+    out.push_back(':');
+    appendNumber(out, minute, 2);
+    out.push_back(':');
+    appendNumber(out, second, 2);
+    return out;
 }
 
 bool isValidDate(const OracleDate& d) {
@@ -523,7 +551,6 @@ bool parseOracleDate(std::string_view text, std::string_view format, OracleDate&
 std::string formatOracleDate(const OracleDate& d, std::string_view format) {
     std::string out;
     bool fill = false;  // FM: no leading zeros, no blanks after names
-    char buf[32];
     for (size_t f = 0; f < format.size();) {
         if (format[f] == '"') {
             const size_t end = format.find('"', f + 1);
@@ -615,8 +642,7 @@ std::string formatOracleDate(const OracleDate& d, std::string_view format) {
                 v = julianDay(d);
                 break;
         }
-        std::snprintf(buf, sizeof buf, "%0*lld", fill ? 1 : e->width, v);
-        out += buf;
+        appendNumber(out, v, fill ? 1 : e->width);
     }
     return out;
 }

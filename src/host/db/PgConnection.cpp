@@ -242,6 +242,20 @@ void PgConnection::exec(const QString& engineSql) {
     if (failed(res.get())) throw errorOf(res.get(), conn_);
 }
 
+bool PgConnection::ordersTextsByBytes() {
+    std::lock_guard lock(mutex_);
+    if (bytesOrder_ < 0) {
+        Result res(PQexec(conn_, "select datcollate from pg_database where datname = current_database()"),
+                   PQclear);
+        const QString collation = failed(res.get()) || PQntuples(res.get()) != 1
+                                      ? QString()
+                                      : QString::fromUtf8(PQgetvalue(res.get(), 0, 0));
+        bytesOrder_ = collation == QLatin1String("C") || collation == QLatin1String("POSIX") ||
+                      collation.startsWith(QLatin1String("C."));
+    }
+    return bytesOrder_ == 1;
+}
+
 void PgConnection::executeNative(const QString& engineSql) {
     std::lock_guard lock(mutex_);
     exec(engineSql);

@@ -37,6 +37,8 @@ class PgConnection : public Connection {
     bool inTransaction() const override;
     // postgresql://user@host:port/dbname as connected (no password).
     QString path() const override { return display_; }
+    // True for a database whose collation is C or POSIX (asked once).
+    bool ordersTextsByBytes() override;
 
     // Runs the engine's own SQL (schema set-up, tools); raises DbError.
     void executeNative(const QString& engineSql);
@@ -66,6 +68,7 @@ class PgConnection : public Connection {
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QHash<QString, std::shared_ptr<Compiled>> compiled_;
     int preparedCount_ = 0;
+    int bytesOrder_ = -1;  // ordersTextsByBytes: -1 not asked yet
 };
 
 }  // namespace otc::db

@@ -1,8 +1,10 @@
 #include "host/db/RowStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace otc::db {
 
@@ -11,74 +13,211 @@ QString defaultNumberText(double value) {
     return QString::number(value, 'g', 15);
 }
 
-void RowStore::clear() {
-    if (!cells_.empty()) {
-        lastCells_ = cells_.size();
-        lastText_ = text_.size();
+namespace {
+
+// Blocks of this size hold many rows each; a longer row gets a block of its own.
+constexpr std::uint32_t kBlockBytes = 256 * 1024;
+// The tag: the type in the low three bits, a length in the high five. Texts
+// shorter than kLongText keep their length there; longer ones write it after
+// the tag in four bytes. Integers keep there how many low bytes they need.
+constexpr unsigned kTypeBits = 3;
+constexpr unsigned kTypeMask = 7;
+constexpr unsigned kLongText = 31;
+
+// The fewest low bytes from which the value comes back by sign extension.
+unsigned integerBytes(qint64 v) {
+    if (v == 0) return 0;
+    unsigned n = 8;
+    while (n > 1) {
+        const int shift = int(64 - 8 * (n - 1));
+        const qint64 back = qint64(std::uint64_t(v) << shift) >> shift;
+        if (back != v) break;
+        --n;
     }
+    return n;
+}
+
+qint64 readInteger(const char* p, unsigned n) {
+    if (n == 0) return 0;
+    std::uint64_t u = 0;
+    std::memcpy(&u, p, n);  // little-endian hosts only (static_assert below)
+    const int shift = int(64 - 8 * n);
+    return qint64(u << shift) >> shift;
+}
+
+static_assert(std::endian::native == std::endian::little, "the cell encoding assumes little-endian");
+
+// Decodes the cell at p into out and answers the byte after it.
+const char* decode(const char* p, RowStore::CellValue* out) {
+    const auto tag = static_cast<std::uint8_t>(*p++);
+    const auto type = RowStore::Type(tag & kTypeMask);
+    const unsigned extra = tag >> kTypeBits;
+    switch (type) {
+        case RowStore::Integer:
+            if (out) out->i = readInteger(p, extra);
+            p += extra;
+            break;
+        case RowStore::Real:
+            if (out) std::memcpy(&out->d, p, sizeof(double));
+            p += sizeof(double);
+            break;
+        case RowStore::Text:
+        case RowStore::Blob: {
+            std::uint32_t bytes = extra;
+            if (extra == kLongText) {
+                std::memcpy(&bytes, p, sizeof bytes);
+                p += sizeof bytes;
+            }
+            if (out) out->bytes = std::string_view(p, bytes);
+            p += bytes;
+            break;
+        }
+        default:
+            break;
+    }
+    if (out) out->type = type;
+    return p;
+}
+
+}  // namespace
+
+void RowStore::clear() {
+    if (!rows_.empty()) lastRows_ = rows_.size();
     names_.clear();
-    std::vector<Cell>().swap(cells_);
-    std::string().swap(text_);
-    rows_ = 0;
+    std::vector<Block>().swap(blocks_);
+    std::vector<RowPos>().swap(rows_);
+    rowBegin_ = 0;
 }
 
 void RowStore::columns(const QStringList& names) {
     names_ = names;
-    cells_.reserve(std::max<size_t>(lastCells_ + lastCells_ / 8, 1024));
-    text_.reserve(lastText_ + lastText_ / 8);
+    rows_.reserve(lastRows_ + lastRows_ / 8);
 }
 
-void RowStore::null() {
-    Cell c{};
-    c.type = Null;
-    cells_.push_back(c);
+char* RowStore::room(size_t bytes) {
+    if (!blocks_.empty()) {
+        Block& last = blocks_.back();
+        if (last.size - last.used >= bytes) return last.data.get() + last.used;
+    }
+    // A new block; the part of the row already written moves along, so that a
+    // row never spans two blocks.
+    const size_t partial = blocks_.empty() ? 0 : blocks_.back().used - rowBegin_;
+    const size_t size = std::max<size_t>(kBlockBytes, partial + bytes);
+    if (size > UINT32_MAX) throw DbError(QStringLiteral("row too large to hold"));
+    Block block;
+    block.data.reset(static_cast<char*>(std::malloc(size)));
+    if (!block.data) throw std::bad_alloc();
+    block.size = std::uint32_t(size);
+    if (partial) {
+        Block& last = blocks_.back();
+        std::memcpy(block.data.get(), last.data.get() + rowBegin_, partial);
+        last.used = rowBegin_;
+    }
+    block.used = std::uint32_t(partial);
+    rowBegin_ = 0;
+    blocks_.push_back(std::move(block));
+    return blocks_.back().data.get() + blocks_.back().used;
 }
+
+void RowStore::addBytes(std::uint8_t tag, const void* data, size_t bytes) {
+    char* p = room(1 + bytes);
+    *p = char(tag);
+    if (bytes) std::memcpy(p + 1, data, bytes);
+    blocks_.back().used += std::uint32_t(1 + bytes);
+}
+
+void RowStore::null() { addBytes(Null, nullptr, 0); }
 
 void RowStore::integer(qint64 value) {
-    Cell c{};
-    c.i = value;
-    c.type = Integer;
-    cells_.push_back(c);
+    const unsigned n = integerBytes(value);
+    addBytes(std::uint8_t(Integer | (n << kTypeBits)), &value, n);
 }
 
-void RowStore::real(double value) {
-    Cell c{};
-    c.d = value;
-    c.type = Real;
-    cells_.push_back(c);
+void RowStore::real(double value) { addBytes(Real, &value, sizeof value); }
+
+void RowStore::text(const char* utf8, qsizetype bytes) {
+    const auto n = std::uint32_t(bytes);
+    const bool isLong = n >= kLongText;
+    char* p = room(1 + (isLong ? 4 : 0) + n);
+    *p++ = char(Text | ((isLong ? kLongText : n) << kTypeBits));
+    if (isLong) {
+        std::memcpy(p, &n, 4);
+        p += 4;
+    }
+    if (n) std::memcpy(p, utf8, n);
+    blocks_.back().used += 1 + (isLong ? 4 : 0) + n;
 }
 
-void RowStore::addText(const char* data, qsizetype bytes, Type type) {
-    Cell c{};
-    c.offset = text_.size();
-    c.bytes = std::uint32_t(bytes);
-    c.type = type;
-    text_.append(data, size_t(bytes));
-    cells_.push_back(c);
+void RowStore::blob(const char* data, qsizetype bytes) {
+    // Blobs always carry their length after the tag.
+    const auto n = std::uint32_t(bytes);
+    char* p = room(5 + n);
+    *p++ = char(Blob | (kLongText << kTypeBits));
+    std::memcpy(p, &n, 4);
+    if (n) std::memcpy(p + 4, data, n);
+    blocks_.back().used += 5 + n;
 }
 
-void RowStore::text(const char* utf8, qsizetype bytes) { addText(utf8, bytes, Text); }
-void RowStore::blob(const char* data, qsizetype bytes) { addText(data, bytes, Blob); }
-void RowStore::endRow() { ++rows_; }
+void RowStore::endRow() {
+    if (blocks_.empty()) room(0);
+    rows_.push_back((RowPos(blocks_.size() - 1) << 32) | rowBegin_);
+    rowBegin_ = blocks_.back().used;
+}
+
+void RowStore::finish() {
+    if (!blocks_.empty()) {
+        Block& last = blocks_.back();
+        if (last.used == 0) {
+            blocks_.pop_back();
+        } else if (last.used < last.size) {
+            if (auto* shrunk = static_cast<char*>(std::realloc(last.data.get(), last.used))) {
+                (void)last.data.release();
+                last.data.reset(shrunk);
+                last.size = last.used;
+            }
+        }
+    }
+    rows_.shrink_to_fit();
+    blocks_.shrink_to_fit();
+}
+
+size_t RowStore::memoryBytes() const {
+    size_t bytes = rows_.capacity() * sizeof(RowPos) + blocks_.capacity() * sizeof(Block);
+    for (const Block& b : blocks_) bytes += b.size;
+    return bytes;
+}
+
+const char* RowStore::rowBytes(int row) const {
+    const RowPos pos = rows_[size_t(row)];
+    return blocks_[size_t(pos >> 32)].data.get() + std::uint32_t(pos);
+}
+
+RowStore::CellValue RowStore::cell(int row, int column) const {
+    const char* p = rowBytes(row);
+    for (int c = 0; c < column; ++c) p = decode(p, nullptr);
+    CellValue v;
+    decode(p, &v);
+    return v;
+}
 
 QVariant RowStore::value(int row, int column) const {
-    const Cell& c = cell(row, column);
+    const CellValue c = cell(row, column);
     switch (c.type) {
         case Integer:
             return QVariant(qlonglong(c.i));
         case Real:
             return QVariant(c.d);
         case Text:
-            return QVariant(QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)));
+            return QVariant(QString::fromUtf8(c.bytes.data(), qsizetype(c.bytes.size())));
         case Blob:
-            return QVariant(QByteArray(text_.data() + c.offset, qsizetype(c.bytes)));
+            return QVariant(QByteArray(c.bytes.data(), qsizetype(c.bytes.size())));
         default:
             return QVariant();
     }
 }
 
 QString RowStore::text(int row, int column) const {
-    const Cell& c = cell(row, column);
+    const CellValue c = cell(row, column);
     switch (c.type) {
         case Integer:
             return QString::number(c.i);
@@ -86,38 +225,121 @@ QString RowStore::text(int row, int column) const {
             return defaultNumberText(c.d);
         case Text:
         case Blob:
-            return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes));
+            return QString::fromUtf8(c.bytes.data(), qsizetype(c.bytes.size()));
         default:
             return QString();
     }
 }
 
 qint64 RowStore::integer(int row, int column) const {
-    const Cell& c = cell(row, column);
+    const CellValue c = cell(row, column);
     switch (c.type) {
         case Integer:
             return c.i;
         case Real:
             return qint64(c.d);
         case Text:
-            return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)).trimmed().toLongLong();
+            return QString::fromUtf8(c.bytes.data(), qsizetype(c.bytes.size())).trimmed().toLongLong();
         default:
             return 0;
     }
 }
 
 double RowStore::real(int row, int column) const {
-    const Cell& c = cell(row, column);
+    const CellValue c = cell(row, column);
     switch (c.type) {
         case Integer:
             return double(c.i);
         case Real:
             return c.d;
         case Text:
-            return QString::fromUtf8(text_.data() + c.offset, qsizetype(c.bytes)).trimmed().toDouble();
+            return QString::fromUtf8(c.bytes.data(), qsizetype(c.bytes.size())).trimmed().toDouble();
         default:
             return 0;
     }
+}
+
+// ---- sorting --------------------------------------------------------------------------------------
+
+namespace {
+
+// An integer against a double without losing digits (the engine compares them exactly).
+int compareIntegerReal(qint64 i, double r) {
+    if (r < -9223372036854775808.0) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    const auto whole = qint64(r);  // toward zero
+    if (i != whole) return i < whole ? -1 : 1;
+    const double rest = r - double(whole);
+    return rest > 0 ? -1 : (rest < 0 ? 1 : 0);
+}
+
+struct SortKey {
+    std::uint8_t rank;  // 0 numbers, 1 texts, 2 blobs, 3 NULL (Oracle: the largest)
+    bool isInteger;
+    qint64 i;
+    double d;
+    std::string_view bytes;
+    std::uint64_t pos;  // read position: equal values keep it
+};
+
+int compareValues(const SortKey& a, const SortKey& b) {
+    if (a.rank != b.rank) return a.rank < b.rank ? -1 : 1;
+    switch (a.rank) {
+        case 0:
+            if (a.isInteger && b.isInteger) return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+            if (a.isInteger) return compareIntegerReal(a.i, b.d);
+            if (b.isInteger) return -compareIntegerReal(b.i, a.d);
+            return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
+        case 1:
+        case 2: {
+            const int c = a.bytes.compare(b.bytes);  // byte order, as memcmp
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int RowStore::sortByColumn(int column, bool descending, int follow) {
+    if (column < 0 || column >= columnCount() || rows_.size() < 2) return follow;
+    const RowPos followPos = follow >= 0 && follow < rowCount() ? rows_[size_t(follow)] : ~RowPos(0);
+    std::vector<SortKey> keys(rows_.size());
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const CellValue c = cell(int(r), column);
+        SortKey& k = keys[r];
+        k.pos = rows_[r];
+        k.isInteger = c.type == Integer;
+        k.i = c.i;
+        k.d = c.d;
+        k.bytes = c.bytes;
+        switch (c.type) {
+            case Integer:
+            case Real:
+                k.rank = 0;
+                break;
+            case Text:
+                k.rank = 1;
+                break;
+            case Blob:
+                k.rank = 2;
+                break;
+            default:
+                k.rank = 3;
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [descending](const SortKey& a, const SortKey& b) {
+        const int c = compareValues(a, b);
+        if (c != 0) return descending ? c > 0 : c < 0;
+        return a.pos < b.pos;
+    });
+    int followed = -1;
+    for (size_t r = 0; r < keys.size(); ++r) {
+        rows_[r] = keys[r].pos;
+        if (keys[r].pos == followPos) followed = int(r);
+    }
+    return followed;
 }
 
 }  // namespace otc::db

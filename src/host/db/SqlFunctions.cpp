@@ -40,6 +40,9 @@ bool decodeEqual(sqlite3_value* expr, sqlite3_value* search, bool numeric) {
         if (!asNumber(expr, x) || !asNumber(search, y)) return false;
         return x.value() == y.value();
     }
+    // Two texts compare as they stand, without a copy of either.
+    if (sqlite3_value_type(expr) == SQLITE_TEXT && sqlite3_value_type(search) == SQLITE_TEXT)
+        return textOf(expr) == textOf(search);
     return asText(expr) == asText(search);
 }
 

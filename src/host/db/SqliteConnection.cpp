@@ -106,10 +106,14 @@ class SqliteConnection::Statement {
 
 namespace {
 
-// Opens the file, or throws with the engine's message.
+// Opens the file, or throws with the engine's message. The handle is opened
+// without the engine's own per-call mutex: SqliteConnection takes its mutex_
+// around every call that reaches the handle (one lock per statement, not one
+// per column read), and the handle never leaves the object except through
+// handle(), for benchmarks and tools that own the connection.
 sqlite3* openFile(const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) return db;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     sqlite3_close_v2(db);
@@ -418,7 +422,10 @@ void SqliteConnection::rollback() {
     }
 }
 
-bool SqliteConnection::inTransaction() const { return !levels_.empty() || !sqlite3_get_autocommit(db_); }
+bool SqliteConnection::inTransaction() const {
+    std::lock_guard lock(mutex_);
+    return !levels_.empty() || !sqlite3_get_autocommit(db_);
+}
 
 std::shared_ptr<Connection> openSqlite(const QString& path) {
     return std::make_shared<SqliteConnection>(path);

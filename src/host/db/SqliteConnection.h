@@ -34,11 +34,14 @@ class SqliteConnection : public Connection {
     void rollback() override;
     bool inTransaction() const override;
     QString path() const override { return path_; }
+    // The engine's default BINARY collation; the schema names no other.
+    bool ordersTextsByBytes() override { return true; }
 
     // Whether the file could only be opened for reading.
     bool readOnly() const { return readOnly_; }
 
     // The raw handle, for benchmarks and tools that step statements themselves.
+    // It has no mutex of its own: use it only where no other thread uses this connection.
     sqlite3* handle() const { return db_; }
 
     // The translation of a statement text, from the cache when known.
@@ -62,7 +65,9 @@ class SqliteConnection : public Connection {
     QString path_;
     bool readOnly_ = false;
     std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
-    std::recursive_mutex mutex_;
+    // Held around every use of db_: the handle is opened without the engine's
+    // own mutex, so this is what keeps one thread at a time on it.
+    mutable std::recursive_mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QMultiHash<QString, sqlite3_stmt*> statements_;  // idle prepared statements by engine text
 };

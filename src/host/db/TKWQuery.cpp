@@ -106,6 +106,7 @@ void TKWQuery::open() {
     store_.clear();
     try {
         db->fetchInto(sql_, params_, store_);
+        store_.finish();
     } catch (...) {
         store_.clear();
         throw;
@@ -141,6 +142,17 @@ void TKWQuery::close() {
     current_ = -1;
     eof_ = bof_ = true;
     emit closed();
+}
+
+bool TKWQuery::sortRows(int column, bool descending, const QString& orderedSql) {
+    if (!active_ || column < 0 || column >= store_.columnCount()) return false;
+    emit aboutToReorder();
+    if (!orderedSql.isEmpty()) sql_ = orderedSql;
+    const int current = store_.sortByColumn(column, descending, current_);
+    if (current >= 0) current_ = current;
+    emit reordered();
+    notifyCurrent();
+    return true;
 }
 
 void TKWQuery::setActive(bool active) {
@@ -322,16 +334,43 @@ QStringList keyList(const QString& keyFields) {
 }
 
 // Keys compare by value: a number read from one statement matches the same
-// number written as text by another.
-bool sameKey(const QVariant& cell, const QVariant& wanted) {
-    const bool a = !cell.isValid() || cell.isNull(), b = !wanted.isValid() || wanted.isNull();
-    if (a || b) return a && b;
-    const QString x = cell.toString(), y = wanted.toString();
-    if (x == y) return true;
-    bool okX = false, okY = false;
-    const double dx = x.toDouble(&okX), dy = y.toDouble(&okY);
-    return okX && okY && dx == dy;
-}
+// number written as text by another. The wanted value is prepared once for a
+// scan over many rows, so that no QVariant or QString is built per cell.
+struct KeyProbe {
+    bool null = false;
+    QString text;
+    QByteArray utf8;
+    bool numeric = false;
+    double number = 0;
+
+    explicit KeyProbe(const QVariant& wanted) {
+        null = !wanted.isValid() || wanted.isNull();
+        if (null) return;
+        text = wanted.toString();
+        utf8 = text.toUtf8();
+        number = text.toDouble(&numeric);
+    }
+
+    bool matches(const RowStore::CellValue& cell) const {
+        switch (cell.type) {
+            case RowStore::Null:
+                return null;
+            case RowStore::Integer:  // its text always reads as a number
+                return !null && numeric && double(cell.i) == number;
+            case RowStore::Real:
+                return !null && numeric && cell.d == number;
+            default: {
+                if (null) return false;
+                if (cell.bytes == std::string_view(utf8.constData(), size_t(utf8.size()))) return true;
+                if (!numeric) return false;
+                bool ok = false;
+                const double value =
+                    QString::fromUtf8(cell.bytes.data(), qsizetype(cell.bytes.size())).toDouble(&ok);
+                return ok && value == number;
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -355,10 +394,12 @@ bool TKWQuery::locate(const QString& keyFields, const QVariantList& values) {
         if (column < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(f));
         columns.push_back(column);
     }
+    std::vector<KeyProbe> probes;
+    for (const QVariant& v : values) probes.emplace_back(v);
     for (int row = 0; row < store_.rowCount(); ++row) {
         bool match = true;
         for (size_t k = 0; k < columns.size() && match; ++k)
-            match = sameKey(store_.value(row, columns[k]), values[int(k)]);
+            match = probes[k].matches(store_.cell(row, columns[k]));
         if (match) {
             moveTo(row, false, row == 0);
             return true;

@@ -79,6 +79,12 @@ class TKWQuery : public QObject {
     void close();
     bool isActive() const { return active_; }
     void setActive(bool active);
+    // Puts the held rows in the column's order as the engine's ORDER BY on the
+    // same column gives it (RowStore::sortByColumn), without reading again; the
+    // current row stays on the same record. orderedSql, when given, becomes the
+    // statement text (the statement whose order the rows now have) without
+    // closing. False when closed or no such column.
+    bool sortRows(int column, bool descending, const QString& orderedSql = QString());
     // Runs a statement or block that returns no rows; returns the rows changed.
     int execSql();
     int rowsAffected() const { return rowsAffected_; }
@@ -97,6 +103,8 @@ class TKWQuery : public QObject {
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty() const { return store_.rowCount() == 0; }
+    // Bytes the held rows take (RowStore::memoryBytes).
+    size_t heldBytes() const { return store_.memoryBytes(); }
 
     // Fields.
     int fieldCount() const { return store_.columnCount(); }
@@ -134,6 +142,9 @@ class TKWQuery : public QObject {
     void opened();
     void aboutToClose();
     void closed();
+    // The held rows are about to change order / changed order (sortRows).
+    void aboutToReorder();
+    void reordered();
     void currentRowChanged(int row);
     void dataChanged();
     void controlsStateChanged(bool disabled);

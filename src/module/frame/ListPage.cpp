@@ -309,7 +309,22 @@ void ListPage::sortByColumn(int column) {
     const bool descending = grid_->sortMarker(column) != SortMarker::Descending;
     grid_->setSortMarker(column, descending ? SortMarker::Descending : SortMarker::Ascending);
     sortText_ = sortField(column) + (descending ? QStringLiteral(" DESC") : QString());
-    reload();
+    if (!sortHeldRows(column, descending)) reload();
+}
+
+bool ListPage::sortHeldRows(int column, bool descending) {
+    // The rows held are the whole list; when the column's ORDER BY text is its own
+    // field, the held rows sorted by it are what the read would give.
+    const QString field = grid_->column(column).fieldName;
+    if (!query_->isActive() || sortField(column).compare(field, Qt::CaseInsensitive) != 0) return false;
+    if (!query_->connection()->ordersTextsByBytes()) return false;  // the database's own collation decides
+    const int index = query_->fieldIndex(field);
+    if (index < 0) return false;
+    grid_->clearRowSelection();
+    query_->sortRows(index, descending, listStatement());
+    if (!query_->isEmpty()) grid_->selectCurrentRow();
+    emit listReloaded(true);
+    return true;
 }
 
 QString ListPage::sortField(int column) const { return grid_->column(column).fieldName; }

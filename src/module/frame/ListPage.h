@@ -146,10 +146,13 @@ class ListPage : public TKWForm {
     void setTitleSort(bool on) { titleSort_ = on; }
     QString sortText() const { return sortText_; }
     void setSortText(const QString& text) { sortText_ = text; }
-    // Sets the marker and the sort text, then reloads (a page sorting in memory overrides it).
+    // Sets the marker and the sort text, then sorts the rows held (sortHeldRows) or reloads.
     virtual void sortByColumn(int column);
     // The ORDER BY text of a column (its field name unless the page maps it).
     virtual QString sortField(int column) const;
+    // Sorts the rows held instead of reading again, when that gives the same
+    // list; false when the list has to be read.
+    bool sortHeldRows(int column, bool descending);
 
     // ---- keys, print, export --------------------------------------------------------------
     // Binds F5 (refresh), Ctrl+D (detail panel) and Ctrl+Alt+P (the list's SQL) in the list.

@@ -69,7 +69,12 @@ double sumOf(const otc::db::TKWQuery& query, const QString& field, const QList<i
     const int column = query.fieldIndex(field);
     if (column < 0) return 0;
     double sum = 0;
-    for (int row : rows) sum += query.text(row, column).toDouble();
+    for (int row : rows) {
+        // Numbers as they are held; only a text goes through its digits.
+        const QVariant v = query.value(row, column);
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+        sum += number ? v.toDouble() : v.toString().toDouble();
+    }
     return sum;
 }
 

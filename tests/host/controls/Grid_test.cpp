@@ -234,6 +234,40 @@ TEST_F(GridTest, SelectedRowsComeInSelectionOrder) {
     EXPECT_EQ(grid->selectedRows(), (QList<int>{4}));
 }
 
+TEST_F(GridTest, ShiftClickCtrlClickAndCtrlASelectRowsPaintedAsSelected) {
+    open("where id < 50");
+    grid->setMultiSelect(true);
+    window.show();
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, rowPoint(row));
+    };
+    click(2, Qt::NoModifier);
+    click(6, Qt::ShiftModifier);  // 2 to 6
+    EXPECT_EQ(grid->selectedRows(), (QList<int>{2, 3, 4, 5, 6}));
+    click(4, Qt::ShiftModifier);  // the range from the anchor shrinks again
+    EXPECT_EQ(grid->selectedRows(), (QList<int>{2, 3, 4}));
+    click(3, Qt::ControlModifier);  // out of the range
+    click(8, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRows(), (QList<int>{2, 4, 8}));
+    EXPECT_EQ(grid->selectedRowCount(), 3);
+    EXPECT_FALSE(grid->isRowSelected(3));
+
+    // The totals of the selection as the pages take them: visiting the rows.
+    double total = 0;
+    for (int row : grid->selectedRows()) total += query.field(row, 2).asFloat();
+    EXPECT_DOUBLE_EQ(total, (2 + 4 + 8) * 1.5);
+
+    QSignalSpy changed(grid, &DataGrid::rowSelectionChanged);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRowCount(), 50);
+    EXPECT_GE(changed.count(), 1);
+    click(7, Qt::NoModifier);  // a plain click keeps only its row
+    EXPECT_EQ(grid->selectedRows(), (QList<int>{7}));
+    grid->clearRowSelection();
+    EXPECT_EQ(grid->selectedRowCount(), 0);
+}
+
 TEST_F(GridTest, FooterRowSitsUnderTheRowsAlignedWithTheColumns) {
     open("where id < 100");
     window.show();

@@ -81,6 +81,22 @@ TEST_F(QueryTest, DisplayHooksAndLocate) {
     EXPECT_EQ(q.recNo(), 1);
     EXPECT_FALSE(Locate(q, "l_contract_no;L_SERIAL_MODIFY", {1002, 9}));
     EXPECT_EQ(q.recNo(), 1);
+
+    // Keys match by value whatever form they come in: a number as text, a text, NULL.
+    const struct {
+        const char* fields;
+        QVariant key;
+        int recNo;
+    } cases[] = {{"l_contract_no", QStringLiteral("1002"), 2},
+                 {"l_contract_no", QStringLiteral("1003.0"), 3},
+                 {"vc_contract_name", QStringLiteral("合约三"), 3},
+                 {"vc_summary", QVariant(), 1}};
+    for (const auto& c : cases) {
+        q.first();
+        EXPECT_TRUE(Locate(q, c.fields, {c.key})) << c.fields;
+        EXPECT_EQ(q.recNo(), c.recNo) << c.fields;
+    }
+    EXPECT_FALSE(Locate(q, "vc_contract_name", {QStringLiteral("合约")}));
 }
 
 TEST_F(QueryTest, NotificationsPauseWhileControlsAreDisabled) {
