@@ -167,9 +167,9 @@ void RowStore::endRow() {
 void RowStore::finish() {
     if (!blocks_.empty()) {
         Block& last = blocks_.back();
-        if (last.used == 0) {
+        if (last.used == 0 && rows_.empty()) {
             blocks_.pop_back();
-        } else if (last.used < last.size) {
+        } else if (last.used > 0 && last.used < last.size) {
             if (auto* shrunk = static_cast<char*>(std::realloc(last.data.get(), last.used))) {
                 (void)last.data.release();
                 last.data.reset(shrunk);

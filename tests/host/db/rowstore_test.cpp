@@ -69,6 +69,20 @@ TEST(RowStore, EveryValueComesBackAsStoredAcrossBlocks) {
     EXPECT_EQ(store.value(2, 2).toString(), QStringLiteral("合约"));
 }
 
+TEST(RowStore, RowsWithoutColumnsAndAnEmptyFill) {
+    RowStore store;
+    store.columns({});
+    store.endRow();
+    store.endRow();
+    store.finish();
+    EXPECT_EQ(store.rowCount(), 2);
+    store.clear();
+    store.columns({"a"});
+    store.finish();
+    EXPECT_EQ(store.rowCount(), 0);
+    EXPECT_EQ(store.memoryBytes(), 0u);
+}
+
 TEST(RowStore, HoldsLittleMoreThanTheValues) {
     // A list-like row: numbers, codes, names and dates as texts.
     RowStore store;
