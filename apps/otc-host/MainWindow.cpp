@@ -33,6 +33,7 @@ MainWindow::MainWindow(const ModuleLoader& module, QWidget* parent) : QMainWindo
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onCurrentTabChanged);
 
     auto* system = menuBar()->addMenu(QStringLiteral("系统(&S)"));
+    systemMenu_ = system;
     auto* changeDate = system->addAction(QStringLiteral("修改业务日期(&D)..."));
     connect(changeDate, &QAction::triggered, this, &MainWindow::changeBusinessDate);
     system->addSeparator();
@@ -121,6 +122,16 @@ void MainWindow::refreshStatus() {
         session += QStringLiteral("    后台服务器：%1").arg(bus->serverText());
     sessionLabel_->setText(session);
     dateLabel_->setText(QStringLiteral("业务日期：%1").arg(GetFormatedDate(kwGetInitDate())));
+}
+
+void MainWindow::offerLogInAgain(std::function<bool()> logIn) {
+    auto* action = new QAction(QStringLiteral("重新登录(&L)..."), this);
+    action->setObjectName(QStringLiteral("actLogInAgain"));
+    systemMenu_->insertAction(systemMenu_->actions().value(0), action);
+    connect(action, &QAction::triggered, this, [this, logIn] {
+        logIn();
+        refreshStatus();
+    });
 }
 
 void MainWindow::changeBusinessDate() {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The host's main window: a menu and a toolbar that open the module's five
 // workspaces into tabs, and the session (operator, business date) in the status bar.
 
@@ -23,6 +25,9 @@ class MainWindow : public QMainWindow {
     QWidget* openWorkspace(const QString& symbol);
     void closeWorkspace(QWidget* workspace);
     void refreshStatus();
+    // With a back-end server: a menu item that logs an operator in again (after the
+    // session ended); logIn answers whether someone is logged in afterwards.
+    void offerLogInAgain(std::function<bool()> logIn);
 
   private:
     void changeBusinessDate();
@@ -32,6 +37,7 @@ class MainWindow : public QMainWindow {
     QTabWidget* tabs_;
     QLabel* sessionLabel_;
     QLabel* dateLabel_;
+    QMenu* systemMenu_;
     QHash<QString, QPointer<QWidget>> open_;
 };
 

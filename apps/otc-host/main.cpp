@@ -182,6 +182,22 @@ int main(int argc, char** argv) {
     otchost::setMainWindow(&window);
     // Modal forms of the module are owned by the host's main window unless a dialog is in front.
     qputenv("G_HANDLE", QByteArray::number(static_cast<qulonglong>(window.winId())));
+    if (bus) {
+        // After the session ended (idle time, a restarted server) the operator logs in again here.
+        window.offerLogInAgain([bus, &window] {
+            bus->logout();
+            otc::host::LoginDialog again(&window, [bus](int no, const QString& password) {
+                const auto r = bus->login(no, password);
+                return otc::host::LoginCheck{r.ok(), r.message};
+            });
+            if (again.exec() == QDialog::Accepted) {
+                kwSetOperatorNo(again.operatorNo());
+                return true;
+            }
+            if (again.lockedOut()) QApplication::quit();
+            return false;
+        });
+    }
 
     if (parser.isSet(screenshotsOption)) {
         const int rc = otchost::takeScreenshots(window, module, parser.value(screenshotsOption));

@@ -252,3 +252,59 @@ CREATE OPERATOR <  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_
 CREATE OPERATOR <= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_le, COMMUTATOR = >=, NEGATOR = >);
 CREATE OPERATOR >  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_gt, COMMUTATOR = <, NEGATOR = <=);
 CREATE OPERATOR >= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ge, COMMUTATOR = <=, NEGATOR = <);
+
+-- Oracle's date functions the screens' users reach for, under Oracle's names
+-- (the server has none of these for dates).
+CREATE FUNCTION trunc(v timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(date_trunc('day', v) AS timestamp(0)) $$;
+CREATE FUNCTION trunc(v timestamp, fmt text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE upper(fmt)
+        WHEN 'YYYY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'YEAR' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'Q' THEN CAST(date_trunc('quarter', v) AS timestamp(0))
+        WHEN 'MM' THEN CAST(date_trunc('month', v) AS timestamp(0))
+        WHEN 'MON' THEN CAST(date_trunc('month', v) AS timestamp(0))
+        WHEN 'MONTH' THEN CAST(date_trunc('month', v) AS timestamp(0))
+        WHEN 'DD' THEN CAST(date_trunc('day', v) AS timestamp(0))
+        WHEN 'DDD' THEN CAST(date_trunc('day', v) AS timestamp(0))
+        WHEN 'HH' THEN CAST(date_trunc('hour', v) AS timestamp(0))
+        WHEN 'HH24' THEN CAST(date_trunc('hour', v) AS timestamp(0))
+        WHEN 'MI' THEN CAST(date_trunc('minute', v) AS timestamp(0))
+        ELSE otc_fail_date('ORA-01898: too many precision specifiers', fmt)
+    END
+$$;
+CREATE FUNCTION trunc(v text, fmt text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trunc(CAST(v AS timestamp), fmt) $$;
+
+-- The same day n months on; from the last day of a month, the last day of that month.
+CREATE FUNCTION add_months(v timestamp, n numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CAST(CASE
+        WHEN CAST(v AS date) = CAST(date_trunc('month', v) + interval '1 month - 1 day' AS date)
+            THEN date_trunc('month', v + make_interval(months => CAST(trunc(n) AS int)))
+                 + interval '1 month - 1 day' + (v - date_trunc('day', v))
+        ELSE v + make_interval(months => CAST(trunc(n) AS int))
+    END AS timestamp(0))
+$$;
+
+CREATE FUNCTION last_day(v timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CAST(date_trunc('month', v) + interval '1 month - 1 day' + (v - date_trunc('day', v)) AS timestamp(0))
+$$;
+
+-- Whole months when the days of month agree or both are last days; else the
+-- rest counted in 31sts of a month, as Oracle counts it.
+CREATE FUNCTION months_between(a timestamp, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN extract(day FROM a) = extract(day FROM b)
+             OR (CAST(a AS date) = CAST(last_day(a) AS date) AND CAST(b AS date) = CAST(last_day(b) AS date))
+            THEN CAST((extract(year FROM a) - extract(year FROM b)) * 12 + extract(month FROM a) - extract(month FROM b)
+                      AS numeric)
+        ELSE CAST((extract(year FROM a) - extract(year FROM b)) * 12 + extract(month FROM a) - extract(month FROM b)
+                  + (extract(day FROM a) - extract(day FROM b)) / 31.0
+                  + (extract(epoch FROM (a - date_trunc('day', a))) - extract(epoch FROM (b - date_trunc('day', b))))
+                    / 86400.0 / 31 AS numeric)
+    END
+$$;

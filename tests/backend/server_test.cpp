@@ -301,6 +301,9 @@ TEST_F(ServerTest, ASessionEndsAtLogOutAndAfterTheIdleTime) {
     const Reply r = formula(1, 1, "2");
     EXPECT_EQ(r.code, remote::kBusNotLoggedIn);
     EXPECT_TRUE(r.field("ErrMsg").contains("空闲")) << r.text.toStdString();
+    // The same client logs in again on a new connection and goes on.
+    EXPECT_EQ(idle->login(1, "123456").code, 0);
+    EXPECT_EQ(formula(1, 1, "2").code, -2);
     EXPECT_TRUE(server_.log().contains("操作员2退出登录"));
 }
 

@@ -144,6 +144,8 @@ QStringList TSTOCKCODECOMBOX::loadItems() const {
                        "vc_stock_code, c_market_no"));
 }
 
+QString TCOMBICOMBOX::captionFor(const QString& item) const { return item.section(QLatin1Char('|'), 1, 1); }
+
 QString TSTOCKCODECOMBOX::captionFor(const QString& item) const {
     const QStringList parts = item.split(QLatin1Char('|'));
     return parts.size() > 1 ? parts.at(0) + QLatin1Char(' ') + parts.at(1) : item;

@@ -68,6 +68,8 @@ class TCOMBICOMBOX : public SelectorCombo {
 
   protected:
     QStringList loadItems() const override;
+    // Shows code and name, not the fund number the item carries last.
+    QString captionFor(const QString& item) const override;
 
   private:
     QString funds_;

@@ -14,7 +14,18 @@ namespace {
 
 // Type numbers of the server's built-in types that do not read as text.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-              kFloat8 = 701, kNumeric = 1700;
+              kFloat8 = 701, kInterval = 1186, kNumeric = 1700;
+
+// Oracle has no interval results: one comes from date arithmetic the
+// translation did not see as such (two dates subtracted), and its text would
+// be a different answer given in silence.
+void refuseIntervals(const PGresult* res) {
+    for (int i = 0; i < PQnfields(res); ++i)
+        if (PQftype(res, i) == kInterval)
+            throw DbError(QStringLiteral("ORA-00932: inconsistent datatypes: column %1 is a time interval, "
+                                         "which this statement would not give in Oracle")
+                              .arg(QString::fromUtf8(PQfname(res, i))));
+}
 
 // A text seen this often is prepared on the server; once-only texts (values
 // written in as literals) go in one round trip without it.
@@ -408,6 +419,7 @@ void PgConnection::forEachRow(const QString& oracleSql, const QVariantMap& param
         return;
     }
     Result res = run(t->statements.front(), params);
+    refuseIntervals(res.get());
     if (columns) *columns = columnNames(res.get());
     const int n = PQnfields(res.get());
     std::vector<QVariant> row(static_cast<size_t>(n));
@@ -429,6 +441,7 @@ void PgConnection::fetchInto(const QString& oracleSql, const QVariantMap& params
     }
     Result res = run(t->statements.front(), params);
     const PGresult* r = res.get();
+    refuseIntervals(r);
     sink.columns(columnNames(r));
     const int n = PQnfields(r);
     std::vector<Oid> types(static_cast<size_t>(n));

@@ -352,12 +352,27 @@ Seq concatenated(const std::vector<Seq>& parts) {
                 {call(QStringLiteral("concat"), texts), {leaf(SqlToken::String, QStringLiteral("''"))}});
 }
 
-// An operand that is a date: the clock, or a conversion to a date.
+// An operand that is a date: the clock, a conversion to a date, a date
+// function, trunc or round of a date, or a date already moved by days.
 bool isDateValued(const Seq& e) {
+    if (e.size() == 1 && e[0].group) {
+        const Seq& k = e[0].kids;
+        for (size_t n : {size_t(1), size_t(2)})
+            if (k.size() > n && (k[n].isSymbol(u"+") || k[n].isSymbol(u"-")) &&
+                isDateValued(Seq(k.begin(), k.begin() + long(n))))
+                return true;
+        return false;
+    }
     if (e.size() != 2 || e[0].group || !e[1].group) return false;
     const QString name = e[0].token.text.toLower();
+    if (name == QLatin1String("trunc") || name == QLatin1String("round")) {
+        const std::vector<Seq> args =
+            e[1].kids.empty() ? std::vector<Seq>{} : splitAt(e[1].kids, u",", false);
+        return !args.empty() && isDateValued(args[0]);
+    }
     return name == QLatin1String("localtimestamp") || name == QLatin1String("to_date") ||
-           name == QLatin1String("otc_to_date");
+           name == QLatin1String("otc_to_date") || name == QLatin1String("add_months") ||
+           name == QLatin1String("last_day");
 }
 
 Seq castTo(const Seq& value, const QString& type) {

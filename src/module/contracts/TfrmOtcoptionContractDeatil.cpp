@@ -1,17 +1,22 @@
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/TKWQuery.h"
+#include "module/attachments/Tadjuncts.h"
 #include "module/contracts/ContractStatements.h"
 #include "module/data/Reads.h"
 #include "module/data/SqlGateway.h"
+#include "module/frame/EmbedPage.h"
 #include "module/log/Log.h"
 
 namespace otc::contracts {
@@ -87,6 +92,11 @@ TfrmOtcoptionContractDeatil::TfrmOtcoptionContractDeatil(QWidget* parent) : TKWF
     pgcDetail_->addTab(buildElementsPage(), QString::fromUtf8(detailPageTexts(DetailPage::Elements).caption));
     for (DetailPage page : {DetailPage::Formulas, DetailPage::ObserveDates, DetailPage::Flow})
         pgcDetail_->addTab(buildListPage(page), QString::fromUtf8(detailPageTexts(page).caption));
+    tsAttachments_ = new QWidget;
+    tsAttachments_->setObjectName(QStringLiteral("tsAttachments"));
+    auto* attachmentLayout = new QVBoxLayout(tsAttachments_);
+    attachmentLayout->setContentsMargins(0, 0, 0, 0);
+    pgcDetail_->addTab(tsAttachments_, QString::fromUtf8(detailPageTexts(DetailPage::Attachments).caption));
     connect(pgcDetail_, &QTabWidget::currentChanged, this, &TfrmOtcoptionContractDeatil::onPageChanged);
 }
 
@@ -199,6 +209,10 @@ void TfrmOtcoptionContractDeatil::loadPage(DetailPage page, const QString& contr
                                            const QString& version) {
     key_.store(contractNo, version);
     const DetailPageTexts& texts = detailPageTexts(page);
+    if (page == DetailPage::Attachments) {
+        loadAttachments(!contractNo.isEmpty() && !version.isEmpty());
+        return;
+    }
     if (contractNo.isEmpty() || version.isEmpty()) {
         if (page == DetailPage::Elements) clearElements();
         if (ListPart* part = list(page)) part->query->close();
@@ -262,6 +276,48 @@ void TfrmOtcoptionContractDeatil::loadList(DetailPage page) {
         return;
     }
     if (!part.query->isEmpty()) part.grid->selectCurrentRow();
+}
+
+void TfrmOtcoptionContractDeatil::ensureAttachmentList() {
+    if (adjuncts_) return;
+    adjuncts_ = new otc::attachments::Tadjuncts(tsAttachments_);
+    otc::frame::placePage(adjuncts_, tsAttachments_);
+    adjuncts_->SetModule(QStringLiteral("1"));
+    adjuncts_->SetState(2);
+    // The view only reads: open and download stay, every action that changes a row goes.
+    for (QPushButton* b : {adjuncts_->modifyButton(), adjuncts_->addButton(), adjuncts_->invalidateButton(),
+                           adjuncts_->closeButton(), adjuncts_->deleteButton()})
+        b->hide();
+    const QStringList changing{QStringLiteral("添加..."), QStringLiteral("修改..."),
+                               QStringLiteral("删除..."), QStringLiteral("作废")};
+    for (QAction* action : adjuncts_->rowMenu()->actions())
+        if (changing.contains(action->text())) action->setVisible(false);
+    adjuncts_->show();
+}
+
+void TfrmOtcoptionContractDeatil::loadAttachments(bool withContract) {
+    ensureAttachmentList();
+    const DetailPageTexts& texts = detailPageTexts(DetailPage::Attachments);
+    if (!withContract) {
+        adjuncts_->CloseList();
+        otc::log::Trace(5, QString::fromUtf8(texts.nullTrace));
+        return;
+    }
+    const QString sql = detailCreateDate();
+    otc::log::Trace(5, QString::fromUtf8(texts.traceTag) + QLatin1Char('\n') + sql);
+    QString createDate;
+    const auto read = otc::data::readRows(sql, key_.params(), [&createDate](const otc::db::TKWQuery& q) {
+        createDate = q.fieldByName(QStringLiteral("L_CREATE_DATE")).asString();
+    });
+    if (read.failed()) {
+        reportFailure(DetailPage::Attachments, read.error());
+        return;
+    }
+    if (read.value() == 0)
+        otc::log::Trace(5, QStringLiteral("交易附件查询,对应合约序号和合约修改序号的创建日期为空"));
+    const QString group = contractAttachmentGroup(createDate, key_.contractNo());
+    otc::log::Trace(5, QStringLiteral("交易附件查询,sGroupId:") + group);
+    adjuncts_->SetGroup(group);
 }
 
 }  // namespace otc::contracts

@@ -24,6 +24,9 @@ class TKWQuery;
 namespace otc::controls {
 class DataGrid;
 }
+namespace otc::attachments {
+class Tadjuncts;
+}
 
 namespace otc::contracts {
 
@@ -50,6 +53,8 @@ class TfrmOtcoptionContractDeatil : public otc::frame::TKWForm {
     QLineEdit* field(const QString& column) const;  // a 合约明细 field by its column
     otc::controls::DataGrid* grid(DetailPage page) const;
     otc::db::TKWQuery* query(DetailPage page) const;
+    // The attachment list of 交易附件, made when that page is first read (nullptr before).
+    otc::attachments::Tadjuncts* attachmentList() const { return adjuncts_; }
 
   private:
     struct ListPart {
@@ -66,6 +71,8 @@ class TfrmOtcoptionContractDeatil : public otc::frame::TKWForm {
     void loadPage(DetailPage page, const QString& contractNo, const QString& version);
     void loadElements();
     void loadList(DetailPage page);
+    void ensureAttachmentList();
+    void loadAttachments(bool withContract);
     void clearElements();
     void reportFailure(DetailPage page, const QString& error);
 
@@ -73,6 +80,8 @@ class TfrmOtcoptionContractDeatil : public otc::frame::TKWForm {
     QTabWidget* pgcDetail_ = nullptr;
     std::array<QLineEdit*, kDetailFields.size()> fields_{};
     std::array<ListPart, 3> lists_{};  // 公式, 观察日, 操作流程
+    QWidget* tsAttachments_ = nullptr;
+    otc::attachments::Tadjuncts* adjuncts_ = nullptr;
 };
 
 }  // namespace otc::contracts

@@ -26,6 +26,7 @@
 #include "module/contracts/ContractDetail.h"
 #include "module/contracts/ContractElement.h"
 #include "module/contracts/ContractStatements.h"
+#include "module/contracts/ElementAttachmentStrip.h"
 #include "module/data/Reads.h"
 #include "module/data/ServiceRequest.h"
 #include "module/data/SqlGateway.h"
@@ -94,7 +95,7 @@ TfrmOtcoptionElement::~TfrmOtcoptionElement() = default;
 // ---- building --------------------------------------------------------------------------
 
 void TfrmOtcoptionElement::buildUi() {
-    resize(820, 640);
+    resize(820, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     auto* body = new QHBoxLayout;
@@ -119,6 +120,8 @@ void TfrmOtcoptionElement::buildUi() {
     column->addWidget(buildOptionSection());
     column->addWidget(buildUnderlyingSection());
     column->addWidget(buildFormulaSection());
+    strip_ = new ElementAttachmentStrip(content);
+    column->addWidget(strip_);
     column->addWidget(buildSummarySection());
     column->addStretch(1);
     scroll_->setWidget(content);
@@ -189,7 +192,8 @@ QWidget* TfrmOtcoptionElement::buildOptionSection() {
 
     edtCode_ = edit("edtContractCode");
     edtName_ = edit("edtContractName");
-    cbbType_ = new otc::controls::TKWCOMBOBOX(section);
+    cbbType_ = new otc::controls::Tkwcheckcombo(section);
+    cbbType_->setMultiSelect(false);
     cbbType_->setObjectName(QStringLiteral("cbbOptionType"));
     cbbType_->setEnabled(false);
     cbbExerciseStyle_ = new otc::controls::TDICTIONARYCOMBOX(section);
@@ -326,9 +330,12 @@ void TfrmOtcoptionElement::initialValues() {
     cbbDrawBenchmark_->setCurrentIndex(0);
     cbbTrigger_->setValue(QStringLiteral("0"));
     QStringList types;
-    const auto read = otc::data::readRows(elementTypeItems(), [&](const otc::db::TKWQuery& q) {
-        types << q.fieldAt(0).asString() + QLatin1Char('|') + q.fieldAt(1).asString();
-    });
+    const auto read = otc::data::readRows(
+        elementTypeItems(),
+        [&](const otc::db::TKWQuery& q) {
+            types << q.fieldAt(0).asString() + QLatin1Char('|') + q.fieldAt(1).asString();
+        },
+        otc::data::ReadReport::trace(QStringLiteral("TfrmOtcoptionElement_GetTypes_sql:"), QString()));
     if (read.ok()) cbbType_->setItems(types);
     edtName_->clear();
 }
@@ -349,6 +356,7 @@ void TfrmOtcoptionElement::prepare(const QString& typeNo, const QString& contrac
         frmFormula_->setSerialModify(contractKeyNumber(version));
         loadContract(contractNo, version);
     }
+    strip_->setGroup(group_);
     otc::log::Trace(5, QStringLiteral("ShowOtcoptionElement_sContractNo:") + contractNo +
                            QStringLiteral(",sModifyNo:") + version + QStringLiteral(",sOptionType:") +
                            typeNo);
@@ -360,9 +368,9 @@ void TfrmOtcoptionElement::prepare(const QString& typeNo, const QString& contrac
 void TfrmOtcoptionElement::readTypeProperties() {
     properties_.clear();
     if (typeNo_.isEmpty()) return;
-    const auto read =
-        otc::data::readValue(elementTypeProperties(typeNo_), QStringLiteral("VC_PROPERTY_TYPES"),
-                             otc::data::ReadReport::box(QString(), QString()));
+    const auto read = otc::data::readValue(
+        elementTypeProperties(typeNo_), QStringLiteral("VC_PROPERTY_TYPES"),
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionElement_GetPropertyTypes_sql:"), QString()));
     if (read.failed()) return;
     properties_ = read.value().toString();
     auto has = [this](int digit) { return properties_.contains(QString::number(digit)); };
@@ -399,7 +407,7 @@ void TfrmOtcoptionElement::loadContract(const QString& contractNo, const QString
             cbbFund_->setSelectedValues(s("L_FUND_ID"));
             cbbCombi_->setSelectedValues(s("L_COMBI_ID"));
             edtCode_->setText(s("Vc_contract_code"));
-            cbbType_->setValue(s("L_WARRANT_TYPE_NO"));
+            cbbType_->setText(s("L_WARRANT_TYPE_NO"));
             edtName_->setText(s("vc_contract_name"));
             dtpBegin_->setDateInt(static_cast<int>(v("L_BEGIN_DATE").toLongLong()));
             dtpEnd_->setDateInt(static_cast<int>(v("L_END_DATE").toLongLong()));
@@ -432,14 +440,14 @@ void TfrmOtcoptionElement::loadContract(const QString& contractNo, const QString
             const int date = static_cast<int>(q.fieldByName(QStringLiteral("L_OBSERVE_DATE")).asInteger());
             lstObserve_->addItem(otc::frame::formatDate(IntToDateTime(date).date()));
         },
-        otc::data::ReadReport::box(QString(), QString()));
+        otc::data::ReadReport::box(QStringLiteral("TfrmOtcoptionElement_GetObserveDate_sql:"), QString()));
 }
 
 void TfrmOtcoptionElement::showEvent(QShowEvent* event) {
     TKWTopForm::showEvent(event);
     scroll_->verticalScrollBar()->setValue(0);
     setWindowTitle(elementCaption(modeFlag_, !contractNo_.isEmpty()));
-    cbbType_->setValue(typeNo_);
+    cbbType_->setText(typeNo_);
 }
 
 // ---- fields --------------------------------------------------------------------------------
@@ -616,6 +624,10 @@ void TfrmOtcoptionElement::moveAttachmentsTo(const QString& contractNo) {
     otc::data::ExecuteSql(moveStripAttachments(target, kwGetOperatorNo(), group_) + QLatin1Char(';'));
 }
 
-void TfrmOtcoptionElement::reject() { TKWTopForm::reject(); }
+void TfrmOtcoptionElement::reject() {
+    // A new contract's files go with the dialog; a modified contract keeps its own.
+    if (modeFlag_ == kElementAdd) strip_->removeAll();
+    TKWTopForm::reject();
+}
 
 }  // namespace otc::contracts

@@ -27,6 +27,7 @@ class TCOMBICOMBOX;
 class TDICTIONARYCOMBOX;
 class TFUNDCOMBOX;
 class TKWCOMBOBOX;
+class Tkwcheckcombo;
 class TKWDATETIMEPICKER;
 class TKWEDIT;
 class TSTOCKCODECOMBOX;
@@ -37,6 +38,8 @@ class TfrmOtcoptionFormula;
 }
 
 namespace otc::contracts {
+
+class ElementAttachmentStrip;
 
 class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     Q_OBJECT
@@ -80,7 +83,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TCOMBICOMBOX* combiBox() const { return cbbCombi_; }
     otc::controls::TKWEDIT* codeEdit() const { return edtCode_; }
     otc::controls::TKWEDIT* nameEdit() const { return edtName_; }
-    otc::controls::TKWCOMBOBOX* typeBox() const { return cbbType_; }
+    otc::controls::Tkwcheckcombo* typeBox() const { return cbbType_; }
     otc::controls::TDICTIONARYCOMBOX* exerciseStyleBox() const { return cbbExerciseStyle_; }
     otc::controls::TKWDATETIMEPICKER* beginPicker() const { return dtpBegin_; }
     otc::controls::TKWDATETIMEPICKER* endPicker() const { return dtpEnd_; }
@@ -101,6 +104,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TSTOCKCODECOMBOX* targetBox() const { return cbbTarget_; }
     otc::formula::TfrmOtcoptionFormula* formulaPanel() const { return frmFormula_; }
     QWidget* formulaArea() const { return pnlFormula_; }
+    ElementAttachmentStrip* attachmentStrip() const { return strip_; }
     otc::controls::TKWEDIT* summaryEdit() const { return edtSummary_; }
     QPushButton* confirmButton() const { return btnOK_; }
     QPushButton* cancelButton() const { return btnCancel_; }
@@ -151,7 +155,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TCOMBICOMBOX* cbbCombi_ = nullptr;
     otc::controls::TKWEDIT* edtCode_ = nullptr;
     otc::controls::TKWEDIT* edtName_ = nullptr;
-    otc::controls::TKWCOMBOBOX* cbbType_ = nullptr;
+    otc::controls::Tkwcheckcombo* cbbType_ = nullptr;
     otc::controls::TDICTIONARYCOMBOX* cbbExerciseStyle_ = nullptr;
     otc::controls::TKWDATETIMEPICKER* dtpBegin_ = nullptr;
     otc::controls::TKWDATETIMEPICKER* dtpEnd_ = nullptr;
@@ -172,6 +176,7 @@ class TfrmOtcoptionElement : public otc::frame::TKWTopForm {
     otc::controls::TSTOCKCODECOMBOX* cbbTarget_ = nullptr;
     QWidget* pnlFormula_ = nullptr;
     otc::formula::TfrmOtcoptionFormula* frmFormula_ = nullptr;
+    ElementAttachmentStrip* strip_ = nullptr;
     otc::controls::TKWEDIT* edtSummary_ = nullptr;
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;

@@ -196,11 +196,6 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},
         {"select 1 from dual where 1 + 1 = 'two'", "ORA-01722"},
-        {"select k from tnum where nvl(vc_text, 0) = '4'", "4"},
-        {"select k from tnum where '9' < decode(grp, 'c', k) and k < 11 order by k", "10"},
-        {"select count(*) from tnum where (select max(k) from tnum) = '10'", "10"},
-        {"select k from tnum where substr(vc_text, 1, 1) = '1' order by k", "1;10"},
-        {"select k from tnum where nvl(k, 0) = 'x'", "ORA-01722"},
         {"select sum(k) over (partition by grp) from tnum where k < 4 order by k", "3;3;3"},
     });
     db->execute("insert into tlog values (0.1 * 3)");

@@ -36,6 +36,7 @@ TEST(EngineEdgesTest, StatementsGiveOraclesRows) {
          "to_char(to_date(20260301, 'YYYYMMDD') - 1, 'YYYY-MM-DD'), "
          "to_date(20261231, 'YYYYMMDD') - to_date(20261222, 'YYYYMMDD') from dual",
          {"20270101|2026-02-28|9"}},
+        {"select trunc(sysdate) - trunc(sysdate - 3) from dual", {"3"}},
         {"select b.vc_name from totcoptionregister a, ttraderival b where b.l_rival_id(+) = a.l_rival_id "
          "order by a.l_contract_no",
          {"对手甲", "~", "对手乙"}},

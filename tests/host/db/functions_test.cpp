@@ -50,6 +50,11 @@ TEST(FunctionsTest, GiveOraclesResults) {
         {"mod(7, 3)", "1"},
         {"trunc(2.789, 2)", "2.78"},
         {"length(to_char(sysdate, 'YYYY-MM-DD HH24:MI:SS'))", "19"},
+        {"to_char(add_months(to_date('20260131', 'YYYYMMDD'), 1), 'YYYYMMDD')", "20260228"},
+        {"to_char(last_day(to_date('20240210', 'YYYYMMDD')), 'YYYY-MM-DD')", "2024-02-29"},
+        {"months_between(to_date('20260331', 'YYYYMMDD'), to_date('20260228', 'YYYYMMDD'))", "1"},
+        {"to_char(trunc(to_date('2026-12-22 19:08:07', 'YYYY-MM-DD HH24:MI:SS')), 'HH24:MI:SS')", "00:00:00"},
+        {"to_char(trunc(to_date('20261222', 'YYYYMMDD'), 'MM'), 'YYYYMMDD')", "20261201"},
     };
     for (const Case& c : cases) {
         const QString sql = QStringLiteral("select %1 from dual").arg(QString::fromUtf8(c.expression));

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "common/TestEnv.h"
 #include "host/controls/Selectors.h"
@@ -313,6 +316,65 @@ TEST(ElementRules, FormulasGoInTheRequestsKindOrderWithTheirPrefixes) {
     EXPECT_EQ(otc::contracts::sectionAtPosition(335), otc::contracts::ElementSection::Option);
     EXPECT_EQ(otc::contracts::sectionAtPosition(385), otc::contracts::ElementSection::Underlying);
     EXPECT_EQ(otc::contracts::sectionAtPosition(386), otc::contracts::ElementSection::Formulas);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Element, SectionsScrollTheFormAndTheWheelMovesTheSectionMark) {
+    TfrmOtcoptionElement d;
+    d.prepare("5", "", "", 0);
+    d.resize(820, 360);
+    d.show();
+    QCoreApplication::processEvents();
+    if (qEnvironmentVariableIsSet("OTC_ELEMENT_SHOT"))
+        d.grab().save(qEnvironmentVariable("OTC_ELEMENT_SHOT"));
+    QScrollBar* bar = d.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 386);
+    const QStringList names = otc::contracts::sectionNames();
+    ASSERT_EQ(d.sectionList()->count(), 6);
+    EXPECT_EQ(d.sectionList()->item(1)->text(), u8("    期权信息"));
+    const std::pair<int, int> clicks[] = {{1, 60}, {2, 336}, {3, 386}, {0, 0}};
+    for (const auto& [row, position] : clicks) {
+        QListWidgetItem* item = d.sectionList()->item(row);
+        QTest::mouseClick(d.sectionList()->viewport(), Qt::LeftButton, {},
+                          d.sectionList()->visualItemRect(item).center());
+        EXPECT_EQ(bar->value(), position) << row;
+    }
+    QTest::mouseClick(d.sectionList()->viewport(), Qt::LeftButton, {},
+                      d.sectionList()->visualItemRect(d.sectionList()->item(5)).center());
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Down from the top, notch by notch: the mark follows the position.
+    bar->setValue(0);
+    d.codeEdit()->setFocus();
+    const QPoint at = d.scrollArea()->viewport()->rect().center();
+    int notches = 0;
+    while (bar->value() < 60 && notches < 100) {
+        QWheelEvent wheel(at, d.scrollArea()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(d.scrollArea()->viewport(), &wheel);
+        ++notches;
+    }
+    EXPECT_GT(notches, 1);  // one line per notch
+    EXPECT_EQ(d.sectionList()->currentRow(), 1);
+}
+
+TEST_F(Element, HostileTextsTravelAsTextAndChangeNothingElse) {
+    modals().on<TfrmOtcoptionElement>([&](TfrmOtcoptionElement* d) {
+        fillIn(d, "X'--<a>");
+        d->nameEdit()->setText("N</vc_contract_name><c_oper_type>2</c_oper_type><l_contract_no>1002");
+        d->summaryEdit()->setText("'); delete from totcoptionregister; --");
+        press(d->confirmButton());
+    });
+    EXPECT_TRUE(TfrmOtcoptionElement::ShowOtcoptionElement(nullptr, "5", "", "", 0));
+    // A new contract, not a modification of 1002; the summary stored as typed.
+    EXPECT_EQ(count("select count(*) from totcoptionregister where l_contract_no = 1002"), 1);
+    EXPECT_EQ(
+        value("select vc_summary from totcoptionregister where vc_contract_code = 'X''--<a>'").toString(),
+        "'); delete from totcoptionregister; --");
+    EXPECT_GT(count("select count(*) from totcoptionregister"), 12);
 }
 
 }  // namespace
