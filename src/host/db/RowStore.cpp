@@ -274,12 +274,15 @@ int compareIntegerReal(qint64 i, double r) {
 }
 
 struct SortKey {
+    std::uint64_t window;  // texts: 8 bytes after the column's common prefix, big-endian (0 past the end)
+    std::string_view bytes;
+    union {
+        qint64 i;
+        double d;
+    };
+    std::uint64_t pos;  // read position: equal values keep it
     std::uint8_t rank;  // 0 numbers, 1 texts, 2 blobs, 3 NULL (Oracle: the largest)
     bool isInteger;
-    qint64 i;
-    double d;
-    std::string_view bytes;
-    std::uint64_t pos;  // read position: equal values keep it
 };
 
 int compareValues(const SortKey& a, const SortKey& b) {
@@ -292,12 +295,25 @@ int compareValues(const SortKey& a, const SortKey& b) {
             return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
         case 1:
         case 2: {
+            // Bytes that differ inside the window decide as memcmp would (a text
+            // that ends there reads as zero bytes, i.e. before any longer one);
+            // equal windows go on to the whole texts.
+            if (a.window != b.window) return a.window < b.window ? -1 : 1;
             const int c = a.bytes.compare(b.bytes);  // byte order, as memcmp
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
         default:
             return 0;
     }
+}
+
+std::uint64_t windowAt(std::string_view bytes, size_t from) {
+    std::uint64_t w = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        const size_t at = from + k;
+        w = (w << 8) | (at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u);
+    }
+    return w;
 }
 
 }  // namespace
@@ -311,9 +327,12 @@ int RowStore::sortByColumn(int column, bool descending, int follow) {
         SortKey& k = keys[r];
         k.pos = rows_[r];
         k.isInteger = c.type == Integer;
-        k.i = c.i;
-        k.d = c.d;
+        if (c.type == Real)
+            k.d = c.d;
+        else
+            k.i = c.i;
         k.bytes = c.bytes;
+        k.window = 0;
         switch (c.type) {
             case Integer:
             case Real:
@@ -329,6 +348,25 @@ int RowStore::sortByColumn(int column, bool descending, int follow) {
                 k.rank = 3;
         }
     }
+    // Texts of a column often start alike (names, codes): the window starts after
+    // what all of them share, so most comparisons never reach the texts themselves.
+    std::string_view first;
+    size_t shared = SIZE_MAX;
+    for (const SortKey& k : keys) {
+        if (k.rank != 1 && k.rank != 2) continue;
+        if (shared == SIZE_MAX) {
+            first = k.bytes;
+            shared = first.size();
+            continue;
+        }
+        size_t n = std::min(shared, k.bytes.size());
+        size_t m = 0;
+        while (m < n && first[m] == k.bytes[m]) ++m;
+        shared = m;
+    }
+    if (shared != SIZE_MAX)
+        for (SortKey& k : keys)
+            if (k.rank == 1 || k.rank == 2) k.window = windowAt(k.bytes, shared);
     std::sort(keys.begin(), keys.end(), [descending](const SortKey& a, const SortKey& b) {
         const int c = compareValues(a, b);
         if (c != 0) return descending ? c > 0 : c < 0;

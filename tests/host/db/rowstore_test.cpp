@@ -116,19 +116,19 @@ class HeldRowSortTest : public ::testing::Test {
     HeldRowSortTest() {
         fx.db->execute(
             "create table tsort (id integer, num numeric, txt varchar(40), mixed varchar(20), "
-            "code varchar(10))");
+            "code varchar(10), name varchar(60))");
         const char* rows[] = {
-            "1, 2, '中国', '10', 'b'",
-            "2, null, '合约', '9', 'a'",
-            "3, 2.5, 'Zeta', null, 'b'",
-            "4, -1, 'alpha', '10', null",
-            "5, 2, null, 'x', 'a'",
-            "6, 1e15, '基金', '09', 'b'",
-            "7, -0.25, '中国人', '10', 'a'",
-            "8, null, 'Alpha', '9', 'c'",
-            "9, 2, '合约', null, 'b'",
-            "10, 3, '中', '', 'a'",
-            "11, 9007199254740993, 'é', 'X', 'a'",
+            "1, 2, '中国', '10', 'b', '场外期权合约10'",
+            "2, null, '合约', '9', 'a', '场外期权合约9'",
+            "3, 2.5, 'Zeta', null, 'b', '场外期权合约100000000009'",
+            "4, -1, 'alpha', '10', null, null",
+            "5, 2, null, 'x', 'a', '场外期权合约100000000001'",
+            "6, 1e15, '基金', '09', 'b', '场外期权合约9'",
+            "7, -0.25, '中国人', '10', 'a', '场外期权合约1000000000'",
+            "8, null, 'Alpha', '9', 'c', '场外期权合约'",
+            "9, 2, '合约', null, 'b', '场外期权合约2'",
+            "10, 3, '中', '', 'a', '场外期权合约100000000009'",
+            "11, 9007199254740993, 'é', 'X', 'a', '场外期权合约91'",
         };
         for (const char* r : rows) fx.db->execute(QStringLiteral("insert into tsort values (%1)").arg(r));
         q.setConnection(fx.db);
@@ -148,8 +148,9 @@ class HeldRowSortTest : public ::testing::Test {
 };
 
 TEST_F(HeldRowSortTest, SortedRowsAreWhatTheOrderByReadsAndTiesKeepTheReadOrder) {
-    const char* const base = "select id, num, txt, mixed, code from tsort";
-    for (const char* column : {"num", "txt", "mixed", "code"}) {
+    const char* const base = "select id, num, txt, mixed, code, name from tsort";
+    // name: texts that share a long beginning and differ before and after the next eight bytes.
+    for (const char* column : {"num", "txt", "mixed", "code", "name"}) {
         for (const bool descending : {false, true}) {
             SCOPED_TRACE(std::string(column) + (descending ? " desc" : ""));
             // The ids in the re-query break ties the same way as the read order does.
