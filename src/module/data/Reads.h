@@ -44,7 +44,7 @@ class [[nodiscard]] ReadResult {
     bool failed() const { return !ok(); }
     // The value of a successful read (check ok() first).
     const T& value() const { return *value_; }
-    // The value, or fallback after a failure: for callers whose material says the
+    // The value, or fallback after a failure: for callers whose screen rule says the
     // action goes on with what it has.
     T valueOr(T fallback) const { return ok() ? *value_ : std::move(fallback); }
     // The database's message after a failure; empty on success.

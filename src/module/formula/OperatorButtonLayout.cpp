@@ -17,11 +17,11 @@ QRect placeOperatorButton(const QRect* predecessor, int width, int areaWidth) {
     return QRect(end + 20, predecessor->top(), width, kOperatorButtonHeight);
 }
 
-QList<QRect> placeOperatorButtons(const QList<OperatorButtonSpec>& buttons, int areaWidth) {
+QList<QRect> placeOperatorButtons(const QList<OperatorButtonItem>& buttons, int areaWidth) {
     QList<QRect> places;
     places.reserve(buttons.size());
     QHash<qint64, QRect> bySerial;
-    for (const OperatorButtonSpec& button : buttons) {
+    for (const OperatorButtonItem& button : buttons) {
         const auto it = bySerial.constFind(button.serial - 1);
         const QRect place = placeOperatorButton(it == bySerial.cend() ? nullptr : &*it,
                                                 operatorButtonWidth(button.caption), areaWidth);

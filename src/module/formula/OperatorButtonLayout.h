@@ -19,13 +19,13 @@ int operatorButtonWidth(const QString& caption);
 // place (left 15, top 8).
 QRect placeOperatorButton(const QRect* predecessor, int width, int areaWidth);
 
-struct OperatorButtonSpec {
+struct OperatorButtonItem {
     qint64 serial = 0;
     QString caption;
 };
 
 // The places of the buttons in their order: a button follows the one whose
 // serial number is one less, or begins at the first place when there is none.
-QList<QRect> placeOperatorButtons(const QList<OperatorButtonSpec>& buttons, int areaWidth);
+QList<QRect> placeOperatorButtons(const QList<OperatorButtonItem>& buttons, int areaWidth);
 
 }  // namespace otc::formula

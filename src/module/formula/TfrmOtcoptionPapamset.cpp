@@ -292,9 +292,9 @@ void TfrmOtcoptionPapamset::createOperatorButtons() {
     if (readOperators.ok()) operators_ = read;
 
     const int areaWidth = pnlOperators_->width() > 0 ? pnlOperators_->width() : kRightWidth;
-    QList<OperatorButtonSpec> specs;
-    for (const Operator& op : operators_) specs.append({op.serial, op.caption});
-    const QList<QRect> places = placeOperatorButtons(specs, areaWidth);
+    QList<OperatorButtonItem> items;
+    for (const Operator& op : operators_) items.append({op.serial, op.caption});
+    const QList<QRect> places = placeOperatorButtons(items, areaWidth);
     for (qsizetype i = 0; i < operators_.size(); ++i) {
         auto* button = new QPushButton(operators_[i].caption, pnlOperators_);
         button->setObjectName(QStringLiteral("btnOperator%1").arg(operators_[i].serial));

@@ -19,7 +19,7 @@ namespace otc::frame {
 
 struct ListPage::Box {
     QCheckBox* widget = nullptr;
-    StatusBox spec;
+    StatusBox setup;
     QColor colour;  // current font colour (invalid: window text)
 };
 
@@ -181,17 +181,17 @@ void ListPage::setPreferenceSection(const QString& section, BoxStoring storing) 
     storing_ = storing;
 }
 
-QCheckBox* ListPage::addStatusBox(const StatusBox& spec) {
-    auto* box = new QCheckBox(spec.caption, pnlBoxes_);
-    box->setObjectName(spec.name);
-    box->setChecked(spec.ticked);
-    if (spec.alwaysTicked) box->setProperty(settings::kAlwaysTickedProperty, true);
+QCheckBox* ListPage::addStatusBox(const StatusBox& setup) {
+    auto* box = new QCheckBox(setup.caption, pnlBoxes_);
+    box->setObjectName(setup.name);
+    box->setChecked(setup.ticked);
+    if (setup.alwaysTicked) box->setProperty(settings::kAlwaysTickedProperty, true);
     boxLayout_->insertWidget(boxLayout_->count() - 1, box);
-    if (spec.hidden) box->hide();
+    if (setup.hidden) box->hide();
     pnlBoxes_->show();
-    auto* entry = new Box{box, spec, QColor()};
+    auto* entry = new Box{box, setup, QColor()};
     boxes_ << entry;
-    setBoxColour(box, spec.colour);
+    setBoxColour(box, setup.colour);
     // clicked, not toggled: ticking a box from the preferences is no click.
     connect(box, &QCheckBox::clicked, this, [this, box] { statusBoxClicked(box); });
     return box;
@@ -217,18 +217,18 @@ const ListPage::Box* ListPage::boxOf(const QCheckBox* box) const {
 
 void ListPage::restoreStatusBoxes() {
     for (auto it = boxes_.crbegin(); it != boxes_.crend(); ++it)
-        if ((*it)->spec.remembered) settings::restoreFilterBox(section_, (*it)->widget);
+        if ((*it)->setup.remembered) settings::restoreFilterBox(section_, (*it)->widget);
 }
 
 void ListPage::storeStatusBoxes() const {
     for (const Box* b : boxes_)
-        if (b->spec.remembered)
+        if (b->setup.remembered)
             kwSetOpConfig(section_, b->widget->objectName(), settings::filterBoxValue(b->widget), 0);
 }
 
 void ListPage::statusBoxClicked(QCheckBox* box) {
     const Box* b = boxOf(box);
-    if (b && b->spec.remembered && storing_ == BoxStoring::OnClick)
+    if (b && b->setup.remembered && storing_ == BoxStoring::OnClick)
         kwSetOpConfig(section_, box->objectName(), settings::filterBoxValue(box), 0);
     clearCondition();
     reload();
@@ -237,22 +237,22 @@ void ListPage::statusBoxClicked(QCheckBox* box) {
 QStringList ListPage::tickedCodes() const {
     QStringList codes;
     for (const Box* b : boxes_)
-        if (!b->spec.code.isEmpty() && b->widget->isChecked()) codes << b->spec.code;
+        if (!b->setup.code.isEmpty() && b->widget->isChecked()) codes << b->setup.code;
     return codes;
 }
 
 bool ListPage::hasCodedBoxes() const {
     for (const Box* b : boxes_)
-        if (!b->spec.code.isEmpty()) return true;
+        if (!b->setup.code.isEmpty()) return true;
     return false;
 }
 
 void ListPage::readBoxColours() {
     for (Box* b : boxes_) {
-        if (b->spec.colourKey.isEmpty()) continue;
-        const QString text = kwGetOpConfig(colourSection_, b->spec.colourKey, b->spec.colourDefault);
+        if (b->setup.colourKey.isEmpty()) continue;
+        const QString text = kwGetOpConfig(colourSection_, b->setup.colourKey, b->setup.colourDefault);
         setBoxColour(b->widget, settings::colorFromText(
-                                    text, settings::colorFromText(b->spec.colourDefault, b->colour)));
+                                    text, settings::colorFromText(b->setup.colourDefault, b->colour)));
     }
     grid_->viewport()->update();
 }
@@ -282,9 +282,9 @@ QColor ListPage::rowColour(int row) const {
     bool numeric = false;
     const int number = status.toInt(&numeric);
     for (const Box* b : boxes_) {
-        const QStringList codes = b->spec.rowCodes.isEmpty() && !b->spec.code.isEmpty()
-                                      ? QStringList{b->spec.code}
-                                      : b->spec.rowCodes;
+        const QStringList codes = b->setup.rowCodes.isEmpty() && !b->setup.code.isEmpty()
+                                      ? QStringList{b->setup.code}
+                                      : b->setup.rowCodes;
         for (const QString& code : codes) {
             bool codeNumeric = false;
             const int codeNumber = code.toInt(&codeNumeric);

@@ -22,9 +22,9 @@ StatusColourDialog::StatusColourDialog(QString section, const QList<ColourRow>& 
     const QColor designColour = palette().color(QPalette::WindowText);
     for (int i = 0; i < rows.size(); ++i) {
         Row row;
-        row.spec = rows.at(i);
+        row.setup = rows.at(i);
         const QString n = QString::number(i + 1);
-        row.label = new QLabel(row.spec.label, this);
+        row.label = new QLabel(row.setup.label, this);
         row.label->setObjectName(QStringLiteral("lblColor") + n);
         row.swatch = new QFrame(this);
         row.swatch->setObjectName(QStringLiteral("shpColor") + n);
@@ -108,13 +108,13 @@ QColor StatusColourDialog::colourOf(int bgr) {
 }
 
 void StatusColourDialog::restoreDefaults() {
-    for (int i = 0; i < rowCount(); ++i) setRowColour(i, colourOf(rows_.at(i).spec.reset));
+    for (int i = 0; i < rowCount(); ++i) setRowColour(i, colourOf(rows_.at(i).setup.reset));
 }
 
 void StatusColourDialog::confirm() {
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < rowCount(); ++i)
-        values.append({rows_.at(i).spec.key, otc::frame::settings::colorToText(rowColour(i))});
+        values.append({rows_.at(i).setup.key, otc::frame::settings::colorToText(rowColour(i))});
     otc::frame::settings::writePreferences(section_, values);
     accept();
 }

@@ -35,7 +35,7 @@ class StatusColourDialog : public otc::frame::TKWTopForm {
 
     QString section() const { return section_; }
     int rowCount() const { return int(rows_.size()); }
-    QString rowKey(int row) const { return rows_.value(row).spec.key; }
+    QString rowKey(int row) const { return rows_.value(row).setup.key; }
 
     // Row label text, its font colour and the swatch, as the page presets them.
     void setRowText(int row, const QString& text);
@@ -57,7 +57,7 @@ class StatusColourDialog : public otc::frame::TKWTopForm {
 
   private:
     struct Row {
-        ColourRow spec;
+        ColourRow setup;
         QLabel* label = nullptr;
         QFrame* swatch = nullptr;
         QPushButton* button = nullptr;

@@ -74,11 +74,11 @@ TEST(OperatorButtonLayout, WidthByGbkBytesAndFlowRule) {
     EXPECT_EQ(otc::formula::operatorButtonWidth(u8("最大值1")), 100);
 
     // Area 300 wide: 15, 85, 155 fit; at 225 the rest (300-225-50=25) is less than 55.
-    QList<otc::formula::OperatorButtonSpec> specs;
-    for (int i = 1; i <= 5; ++i) specs.append({i, "b"});
-    specs.append({6, u8("一个很长的名字")});
-    specs.append({9, "x"});  // no serial 8: back to the first place
-    const QList<QRect> places = otc::formula::placeOperatorButtons(specs, 300);
+    QList<otc::formula::OperatorButtonItem> items;
+    for (int i = 1; i <= 5; ++i) items.append({i, "b"});
+    items.append({6, u8("一个很长的名字")});
+    items.append({9, "x"});  // no serial 8: back to the first place
+    const QList<QRect> places = otc::formula::placeOperatorButtons(items, 300);
     const QPoint expected[] = {{15, 8}, {85, 8}, {155, 8}, {225, 8}, {15, 40}, {85, 40}, {15, 8}};
     ASSERT_EQ(places.size(), 7);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(places[i].topLeft(), expected[i]) << i;
