@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "common/PgTestServer.h"
 #include "host/db/Connection.h"
 
 using namespace otc::db;
@@ -20,7 +21,9 @@ struct Case {
 class DialectTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        db = openSqlite(dir.filePath(QStringLiteral("dialect.db")));
+        // Built on the embedded engine; the server run gets a copy of it.
+        const QString file = dir.filePath(QStringLiteral("dialect.db"));
+        db = openSqlite(file);
         db->execute(QStringLiteral(R"(
 create table otc_sequence (name text primary key, value integer not null default 0, increment integer not null default 1);
 insert into otc_sequence (name) values ('seqgeneral');
@@ -37,6 +40,8 @@ insert into tnum values (9, 'c', 0.1, '9', null);
 insert into tnum values (10, 'c', 0.1, '10', null);
 create table tlog (n integer);
 )"));
+        db.reset();
+        db = otc::test::openTestCopyOf(file);
     }
 
     // The statement's rows in the expected form, or its error message.
@@ -141,9 +146,11 @@ TEST_F(DialectTest, ErrorsTheDialectRaises) {
 
 TEST_F(DialectTest, CurrvalIsTheSessionsLastNextval) {
     EXPECT_EQ(answer("select seqgeneral.nextval from dual"), "1");
-    db->execute(QStringLiteral("update otc_sequence set value = 50"));  // another session draws
+    // Another session draws: ours keeps its own value.
+    const auto other = openDatabase(db->path());
+    for (int i = 0; i < 3; ++i) other->query(QStringLiteral("select seqgeneral.nextval from dual"));
     EXPECT_EQ(answer("select seqgeneral.currval from dual"), "1");
-    EXPECT_EQ(answer("select seqgeneral.nextval, seqgeneral.currval from dual"), "51|51");
+    EXPECT_EQ(answer("select seqgeneral.nextval, seqgeneral.currval from dual"), "5|5");
 }
 
 TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
@@ -198,8 +205,8 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         {"select 1 from dual where 1 + 1 = 'two'", "ORA-01722"},
         {"select sum(k) over (partition by grp) from tnum where k < 4 order by k", "3;3;3"},
     });
-    db->execute("insert into tlog values (0.1 * 3)");
-    EXPECT_EQ(answer("select count(*) from tlog where n = 0.3"), "1");
+    db->execute("insert into tnum (k, en_value) values (11, 0.1 * 3)");
+    EXPECT_EQ(answer("select count(*) from tnum where k = 11 and en_value = 0.3"), "1");
 }
 
 TEST_F(DialectTest, DatesStayDatesThroughExpressions) {
