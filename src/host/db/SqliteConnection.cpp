@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
+#include <optional>
 
+#include "host/db/SqlDialect.h"
 #include "host/db/SqlFunctions.h"
 
 namespace otc::db {
@@ -77,6 +79,33 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
     }
 }
 
+// The cells of the row a statement stands on, into a sink.
+void copyRow(sqlite3_stmt* s, int columns, RowSink& sink) {
+    for (int i = 0; i < columns; ++i) {
+        switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                sink.integer(sqlite3_column_int64(s, i));
+                break;
+            case SQLITE_FLOAT:
+                sink.real(sqlite3_column_double(s, i));
+                break;
+            case SQLITE_TEXT: {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                sink.text(text, sqlite3_column_bytes(s, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
+                sink.blob(data, sqlite3_column_bytes(s, i));
+                break;
+            }
+            default:
+                sink.null();
+        }
+    }
+    sink.endRow();
+}
+
 }  // namespace
 
 // A prepared statement checked out of the idle cache; it goes back (reset and
@@ -145,6 +174,31 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
     }
     if (sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;
     registerOracleFunctions(db_);
+    refreshCatalog(true);
+}
+
+int SqliteConnection::schemaVersion() {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+void SqliteConnection::refreshCatalog(bool force) {
+    std::lock_guard lock(mutex_);
+    const int version = schemaVersion();
+    if (!force && catalog_ && version == catalogVersion_) return;
+    catalog_ = std::make_shared<const SchemaCatalog>(readSqliteCatalog(db_));
+    catalogVersion_ = version;
+    translations_.clear();
+}
+
+std::shared_ptr<const SchemaCatalog> SqliteConnection::catalog() const {
+    std::lock_guard lock(mutex_);
+    return catalog_;
 }
 
 void SqliteConnection::openReadOnly(const QString& firstError) {
@@ -181,6 +235,13 @@ void SqliteConnection::configure(bool writable) {
 SqliteConnection::~SqliteConnection() {
     for (sqlite3_stmt* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
     statements_.clear();
+    // Statistics for the tables this connection's queries would have planned
+    // better with (the engine's advice before closing), from a bounded sample;
+    // never waiting for another writer.
+    if (db_ && !readOnly_) {
+        sqlite3_busy_timeout(db_, 0);
+        sqlite3_exec(db_, "PRAGMA analysis_limit = 1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -208,7 +269,9 @@ std::shared_ptr<const Translation> SqliteConnection::translation(const QString& 
     std::lock_guard lock(mutex_);
     auto it = translations_.constFind(oracleSql);
     if (it != translations_.constEnd()) return it.value();
-    auto t = std::make_shared<const Translation>(translateOracle(oracleSql));
+    // A new text: the catalog it is translated for must be the schema's now.
+    refreshCatalog();
+    auto t = std::make_shared<const Translation>(translateOracle(oracleSql, sqliteDialect(), catalog_.get()));
     translations_.insert(oracleSql, t);
     return t;
 }
@@ -292,6 +355,15 @@ int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& param
     std::lock_guard lock(mutex_);
     const auto t = translation(oracleSql);
     if (t->statements.isEmpty()) return 0;
+    if (!t->changesSchema) {
+        if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
+        return runOne(t->statements.front(), params);
+    }
+    // DDL: the catalog follows what the statements left, also when they failed.
+    struct Refresh {
+        SqliteConnection* c;
+        ~Refresh() { c->refreshCatalog(); }
+    } refresh{this};
     if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
     return runOne(t->statements.front(), params);
 }
@@ -339,31 +411,7 @@ void SqliteConnection::fetchInto(const QString& oracleSql, const QVariantMap& pa
     for (int i = 0; i < n; ++i) names.append(QString::fromUtf8(sqlite3_column_name(s, i)));
     sink.columns(names);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER:
-                    sink.integer(sqlite3_column_int64(s, i));
-                    break;
-                case SQLITE_FLOAT:
-                    sink.real(sqlite3_column_double(s, i));
-                    break;
-                case SQLITE_TEXT: {
-                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                    sink.text(text, sqlite3_column_bytes(s, i));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
-                    sink.blob(data, sqlite3_column_bytes(s, i));
-                    break;
-                }
-                default:
-                    sink.null();
-            }
-        }
-        sink.endRow();
-    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) copyRow(s, n, sink);
     if (rc != SQLITE_DONE) fail();
 }
 
@@ -408,11 +456,15 @@ void SqliteConnection::rollback() {
     std::lock_guard lock(mutex_);
     if (levels_.empty()) {
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        refreshCatalog();
         return;
     }
     const bool outer = levels_.back();
     levels_.pop_back();
-    if (sqlite3_get_autocommit(db_)) return;  // the engine already rolled back
+    if (sqlite3_get_autocommit(db_)) {  // the engine already rolled back
+        refreshCatalog();
+        return;
+    }
     if (outer) {
         exec("ROLLBACK");
     } else {
@@ -420,11 +472,137 @@ void SqliteConnection::rollback() {
         exec(("ROLLBACK TO " + sp).constData());
         exec(("RELEASE " + sp).constData());
     }
+    // DDL undone with the transaction must leave the catalog too.
+    refreshCatalog();
 }
 
 bool SqliteConnection::inTransaction() const {
     std::lock_guard lock(mutex_);
     return !levels_.empty() || !sqlite3_get_autocommit(db_);
+}
+
+// ---- reading in slices ------------------------------------------------------------------
+
+// Reader connections to the same file, kept for the next cursor when idle.
+struct SqliteConnection::ReaderPool {
+    static constexpr size_t kMaxIdle = 2;
+
+    explicit ReaderPool(QString file) : path(std::move(file)) {}
+
+    std::shared_ptr<SqliteConnection> take() {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                auto reader = std::move(idle.back());
+                idle.pop_back();
+                return reader;
+            }
+        }
+        return std::make_shared<SqliteConnection>(path);
+    }
+
+    void giveBack(std::shared_ptr<SqliteConnection> reader) {
+        std::lock_guard lock(mutex);
+        if (idle.size() < kMaxIdle) idle.push_back(std::move(reader));
+    }
+
+    const QString path;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<SqliteConnection>> idle;
+};
+
+// One statement stepped on a reader connection a slice at a time. The reader
+// is this cursor's alone until it ends: a second cursor takes another reader,
+// so each query starts its own snapshot. The reader's mutex is held for each
+// slice, like any call on a connection.
+class SqliteCursor : public RowCursor {
+  public:
+    SqliteCursor(std::shared_ptr<SqliteConnection::ReaderPool> pool, std::shared_ptr<SqliteConnection> reader,
+                 const QString& engineSql, const QVariantMap& params, RowSink& sink)
+        : pool_(std::move(pool)), reader_(std::move(reader)), sink_(sink) {
+        std::lock_guard lock(reader_->mutex_);
+        statement_.emplace(reader_->prepare(engineSql));
+        sqlite3_stmt* s = statement_->get();
+        reader_->bind(s, params);
+        columns_ = sqlite3_column_count(s);
+        QStringList names;
+        for (int i = 0; i < columns_; ++i) names.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+        sink_.columns(names);
+    }
+
+    ~SqliteCursor() override { end(); }
+
+    bool fetch(int maxRows) override {
+        if (!statement_) return false;
+        QString error;
+        {
+            std::lock_guard lock(reader_->mutex_);
+            sqlite3_stmt* s = statement_->get();
+            for (int i = 0; i < maxRows; ++i) {
+                const int rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW) {
+                    copyRow(s, columns_, sink_);
+                    continue;
+                }
+                if (rc != SQLITE_DONE)
+                    error = reader_->withReadOnlyNote(QString::fromUtf8(sqlite3_errmsg(reader_->db_)));
+                statement_.reset();
+                break;
+            }
+        }
+        if (statement_) return true;
+        end();
+        if (!error.isEmpty()) throw DbError(error);
+        return false;
+    }
+
+  private:
+    // Releases the statement (which ends the reader's snapshot) and the reader.
+    void end() {
+        if (!reader_) return;
+        {
+            std::lock_guard lock(reader_->mutex_);
+            statement_.reset();
+        }
+        pool_->giveBack(std::move(reader_));
+        reader_.reset();
+    }
+
+    std::shared_ptr<SqliteConnection::ReaderPool> pool_;
+    std::shared_ptr<SqliteConnection> reader_;
+    RowSink& sink_;
+    std::optional<SqliteConnection::Statement> statement_;
+    int columns_ = 0;
+};
+
+std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QString& oracleSql, const QVariantMap& params,
+                                                        RowSink& sink) {
+    const auto t = translation(oracleSql);
+    const bool single = t->statements.size() == 1 && !t->transactional;
+    // A file opened read-only has no writer to keep apart from; an open
+    // transaction's own changes are visible on this connection only.
+    const bool ownFile = !path_.isEmpty() && path_ != QLatin1String(":memory:") && !readOnly_;
+    if (!single || !ownFile || inTransaction()) return Connection::openCursor(oracleSql, params, sink);
+    std::shared_ptr<ReaderPool> pool;
+    {
+        std::lock_guard lock(mutex_);
+        if (!readers_) readers_ = std::make_shared<ReaderPool>(path_);
+        pool = readers_;
+    }
+    std::shared_ptr<SqliteConnection> reader;
+    try {
+        reader = pool->take();
+    } catch (const DbError&) {
+        return Connection::openCursor(oracleSql, params, sink);  // read here, as before
+    }
+    try {
+        return std::make_unique<SqliteCursor>(pool, reader, t->statements.front(), params, sink);
+    } catch (const DbError&) {
+        // A statement only this connection can run (a temporary table, say),
+        // or a faulty one: read here, which raises the error where there is one.
+        pool->giveBack(std::move(reader));
+        return Connection::openCursor(oracleSql, params, sink);
+    }
 }
 
 std::shared_ptr<Connection> openSqlite(const QString& path) {
