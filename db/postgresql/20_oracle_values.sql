@@ -80,6 +80,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(a - b * interval '1 day' 
 -- date - date: the days between them, fractions for the hours.
 CREATE FUNCTION otc_sub(a timestamp, b timestamp) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim_scale(extract(epoch FROM a - b) / 86400) $$;
+-- A text beside a date is the date it holds (a d_ column read through a subquery).
+CREATE FUNCTION otc_sub(a timestamp, b text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_sub(a, otc_date(b)) $$;
+CREATE FUNCTION otc_sub(a text, b timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_sub(otc_date(a), b) $$;
 CREATE FUNCTION otc_sub(a double precision, b timestamp) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT otc_fail_number('ORA-00932: inconsistent datatypes: expected NUMBER got DATE', CAST(b AS text))

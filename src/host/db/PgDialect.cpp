@@ -124,6 +124,13 @@ bool isDateColumn(const Seq& e) {
     return e.back().token.text.startsWith(QLatin1String("d_"), Qt::CaseInsensitive);
 }
 
+// A d_ column, or the largest or smallest of one.
+bool isDateText(const Seq& e) {
+    if (isDateColumn(e)) return true;
+    return e.size() == 2 && !e[0].group && (e[0].isWord(u"max") || e[0].isWord(u"min")) && e[1].group &&
+           isDateColumn(e[1].kids);
+}
+
 // An operand of arithmetic: a quoted text is a text (converted to a number by
 // the arithmetic functions, ORA-01722 when it is none), NULL and a bound value
 // are numbers, a date column is a date.
@@ -133,7 +140,7 @@ Seq numberOperand(const Seq& e) {
         if (e[0].isWord(u"null")) return castTo(e, QStringLiteral("numeric"));
         if (e[0].token.kind == SqlToken::Param) return castTo(e, QStringLiteral("numeric"));
     }
-    if (isDateColumn(e)) return call(QStringLiteral("otc_date"), {e});
+    if (isDateText(e)) return call(QStringLiteral("otc_date"), {e});
     return e;
 }
 
@@ -230,7 +237,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         // Of a number or a date, by its type; a d_ column holds a date.
         if (a.empty() || a.size() > 2) wrongArguments(name);
         std::vector<Seq> args = a;
-        if (isDateColumn(a[0])) args[0] = call(QStringLiteral("otc_date"), {a[0]});
+        if (isDateText(a[0])) args[0] = call(QStringLiteral("otc_date"), {a[0]});
         if (args.size() == 2) args[1] = numberOperand(args[1]);
         return call(QStringLiteral("otc_") + name, args);
     }
@@ -241,7 +248,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         bool changed = false;
         const size_t dates = name == QLatin1String("months_between") ? 2 : 1;
         for (size_t k = 0; k < std::min(dates, args.size()); ++k)
-            if (isDateColumn(args[k])) {
+            if (isDateText(args[k])) {
                 args[k] = call(QStringLiteral("otc_date"), {args[k]});
                 changed = true;
             }
