@@ -133,6 +133,24 @@ QString deleteTypesBatch(const QString& numbers) {
            QStringLiteral("delete from totcoptionlinkformula where l_warrant_type_no") + in;
 }
 
+QString topLevelTypeItemsSql() {
+    return QStringLiteral(
+        "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+        "where t.l_warrant_type_parent_no = -1 order by t.l_warrant_type_no");
+}
+
+QString templateItemsSql(const QString& quotedParentCodes) {
+    if (quotedParentCodes.isEmpty())
+        return QStringLiteral(
+            "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+            "where t.l_warrant_type_parent_no <> -1 order by t.l_warrant_type_no");
+    return QStringLiteral(
+               "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+               "where t.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
+               "where l_warrant_type_parent_no = -1 and vc_warrant_code in (") +
+           quotedParentCodes + QStringLiteral(")) order by t.l_warrant_type_no");
+}
+
 QString formulaKindName(int kind) {
     switch (kind) {
         case 1:
@@ -412,6 +430,26 @@ QString customPropertiesCountSql(qint64 typeNo) {
     return QStringLiteral(
                "select count(*) as customcount from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
            n(typeNo);
+}
+
+QString parameterChoicesSql() {
+    return QStringLiteral(
+        "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status = '1' order by "
+        "l_param_no");
+}
+
+QString linkedParametersSql(const QString& typeNo) {
+    return QStringLiteral(
+               "select distinct (a.l_param_no) l_param_no, b.vc_param_name,\n"
+               "       b.vc_value,b.c_param_type\n"
+               "  from totcoptionlinkparam a, totcoptionparam b\n"
+               " where a.l_warrant_type_no = ") +
+           numberList({typeNo}) +
+           QStringLiteral(
+               "\n   and a.l_contract_no     = -1\n"
+               "   and a.l_param_no = b.l_param_no\n"
+               "   and b.c_status = '1'\n"
+               " order by b.c_param_type asc,l_param_no asc");
 }
 
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo) {

@@ -36,6 +36,12 @@ QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, 
 // Deletes the types with their properties, contracts and formulas.
 QString deleteTypesBatch(const QString& numbers);
 
+// ---- the type query dialog ---------------------------------------------------------------
+// The top-level types, and the templates: all of them, or those under the
+// quoted top-level codes.
+QString topLevelTypeItemsSql();
+QString templateItemsSql(const QString& quotedParentCodes);
+
 // ---- formula kinds ------------------------------------------------------------------------
 // The name an inserted formula row of the kind gets ("" for no kind).
 QString formulaKindName(int kind);
@@ -98,6 +104,10 @@ QString linkedTemplateFormulasSql(qint64 typeNo);
 QString customPropertiesCountSql(qint64 typeNo);
 
 // ---- template parameters -------------------------------------------------------------------
+// Every valid base and general custom parameter the template may link.
+QString parameterChoicesSql();
+// The valid parameters linked to the template (the type number written as digits).
+QString linkedParametersSql(const QString& typeNo);
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo);
 QString linkParamDeleteSql(qint64 typeNo, qint64 paramNo);
 
