@@ -9,8 +9,6 @@
 
 namespace otc::templates {
 
-// 'text' with embedded single quotes doubled.
-QString sqlText(const QString& text);
 // "A01,B02" -> "'A01','B02'" (empty items are dropped; empty when none is left).
 QString quotedList(const QString& commaJoined);
 QString quotedList(const QStringList& items);
