@@ -727,6 +727,49 @@ bool rownumConstant(const Seq& nodes, double& value) {
     return ok;
 }
 
+// A value the block reads once, before its rows: parameters, literals and
+// calls or arithmetic of them (already in the engine's form), no column and
+// no subquery.
+bool isComparison(const Node& n);
+
+bool isBlockConstant(const Seq& nodes, bool inBrackets = false) {
+    if (nodes.empty()) return false;
+    int caseDepth = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.group) {
+            if (isQueryGroup(n) || !isBlockConstant(n.kids, true)) return false;
+            continue;
+        }
+        // The value itself is no condition ("rownum <= 2 or 1 = 1" is one of two).
+        const bool condition =
+            caseDepth == 0 && !inBrackets &&
+            (isComparison(n) || n.isWord(u"and") || n.isWord(u"or") || n.isWord(u"not") || n.isWord(u"is") ||
+             n.isWord(u"in") || n.isWord(u"like") || n.isWord(u"between") || n.isWord(u"exists"));
+        if (condition) return false;
+        if (n.isWord(u"case")) ++caseDepth;
+        if (n.isWord(u"end")) --caseDepth;
+        switch (n.token.kind) {
+            case SqlToken::Number:
+            case SqlToken::String:
+            case SqlToken::Param:
+                continue;
+            case SqlToken::Symbol:
+                if (n.isSymbol(u".") || n.isOuterMark() || (n.isSymbol(u",") && !inBrackets)) return false;
+                continue;
+            case SqlToken::Word:
+                if (n.isWord(u"rownum") || n.isWord(u"select")) return false;
+                if (n.isWord(u"null") || isKeyword(n)) continue;
+                if (i + 1 < nodes.size() && nodes[i + 1].group && (i == 0 || !nodes[i - 1].isSymbol(u".")))
+                    continue;  // a function's name
+                return false;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 // How many rows "rownum op c" lets through: Oracle numbers a row only once it
 // passes the condition, so the rows are the first ones up to the first number
 // n = 1, 2, ... for which the condition is false (rownum > 1 and rownum = 2 let
@@ -743,6 +786,69 @@ long long rownumPasses(const QString& op, double c) {
     return -2;  // not a comparison
 }
 
+// The same count as an expression over a value v the engine reads once (a
+// parameter, an expression of constants): a whole number >= 0, written in SQL
+// both engines read (CASE, floor, ceil), so that LIMIT takes it as it stands.
+// Empty for an operator that is no comparison.
+Seq rownumPassesOf(const QString& op, const Seq& v) {
+    const Seq all{leaf(SqlToken::Number, QStringLiteral("9223372036854775807"))};
+    const Seq none{leaf(SqlToken::Number, QStringLiteral("0"))};
+    const Node one = leaf(SqlToken::Number, QStringLiteral("1"));
+    auto call = [](const char* fn, const Seq& arg) {
+        return Seq{word(QString::fromLatin1(fn)), groupOf(arg)};
+    };
+    auto cmp = [&](const Seq& l, const char* o, const Seq& r) {
+        Seq out = l;
+        out.push_back(symbol(QString::fromLatin1(o)));
+        out.insert(out.end(), r.begin(), r.end());
+        return out;
+    };
+    auto minusOne = [&](Seq x) {
+        x.push_back(symbol(QStringLiteral("-")));
+        x.push_back(one);
+        return x;
+    };
+    Seq when, then, otherwise = none;
+    const Seq bracketed{groupOf(v)};
+    if (op == QLatin1String("=")) {
+        when = cmp(bracketed, "=", {one});
+        then = {one};
+    } else if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=")) {
+        when = cmp(bracketed, ">=", {one});
+        when.push_back(word(QStringLiteral("and")));
+        const Seq whole = cmp(bracketed, "=", call("floor", v));
+        when.insert(when.end(), whole.begin(), whole.end());
+        then = minusOne(call("floor", v));
+        otherwise = all;
+    } else if (op == QLatin1String("<")) {
+        when = cmp(bracketed, ">", {one});
+        then = minusOne(call("ceil", v));
+    } else if (op == QLatin1String("<=")) {
+        when = cmp(bracketed, ">=", {one});
+        then = call("floor", v);
+    } else if (op == QLatin1String(">")) {
+        when = cmp(bracketed, "<", {one});
+        then = all;
+    } else if (op == QLatin1String(">=")) {
+        when = cmp(bracketed, "<=", {one});
+        then = all;
+    } else {
+        return {};
+    }
+    // A NULL bound lets no row through, whatever the operator.
+    Seq out{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN")), groupOf(v),
+            word(QStringLiteral("IS")),   word(QStringLiteral("NULL")), word(QStringLiteral("THEN"))};
+    out.insert(out.end(), none.begin(), none.end());
+    out.push_back(word(QStringLiteral("WHEN")));
+    out.insert(out.end(), when.begin(), when.end());
+    out.push_back(word(QStringLiteral("THEN")));
+    out.insert(out.end(), then.begin(), then.end());
+    out.push_back(word(QStringLiteral("ELSE")));
+    out.insert(out.end(), otherwise.begin(), otherwise.end());
+    out.push_back(word(QStringLiteral("END")));
+    return {groupOf(std::move(out))};
+}
+
 QString flipped(const QString& op) {
     if (op == QLatin1String("<")) return QStringLiteral(">");
     if (op == QLatin1String(">")) return QStringLiteral("<");
@@ -751,40 +857,90 @@ QString flipped(const QString& op) {
     return op;
 }
 
+// What the rownum conditions of a block let through: the first `count` rows
+// (-1: no bound of its own) and at most each of `bounds` (expressions the
+// engine reads once, for parameters and expressions of constants).
+struct RownumLimit {
+    long long count = -1;
+    std::vector<Seq> bounds;
+
+    bool limits() const { return count >= 0 || !bounds.empty(); }
+    // The LIMIT's value: the smallest of them.
+    Seq value() const {
+        Seq acc;
+        if (count >= 0) acc = {leaf(SqlToken::Number, QString::number(count))};
+        for (const Seq& b : bounds) {
+            if (acc.empty()) {
+                acc = b;
+                continue;
+            }
+            Seq least{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN"))};
+            least.insert(least.end(), acc.begin(), acc.end());
+            least.push_back(symbol(QStringLiteral("<=")));
+            least.insert(least.end(), b.begin(), b.end());
+            least.push_back(word(QStringLiteral("THEN")));
+            least.insert(least.end(), acc.begin(), acc.end());
+            least.push_back(word(QStringLiteral("ELSE")));
+            least.insert(least.end(), b.begin(), b.end());
+            least.push_back(word(QStringLiteral("END")));
+            acc = {groupOf(std::move(least))};
+        }
+        return acc;
+    }
+};
+
 // The rownum conditions among a block's top-level conditions, taken out of
-// `where`: nullopt when there are none, -1 when they let every row through,
-// else the number of rows they let through.
-std::optional<long long> takeRownumLimit(Seq& where, bool& whereEmpty) {
+// `where`: nullopt when there are none.
+std::optional<RownumLimit> takeRownumLimit(Seq& where, bool& whereEmpty) {
     if (!containsWord(where, u"rownum", false)) return std::nullopt;
     std::vector<Seq> conds = splitAt(where, u"and", true);
-    long long limit = -1;
+    RownumLimit limit;
     std::vector<Seq> rest;
+    auto take = [&](long long passes) {
+        if (passes >= 0) limit.count = limit.count < 0 ? passes : std::min(limit.count, passes);
+    };
     for (Seq& c : conds) {
         if (!containsWord(c, u"rownum", false)) {
             rest.push_back(std::move(c));
             continue;
         }
-        long long passes = -2;
+        bool understood = false;
         double x = 0, y = 0;
         const size_t n = c.size();
-        if (n >= 3 && c[0].isWord(u"rownum") && !c[1].group && c[1].token.kind == SqlToken::Symbol &&
-            rownumConstant(Seq(c.begin() + 2, c.end()), x)) {
-            passes = rownumPasses(c[1].token.text, x);
-        } else if (n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
-                   c[n - 2].token.kind == SqlToken::Symbol &&
-                   rownumConstant(Seq(c.begin(), c.end() - 2), x)) {
-            passes = rownumPasses(flipped(c[n - 2].token.text), x);
+        const bool leftRownum = n >= 3 && c[0].isWord(u"rownum") && !c[1].group &&
+                                c[1].token.kind == SqlToken::Symbol && rownumPasses(c[1].token.text, 0) != -2;
+        const bool rightRownum = !leftRownum && n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
+                                 c[n - 2].token.kind == SqlToken::Symbol &&
+                                 rownumPasses(c[n - 2].token.text, 0) != -2;
+        if (leftRownum || rightRownum) {
+            const QString op = leftRownum ? c[1].token.text : flipped(c[n - 2].token.text);
+            const Seq value = leftRownum ? Seq(c.begin() + 2, c.end()) : Seq(c.begin(), c.end() - 2);
+            if (rownumConstant(value, x)) {
+                take(rownumPasses(op, x));
+                understood = true;
+            } else if (isBlockConstant(value)) {
+                limit.bounds.push_back(rownumPassesOf(op, value));
+                understood = true;
+            }
         } else if (n >= 5 && c[0].isWord(u"rownum") && c[1].isWord(u"between")) {
             const auto andAt =
                 std::find_if(c.begin() + 2, c.end(), [](const Node& k) { return k.isWord(u"and"); });
-            if (andAt != c.end() && rownumConstant(Seq(c.begin() + 2, andAt), x) &&
-                rownumConstant(Seq(andAt + 1, c.end()), y))
-                passes = x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y)));
+            if (andAt != c.end()) {
+                const Seq low(c.begin() + 2, andAt), high(andAt + 1, c.end());
+                if (rownumConstant(low, x) && rownumConstant(high, y)) {
+                    take(x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y))));
+                    understood = true;
+                } else if (isBlockConstant(low) && isBlockConstant(high)) {
+                    // rownum >= low and rownum <= high
+                    limit.bounds.push_back(rownumPassesOf(QStringLiteral(">="), low));
+                    limit.bounds.push_back(rownumPassesOf(QStringLiteral("<="), high));
+                    understood = true;
+                }
+            }
         }
-        if (passes == -2)
+        if (!understood)
             fail(QStringLiteral("ORA-03001: unimplemented feature: rownum in the condition \"%1\"")
                      .arg(printSeq(c)));
-        if (passes >= 0) limit = limit < 0 ? passes : std::min(limit, passes);
     }
     where = joinWith(rest, word(QStringLiteral("and")));
     whereEmpty = rest.empty();
@@ -821,6 +977,116 @@ bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrde
     return false;
 }
 
+// A table of a FROM clause as written ("s.t a", "t"), for reading a join's
+// limited rows first and joining the tables back to them.
+struct TableRef {
+    Seq nodes;       // the name and alias as written
+    Node qualifier;  // the alias, else the table's own name
+    QString table;   // the table's name, lower-case, without its schema
+};
+
+bool isJoinWord(const Node& n) {
+    return n.isWord(u"join") || n.isWord(u"left") || n.isWord(u"right") || n.isWord(u"full") ||
+           n.isWord(u"inner") || n.isWord(u"outer") || n.isWord(u"cross");
+}
+
+bool isNameToken(const Node& n) {
+    return !n.group && !isKeyword(n) &&
+           (n.token.kind == SqlToken::Word || n.token.kind == SqlToken::QuotedName);
+}
+
+// The tables of a FROM clause (items between commas, ANSI joins inside them);
+// nullopt when an item is no table (a subquery) or joins with USING or
+// NATURAL, whose merged columns a join back would split again.
+std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
+    std::vector<TableRef> refs;
+    for (const Seq& part : splitAt(from, u",", false)) {
+        size_t pos = 0;
+        for (;;) {
+            if (pos >= part.size() || !isNameToken(part[pos])) return std::nullopt;
+            size_t end = pos + 1;
+            while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
+            TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
+            if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
+            if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
+            ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
+            refs.push_back(std::move(ref));
+            if (end < part.size() && part[end].isWord(u"on"))
+                while (end < part.size() && !isJoinWord(part[end])) ++end;
+            if (end == part.size()) break;
+            if (!isJoinWord(part[end])) return std::nullopt;
+            while (end < part.size() && isJoinWord(part[end]) && !part[end].isWord(u"join")) ++end;
+            if (end == part.size() || !part[end].isWord(u"join")) return std::nullopt;
+            pos = end + 1;
+        }
+    }
+    return refs;
+}
+
+Node rowColumn(size_t k) { return word(QStringLiteral("otc_r%1").arg(k + 1)); }
+
+// The FROM of a block over a join whose rownum limit must pick the rows
+// before the block groups, sorts or removes duplicates: the identities of the
+// limited rows of the join are read first (with the block's WHERE), then each
+// table is joined back to them by its row's identity. A LEFT JOIN each time,
+// so that an outer-joined table without a match stays NULL.
+Seq joinBack(const std::vector<TableRef>& refs, const Seq& from, const Seq& where, bool whereEmpty,
+             const Seq& limit) {
+    Seq inner{word(QStringLiteral("select"))};
+    for (size_t k = 0; k < refs.size(); ++k) {
+        if (k) inner.push_back(symbol(QStringLiteral(",")));
+        const Seq id = dialect().rowIdentity(refs[k].qualifier, refs[k].table, true);
+        inner.insert(inner.end(), id.begin(), id.end());
+        inner.push_back(word(QStringLiteral("as")));
+        inner.push_back(rowColumn(k));
+    }
+    inner.push_back(word(QStringLiteral("from")));
+    inner.insert(inner.end(), from.begin(), from.end());
+    if (!whereEmpty) {
+        inner.push_back(word(QStringLiteral("where")));
+        inner.insert(inner.end(), where.begin(), where.end());
+    }
+    // OFFSET keeps the engine from merging the read into the outer query.
+    inner.push_back(word(QStringLiteral("LIMIT")));
+    inner.insert(inner.end(), limit.begin(), limit.end());
+    inner.push_back(word(QStringLiteral("OFFSET")));
+    inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+    Seq out{groupOf(std::move(inner)), word(QStringLiteral("otc_rn"))};
+    for (size_t k = 0; k < refs.size(); ++k) {
+        out.push_back(word(QStringLiteral("LEFT")));
+        out.push_back(word(QStringLiteral("JOIN")));
+        out.insert(out.end(), refs[k].nodes.begin(), refs[k].nodes.end());
+        out.push_back(word(QStringLiteral("ON")));
+        const Seq id = dialect().rowIdentity(refs[k].qualifier, refs[k].table, false);
+        out.insert(out.end(), id.begin(), id.end());
+        out.push_back(symbol(QStringLiteral("=")));
+        out.push_back(word(QStringLiteral("otc_rn")));
+        out.push_back(symbol(QStringLiteral(".")));
+        out.push_back(rowColumn(k));
+    }
+    return out;
+}
+
+// A select list over a joined-back FROM: "*" is the tables' columns in their
+// order, not the row identities read first.
+Seq selectListOverTables(const Seq& items, const std::vector<TableRef>& refs) {
+    Seq out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool star = items[i].isSymbol(u"*") && (i == 0 || !items[i - 1].isSymbol(u"."));
+        if (!star) {
+            out.push_back(items[i]);
+            continue;
+        }
+        for (size_t k = 0; k < refs.size(); ++k) {
+            if (k) out.push_back(symbol(QStringLiteral(",")));
+            out.push_back(refs[k].qualifier);
+            out.push_back(symbol(QStringLiteral(".")));
+            out.push_back(symbol(QStringLiteral("*")));
+        }
+    }
+    return out;
+}
+
 // One select block: from its "select" to the end of the level or a set
 // operator. In a compound query the last block also holds the compound's
 // ORDER BY.
@@ -841,11 +1107,12 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
     Clause* fromC = find("from");
     Clause* whereC = find("where");
     Seq from = fromC ? Seq(block.begin() + long(fromC->begin + 1), block.begin() + long(fromC->end)) : Seq{};
+    const Seq writtenFrom = from;
     Seq where =
         whereC ? Seq(block.begin() + long(whereC->begin + 1), block.begin() + long(whereC->end)) : Seq{};
     bool whereEmpty = !whereC;
     bool changed = false;
-    std::optional<long long> rownum;
+    std::optional<RownumLimit> rownum;
     if (whereC) {
         rownum = takeRownumLimit(where, whereEmpty);
         if (rownum) changed = true;
@@ -869,12 +1136,23 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         rewriteRownumValues(block);
         return;
     }
-    const long long limit = rownum.value_or(-1);
+    const bool limited = rownum && rownum->limits();
+    const Seq limit = limited ? rownum->value() : Seq{};
     // The compound's ORDER BY stays outside a limited branch.
-    Clause* compoundOrder = limit >= 0 && lastOfCompound ? find("order") : nullptr;
+    Clause* compoundOrder = limited && lastOfCompound ? find("order") : nullptr;
     const bool rowsFirst =
-        limit >= 0 &&
+        limited &&
         worksOnAllRows(block, selectC, find("group") || find("having") || (find("order") && !compoundOrder));
+    // Over a join the limited rows are read first and the tables joined back.
+    std::optional<std::vector<TableRef>> joined;
+    if (rowsFirst && std::any_of(writtenFrom.begin(), writtenFrom.end(),
+                                 [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); })) {
+        joined = tableReferences(writtenFrom);
+        if (!joined)
+            fail(QStringLiteral(
+                "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY over a join "
+                "of subqueries or with USING; select the limited rows in a subquery first"));
+    }
     Seq out;
     size_t pos = 0;
     for (const Clause& c : clauses) {
@@ -882,13 +1160,14 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         pos = c.end;
         if (&c == compoundOrder) break;
         if (&c == fromC) {
+            if (joined) {
+                out.push_back(block[c.begin]);
+                const Seq back = joinBack(*joined, from, where, whereEmpty, limit);
+                out.insert(out.end(), back.begin(), back.end());
+                continue;
+            }
             if (rowsFirst) {
                 // select ... from (select * from <from> where <where> LIMIT n) alias group/order ...
-                if (std::any_of(from.begin(), from.end(),
-                                [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); }))
-                    fail(
-                        QStringLiteral("ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or "
-                                       "ORDER BY over a join; select the limited rows in a subquery first"));
                 Seq inner{word(QStringLiteral("select")), symbol(QStringLiteral("*"))};
                 if (!dropFrom) {
                     inner.push_back(word(QStringLiteral("from")));
@@ -901,7 +1180,7 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
                 // OFFSET keeps the engine from merging the subquery into the
                 // outer query, which would sort (or group) before it limits.
                 inner.push_back(word(QStringLiteral("LIMIT")));
-                inner.push_back(leaf(SqlToken::Number, QString::number(limit)));
+                inner.insert(inner.end(), limit.begin(), limit.end());
                 inner.push_back(word(QStringLiteral("OFFSET")));
                 inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
                 out.push_back(block[c.begin]);
@@ -917,17 +1196,21 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
             if (whereEmpty || rowsFirst) continue;
             out.push_back(block[c.begin]);
             out.insert(out.end(), where.begin(), where.end());
+        } else if (&c == selectC && joined) {
+            const Seq items = selectListOverTables(
+                Seq(block.begin() + long(c.begin), block.begin() + long(c.end)), *joined);
+            out.insert(out.end(), items.begin(), items.end());
         } else {
             out.insert(out.end(), block.begin() + long(c.begin), block.begin() + long(c.end));
         }
     }
     if (!compoundOrder) out.insert(out.end(), block.begin() + long(pos), block.end());
     rewriteRownumValues(out);
-    if (limit >= 0 && !rowsFirst) {
+    if (limited && !rowsFirst) {
         out.push_back(word(QStringLiteral("LIMIT")));
-        out.push_back(leaf(SqlToken::Number, QString::number(limit)));
+        out.insert(out.end(), limit.begin(), limit.end());
     }
-    if (limit >= 0 && inCompound) {
+    if (limited && inCompound) {
         // A branch of a compound query takes no LIMIT of its own.
         Seq wrapped{word(QStringLiteral("select")), symbol(QStringLiteral("*")), word(QStringLiteral("from")),
                     groupOf(std::move(out))};
@@ -1405,6 +1688,16 @@ bool isOnly(const Tokens& s, QStringView w) {
 }
 
 }  // namespace
+
+// The embedded engine's row identity: its rowid, which a view, a subquery or a
+// common table expression gives as NULL in silence; the read that picks the
+// rows checks it (otc_rowid refuses a NULL of a relation that is no table).
+Seq SqlDialect::rowIdentity(const Node& qualifier, const QString& table, bool check) const {
+    Seq column{qualifier, symbol(QStringLiteral(".")), word(QStringLiteral("rowid"))};
+    if (!check) return column;
+    return {word(QStringLiteral("otc_rowid")),
+            groupOf(joinWith({column, {stringLiteral(table)}}, symbol(QStringLiteral(","))))};
+}
 
 // The embedded engine's forms of arithmetic and concatenation.
 Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {

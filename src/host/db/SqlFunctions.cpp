@@ -548,6 +548,32 @@ void fnSingleCount(sqlite3_context* ctx, int, Args a) {
     sqlite3_result_value(ctx, a[0]);
 }
 
+// ---- row identities --------------------------------------------------------------------
+
+// otc_rowid(rowid, table): the rowid, read where a join's rows are picked
+// before they are joined back. The engine gives a view's, a subquery's or a
+// common table expression's rowid as NULL; a NULL is only a table's missing
+// outer-join match, so one of anything that is no table is refused.
+void fnRowid(sqlite3_context* ctx, int, Args a) {
+    if (!isNull(a[0])) return sqlite3_result_value(ctx, a[0]);
+    sqlite3_stmt* stmt = nullptr;
+    bool table = false;
+    if (sqlite3_prepare_v2(
+            sqlite3_context_db_handle(ctx),
+            "select 1 from pragma_table_list where name = ?1 collate nocase and type = 'table'", -1, &stmt,
+            nullptr) == SQLITE_OK) {
+        sqlite3_bind_value(stmt, 1, a[1]);
+        table = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    if (!table)
+        return resultError(ctx,
+                           "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY "
+                           "over a join of " +
+                               asText(a[1]) + ", which is no table");
+    sqlite3_result_null(ctx);
+}
+
 // ---- listagg ---------------------------------------------------------------------------
 
 // otc_listagg(value, separator, directions, key...): the values in the order
@@ -678,6 +704,7 @@ const FunctionDef kFunctions[] = {
     {"otc_sysdate", 0, fnSysdate, false},
     {"otc_single_count", 1, fnSingleCount, true},
     {"otc_compare", 2, fnCompare, true},
+    {"otc_rowid", 2, fnRowid, false},
 };
 
 }  // namespace

@@ -40,9 +40,9 @@ create table tlog (n integer);
     }
 
     // The statement's rows in the expected form, or its error message.
-    QString answer(const QString& sql) {
+    QString answer(const QString& sql, const QVariantMap& params = {}) {
         try {
-            const ResultSet rs = db->query(sql);
+            const ResultSet rs = db->query(sql, params);
             QStringList rows;
             for (const auto& row : rs.rows) {
                 QStringList cells;
@@ -101,8 +101,92 @@ TEST_F(DialectTest, RownumLimitsTheRowsReadBeforeTheBlockWorksOnThem) {
          "9;2;1"},
         {"select k, rownum from tnum where rownum <= 2", "1|1;2|2"},
         {"select k from tnum where rownum <= 2 or k = 5", "ORA-03001"},
-        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= 2", "ORA-03001"},
+        {"select k from tnum where rownum <= 2 or 1 = 1", "ORA-03001"},
+        {"select k from tnum where rownum <= k", "ORA-03001"},
+        // A bound that is an expression of constants.
+        {"select count(*) from tnum where rownum <= 2 + 1", "3"},
+        {"select k from tnum where rownum < 1 + 1.5", "1;2"},
+        {"select count(*) from tnum where rownum <= to_number('4') and rownum < 10", "4"},
+        {"select count(*) from tnum where rownum > 1 - 1", "10"},
+        {"select count(*) from tnum where rownum <= null", "0"},
     });
+}
+
+TEST_F(DialectTest, RownumOverAJoinLimitsTheJoinedRowsFirst) {
+    db->execute("create table tb (bk integer, bv text)");
+    db->execute("insert into tb values (1, 'one')");
+    db->execute("insert into tb values (3, 'three')");
+    db->execute("create view vnum as select * from tnum");
+    check({
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= 3", "3"},
+        {"select count(*), count(distinct a.k), sum(b.en_value) from tnum a, tnum b where a.k = b.k and "
+         "rownum <= 4",
+         "4|4|0.4"},
+        {"select count(*) from tnum a, tnum b where rownum < 6", "5"},
+        {"select count(*) from (select distinct a.grp, b.k from tnum a, tnum b where a.k = b.k and rownum <= "
+         "4)",
+         "4"},
+        {"select count(*) from (select a.k from tnum a, tnum b where a.k = b.k and rownum <= 3 order by a.k "
+         "desc)",
+         "3"},
+        {"select a.k, b.bv from tnum a, tb b where a.k = b.bk and rownum <= 5 order by a.k desc",
+         "3|three;1|one"},
+        {"select a.grp, count(*) from tnum a, tb b where a.k = b.bk and rownum <= 5 group by a.grp order by "
+         "1",
+         "a|1;b|1"},
+        {"select distinct * from tb x, tb y where x.bk = y.bk and rownum <= 5 order by 1",
+         "1|one|1|one;3|three|3|three"},
+        // Outer joins: a row without its match stays, with NULLs.
+        {"select count(*), count(b.bv) from tnum a, tb b where a.k = b.bk(+) and a.k < 3 and rownum <= 5",
+         "2|1"},
+        {"select count(*) from tnum a, tb b where a.k = b.bk(+) and rownum <= 3", "3"},
+        {"select count(*), count(b.bv) from tnum a left join tb b on a.k = b.bk where a.k < 4 and rownum <= "
+         "9",
+         "3|2"},
+        {"select count(*) from tnum a join tnum b on a.k = b.k join tb c on c.bk = b.k where rownum <= 1",
+         "1"},
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= :n", "ORA-01008"},
+        // What has no row of a table to join back is refused.
+        {"select count(*) from tnum a, (select k from tnum) b where a.k = b.k and rownum <= 3", "ORA-03001"},
+        {"select count(*) from tnum a join tnum b using (k) where rownum <= 3", "ORA-03001"},
+        {"select count(*) from tnum a, vnum b where a.k = b.k and rownum <= 3", "ORA-03001"},
+    });
+}
+
+TEST_F(DialectTest, RownumBoundByAParameter) {
+    struct BindCase {
+        const char* sql;
+        QVariantMap params;
+        const char* expected;
+    };
+    const std::vector<BindCase> cases = {
+        {"select count(*) from tnum where rownum <= :n", {{"n", 3}}, "3"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", 2.5}}, "2"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", -1}}, "0"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", QVariant()}}, "0"},
+        {"select count(*) from tnum where rownum < :n", {{"n", 2.5}}, "2"},
+        {"select count(*) from tnum where rownum < :n", {{"n", 1}}, "0"},
+        {"select count(*) from tnum where :n >= rownum", {{"n", 4}}, "4"},
+        {"select count(*) from tnum where rownum = :n", {{"n", 1}}, "1"},
+        {"select count(*) from tnum where rownum = :n", {{"n", 2}}, "0"},
+        {"select count(*) from tnum where rownum > :n", {{"n", 0}}, "10"},
+        {"select count(*) from tnum where rownum > :n", {{"n", 1}}, "0"},
+        {"select count(*) from tnum where rownum >= :n", {{"n", 1}}, "10"},
+        {"select count(*) from tnum where rownum <> :n", {{"n", 4}}, "3"},
+        {"select count(*) from tnum where rownum <> :n", {{"n", 4.5}}, "10"},
+        {"select count(*) from tnum where rownum between :a and :b", {{"a", 1}, {"b", 6}}, "6"},
+        {"select count(*) from tnum where rownum between :a and :b", {{"a", 2}, {"b", 6}}, "0"},
+        {"select count(*) from tnum where rownum <= :n and rownum <= 2", {{"n", 5}}, "2"},
+        {"select count(*) from tnum where rownum <= :n and rownum < :m", {{"n", 5}, {"m", 4}}, "3"},
+        {"select k from tnum where rownum <= :n", {{"n", 2}}, "1;2"},
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= :n", {{"n", 4}}, "4"},
+        {"select k from tnum where k > 8 and rownum <= :n union all select k from tnum where rownum <= :n "
+         "order by 1",
+         {{"n", 1}},
+         "1;9"},
+    };
+    for (const BindCase& c : cases)
+        EXPECT_EQ(answer(QString::fromUtf8(c.sql), c.params).toStdString(), c.expected) << c.sql;
 }
 
 TEST_F(DialectTest, ConcatenationTakesWholeOperands) {
