@@ -377,8 +377,10 @@ void rewriteWordCalls(Seq& seq) {
                 }
                 end += 3;
             }
-            if (end < seq.size() && seq[end].isWord(u"over"))
-                fail(QStringLiteral("ORA-03001: unimplemented feature: LISTAGG as an analytic function"));
+            // The analytic form takes a partition only: its order is the WITHIN GROUP's.
+            if (end + 1 < seq.size() && seq[end].isWord(u"over") && seq[end + 1].group &&
+                containsWord(seq[end + 1].kids, u"order", false))
+                fail(QStringLiteral("ORA-30487: ORDER BY not allowed here"));
             std::vector<Seq> all{parts[0], parts[1], {stringLiteral(directions)}};
             all.insert(all.end(), keys.begin(), keys.end());
             seq[i] = word(QStringLiteral("otc_listagg"));

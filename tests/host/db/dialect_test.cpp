@@ -375,6 +375,18 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
         {"select listagg(vc_text, ',') within group (order by vc_text nulls first) from tnum where k in (1, "
          "3, 4)",
          "10,4"},
+        // The analytic form: each row gets its partition's list.
+        {"select k, listagg(k, ',') within group (order by k desc) over (partition by grp) from tnum where k "
+         "< 5 "
+         "order by k",
+         "1|2,1;2|2,1;3|4,3;4|4,3"},
+        {"select k, listagg(vc_text, '-') within group (order by k) over () from tnum where k < 4 order by k",
+         "1|10-x;2|10-x;3|10-x"},
+        {"select k, listagg(vc_text) within group (order by vc_text) over (partition by grp) from tnum where "
+         "k "
+         "in (3, 5) order by k",
+         "3|~;5|5"},
+        {"select listagg(k, ',') within group (order by k) over (order by k) from tnum", "ORA-30487"},
         {"select count(*) from tnum where k > any (select k from tnum where grp = 'b')", "7"},
         {"select count(*) from tnum where k > all (select k from tnum where grp = 'b')", "6"},
         {"select count(*) from tnum where k < all (select k from tnum where grp = 'z')", "10"},
