@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "host/db/Connection.h"
@@ -1521,7 +1522,7 @@ QStringList translateMerge(const Seq& seq) {
     const Seq cond = seq[pos + 1].kids;
     pos += 2;
 
-    Seq updateSet, updateWhere, insertColumns, insertValues, insertWhere;
+    Seq updateSet, updateWhere, deleteWhere, insertColumns, insertValues, insertWhere;
     bool matched = false, notMatched = false;
     while (pos < seq.size()) {
         if (!seq[pos].isWord(u"when")) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
@@ -1536,12 +1537,18 @@ QStringList translateMerge(const Seq& seq) {
             if (matched || body.size() < 2 || !body[0].isWord(u"update") || !body[1].isWord(u"set"))
                 fail(QStringLiteral("ORA-00905: missing keyword UPDATE SET"));
             matched = true;
-            auto whereAt =
-                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"where"); });
-            if (std::any_of(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); }))
-                mergeUnsupported(QStringLiteral("DELETE WHERE"));
+            // update set ... [where ...] [delete where ...]
+            const auto deleteAt =
+                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); });
+            const auto whereAt =
+                std::find_if(body.begin(), deleteAt, [](const Node& n) { return n.isWord(u"where"); });
             updateSet.assign(body.begin() + 2, whereAt);
-            if (whereAt != body.end()) updateWhere.assign(whereAt + 1, body.end());
+            if (whereAt != deleteAt) updateWhere.assign(whereAt + 1, deleteAt);
+            if (deleteAt != body.end()) {
+                if (deleteAt + 2 >= body.end() || !(deleteAt + 1)->isWord(u"where"))
+                    fail(QStringLiteral("ORA-00905: missing keyword WHERE after DELETE"));
+                deleteWhere.assign(deleteAt + 2, body.end());
+            }
         } else {
             if (notMatched || body.empty() || !body[0].isWord(u"insert"))
                 fail(QStringLiteral("ORA-00905: missing keyword INSERT"));
@@ -1561,6 +1568,38 @@ QStringList translateMerge(const Seq& seq) {
         pos = end;
     }
     if (!matched && !notMatched) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+    // The delete runs after the update, on the updated values, over the rows
+    // the update took: those still match (the ON columns cannot change), and
+    // its WHERE must not read what the update changed. The insert's rows are
+    // those that matched nothing before the delete, which a later statement
+    // can no longer tell.
+    if (!deleteWhere.empty() && notMatched)
+        mergeUnsupported(QStringLiteral("DELETE WHERE together with WHEN NOT MATCHED"));
+    if (!deleteWhere.empty() && !updateWhere.empty()) {
+        const Node sourceName = source.back();
+        QSet<QString> updated;
+        for (const Seq& assignment : splitAt(updateSet, u",", false))
+            if (!assignment.empty())
+                updated.insert(assignment[assignment.size() > 2 && assignment[1].isSymbol(u".") ? 2 : 0]
+                                   .token.text.toLower());
+        std::function<bool(const Seq&)> readsUpdated = [&](const Seq& c) {
+            for (size_t k = 0; k < c.size(); ++k) {
+                if (c[k].group) {
+                    if (readsUpdated(c[k].kids)) return true;
+                    continue;
+                }
+                if (!updated.contains(c[k].token.text.toLower())) continue;
+                const bool ofSource =
+                    k >= 2 && c[k - 1].isSymbol(u".") && !c[k - 2].group &&
+                    c[k - 2].token.text.compare(sourceName.token.text, Qt::CaseInsensitive) == 0;
+                if (!ofSource) return true;
+            }
+            return false;
+        };
+        if (readsUpdated(updateWhere))
+            mergeUnsupported(
+                QStringLiteral("DELETE WHERE after an update WHERE that reads an updated column"));
+    }
 
     auto withAnd = [](Seq a, const Seq& b) {
         if (b.empty()) return a;
@@ -1605,6 +1644,17 @@ QStringList translateMerge(const Seq& seq) {
         u.push_back(word(QStringLiteral("exists")));
         u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
         out << translateTree(std::move(u));
+        if (!deleteWhere.empty()) {
+            Seq d{word(QStringLiteral("delete")), word(QStringLiteral("from"))};
+            d.insert(d.end(), target.begin(), target.end());
+            d.insert(d.end(), targetAlias.begin(), targetAlias.end());
+            d.push_back(word(QStringLiteral("where")));
+            d.push_back(word(QStringLiteral("exists")));
+            d.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
+            d.push_back(word(QStringLiteral("and")));
+            d.push_back(groupOf(deleteWhere));
+            out << translateTree(std::move(d));
+        }
     }
     if (notMatched) {
         Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),

@@ -413,10 +413,37 @@ TEST_F(DialectTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
     EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
     check({
         {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.n = 5", "ORA-38104"},
-        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'x' delete where "
-         "t.n = 1",
-         "ORA-03001"},
     });
+}
+
+TEST_F(DialectTest, MergeDeletesTheUpdatedRowsThatMeetItsDeleteCondition) {
+    db->execute("create table tm (n integer, v text)");
+    db->execute(
+        "insert into tm values (1, 'a'); insert into tm values (2, 'b'); insert into tm values (3, 'c');");
+    db->execute("insert into tlog values (1); insert into tlog values (2);");
+    // Evaluated on the updated values, over the updated rows only (3 matched nothing).
+    db->execute(
+        "merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = t.v || 'x' "
+        "delete where t.v = 'ax' or t.n = 3");
+    EXPECT_EQ(answer("select n, v from tm order by n"), "2|bx;3|c");
+    // A row the update's own WHERE left alone is not deleted either.
+    db->execute("insert into tm values (1, 'a')");
+    db->execute(
+        "merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' where s.n = 2 "
+        "delete where t.n > 0");
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|a;3|c");
+    check({
+        // What a delete after the update could no longer tell is refused.
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' where t.v = 'a' "
+         "delete where t.n > 0",
+         "ORA-03001"},
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' delete where "
+         "t.n > 0 when not matched then insert (n, v) values (s.n, 'new')",
+         "ORA-03001"},
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' delete t.n > 0",
+         "ORA-00905"},
+    });
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|a;3|c");
 }
 
 TEST_F(DialectTest, OuterJoinForms) {
