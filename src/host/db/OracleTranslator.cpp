@@ -1739,7 +1739,28 @@ bool isOnly(const Tokens& s, QStringView w) {
     return solid == 1 && match;
 }
 
+// The exceptions a handler may name: the predefined ones the statements of a
+// block can raise (the others, such as NO_DATA_FOUND of a SELECT INTO, never
+// come from the statements a block holds here) and OTHERS.
+const QSet<QString> kExceptions = {"others",        "zero_divide",   "dup_val_on_index", "invalid_number",
+                                   "no_data_found", "too_many_rows", "value_error"};
+
 }  // namespace
+
+bool raisesException(const QString& message, const QString& sqlState, const QString& exception) {
+    if (exception == QLatin1String("others")) return true;
+    if (exception == QLatin1String("zero_divide"))
+        return message.startsWith(QLatin1String("ORA-01476")) || sqlState == QLatin1String("22012");
+    if (exception == QLatin1String("dup_val_on_index"))
+        return message.startsWith(QLatin1String("ORA-00001")) || sqlState == QLatin1String("23505") ||
+               message.startsWith(QLatin1String("UNIQUE constraint failed"));
+    if (exception == QLatin1String("invalid_number"))
+        return message.startsWith(QLatin1String("ORA-01722")) || sqlState == QLatin1String("22P02");
+    if (exception == QLatin1String("no_data_found")) return message.startsWith(QLatin1String("ORA-01403"));
+    if (exception == QLatin1String("too_many_rows")) return message.startsWith(QLatin1String("ORA-01422"));
+    if (exception == QLatin1String("value_error")) return message.startsWith(QLatin1String("ORA-06502"));
+    return false;
+}
 
 // The embedded engine's row identity: its rowid, which a view, a subquery or a
 // common table expression gives as NULL in silence; the read that picks the
@@ -1786,39 +1807,68 @@ Translation translateOracle(const QString& oracleSql, const SqlDialect& engine) 
             const SqlToken* first = firstSolid(p);
             if (!first) continue;
             if (!inHandler && first->isWord(u"exception")) {
-                // "exception when others then <first step>"
                 inHandler = true;
                 result.hasHandler = true;
                 p = dropFirstSolid(p);
-                const SqlToken* when = firstSolid(p);
-                if (!when || !when->isWord(u"when"))
-                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
-                p = dropFirstSolid(p);
-                const SqlToken* which = firstSolid(p);
-                if (!which || !which->isWord(u"others"))
-                    fail(QStringLiteral(
-                        "ORA-03001: unimplemented feature: exception handlers other than WHEN OTHERS"));
-                p = dropFirstSolid(p);
-                const SqlToken* then = firstSolid(p);
-                if (!then || !then->isWord(u"then"))
-                    fail(QStringLiteral("PLS-00103: THEN expected after WHEN OTHERS"));
-                p = dropFirstSolid(p);
-                if (!firstSolid(p)) continue;
                 first = firstSolid(p);
+                if (!first || !first->isWord(u"when"))
+                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
             }
             if (inHandler) {
-                if (first->isWord(u"when"))
-                    fail(QStringLiteral("ORA-03001: unimplemented feature: more than one exception handler"));
+                if (first->isWord(u"when")) {
+                    // "when name [or name ...] then <first step>"
+                    ExceptionHandler handler;
+                    p = dropFirstSolid(p);
+                    for (;;) {
+                        const SqlToken* name = firstSolid(p);
+                        if (!name || name->kind != SqlToken::Word || name->isWord(u"then"))
+                            fail(QStringLiteral("PLS-00103: an exception name expected after WHEN"));
+                        const QString exception = name->text.toLower();
+                        if (!kExceptions.contains(exception))
+                            fail(QStringLiteral("ORA-03001: unimplemented feature: the exception %1 in a "
+                                                "handler")
+                                     .arg(name->text.toUpper()));
+                        for (const ExceptionHandler& h : result.handlers)
+                            if (h.exceptions.contains(exception))
+                                fail(QStringLiteral("PLS-00483: exception %1 may appear in at most one "
+                                                    "exception handler in this block")
+                                         .arg(name->text.toUpper()));
+                        if (!result.handlers.empty() && result.handlers.back().exceptions.contains(u"others"))
+                            fail(
+                                QStringLiteral("PLS-00370: OTHERS handler must be last among the exception "
+                                               "handlers of a block"));
+                        handler.exceptions << exception;
+                        p = dropFirstSolid(p);
+                        const SqlToken* next = firstSolid(p);
+                        if (next && next->isWord(u"or")) {
+                            p = dropFirstSolid(p);
+                            continue;
+                        }
+                        if (!next || !next->isWord(u"then"))
+                            fail(QStringLiteral("PLS-00103: THEN expected after WHEN %1")
+                                     .arg(name->text.toUpper()));
+                        p = dropFirstSolid(p);
+                        break;
+                    }
+                    if (handler.exceptions.contains(u"others") && handler.exceptions.size() > 1)
+                        fail(
+                            QStringLiteral("PLS-00370: OTHERS handler must be last among the exception "
+                                           "handlers of a block"));
+                    result.handlers.push_back(std::move(handler));
+                    first = firstSolid(p);
+                    if (!first) continue;
+                }
+                std::vector<HandlerStep>& steps = result.handlers.back().steps;
                 if (isOnly(p, u"null")) continue;
                 if (isOnly(p, u"raise"))
-                    result.handler.push_back({HandlerStep::Raise, {}});
+                    steps.push_back({HandlerStep::Raise, {}});
                 else if (isOnly(p, u"rollback"))
-                    result.handler.push_back({HandlerStep::Rollback, {}});
+                    steps.push_back({HandlerStep::Rollback, {}});
                 else if (isOnly(p, u"commit"))
-                    result.handler.push_back({HandlerStep::Commit, {}});
+                    steps.push_back({HandlerStep::Commit, {}});
                 else
                     for (const QString& sql : translateStatement(p))
-                        result.handler.push_back({HandlerStep::Statement, sql});
+                        steps.push_back({HandlerStep::Statement, sql});
                 continue;
             }
             if (isOnly(p, u"null")) continue;

@@ -252,10 +252,70 @@ TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
     // What cannot run as the dialect runs it is refused before anything runs.
     EXPECT_THROW(db->execute("begin insert into tlog values (6); commit; insert into tlog values (7); end;"),
                  DbError);
-    EXPECT_THROW(
-        db->execute("begin insert into tlog values (6); exception when no_data_found then null; end;"),
-        DbError);
     EXPECT_EQ(answer("select count(*) from tlog"), "2");
+}
+
+TEST_F(DialectTest, BlockHandlersTakeTheExceptionsTheyName) {
+    db->execute("create table tu (n integer primary key)");
+    const char* rest =
+        "insert into tlog values (-1); when zero_divide then insert into tlog values (-2); "
+        "when others then insert into tlog values (-3); end;";
+    struct BlockCase {
+        QString block;
+        const char* expected;  // tlog afterwards, or the error raised (nothing kept)
+    };
+    const std::vector<BlockCase> cases = {
+        {"begin insert into tlog values (1); insert into tlog values (1 / 0); exception when zero_divide "
+         "then "
+         "insert into tlog values (-2); end;",
+         "-2;1"},
+        {"begin insert into tlog values (1); insert into tu values (1); insert into tu values (1); exception "
+         "when dup_val_on_index then null; end;",
+         "1"},
+        // The first handler that names the error runs; OTHERS takes the rest.
+        {QStringLiteral("begin insert into tlog values (1); insert into tlog values (1 / 0); exception when "
+                        "dup_val_on_index then ") +
+             rest,
+         "-2;1"},
+        {QStringLiteral(
+             "begin insert into tlog values (1); insert into tlog values ('x' + 1); exception when "
+             "dup_val_on_index then ") +
+             rest,
+         "-3;1"},
+        {"begin insert into tlog values (1); insert into tlog values ('x' + 1); exception when zero_divide "
+         "or "
+         "invalid_number then insert into tlog values (-4); end;",
+         "-4;1"},
+        // An error no handler names undoes the block and is raised.
+        {"begin insert into tlog values (1); insert into tlog values (1 / 0); exception when no_data_found "
+         "then null; when dup_val_on_index then null; end;",
+         "ORA-01476"},
+        {"begin insert into tlog values (1); insert into tlog values (1 / 0); exception when zero_divide "
+         "then "
+         "raise; end;",
+         "ORA-01476"},
+        // Handlers that cannot be run as written are refused before anything runs.
+        {"begin insert into tlog values (1); exception when my_error then null; end;", "ORA-03001"},
+        {"begin insert into tlog values (1); exception when others then null; when zero_divide then null; "
+         "end;",
+         "PLS-00370"},
+        {"begin insert into tlog values (1); exception when zero_divide then null; when zero_divide then "
+         "null; end;",
+         "PLS-00483"},
+    };
+    for (const BlockCase& c : cases) {
+        db->execute("delete from tlog; delete from tu;");
+        QString got;
+        try {
+            db->execute(c.block);
+            got = answer("select n from tlog order by n");
+        } catch (const DbError& e) {
+            got = e.message();
+            EXPECT_EQ(answer("select count(*) from tlog"), "0") << c.block.toStdString();
+        }
+        EXPECT_TRUE(got.startsWith(QString::fromUtf8(c.expected)))
+            << c.block.toStdString() << "\n  got: " << got.toStdString();
+    }
 }
 
 TEST_F(DialectTest, NumbersAreDecimals) {
