@@ -34,16 +34,25 @@ struct Translation {
     // undoes the whole block and is raised.
     bool hasHandler = false;
     std::vector<ExceptionHandler> handlers;
+    // A statement creates, alters or drops something: the connection reads
+    // its catalog again after running it.
+    bool changesSchema = false;
 };
 
 // Whether an error is the named exception (lower-case, as a handler names it).
 bool raisesException(const QString& message, const QString& sqlState, const QString& exception);
 
 class SqlDialect;
+class SchemaCatalog;
 
 // Raises DbError when the text cannot be understood (unbalanced brackets, a
-// "(+)" that cannot be turned into an outer join).
+// "(+)" that cannot be turned into an outer join). With the catalog of the
+// database the text runs on, what depends on the schema is translated as the
+// columns' types say (a text column compared with a number, an unqualified
+// "(+)" column, ORDER BY over columns that hold no NULL); without one, each
+// such form is translated as it reads.
 Translation translateOracle(const QString& oracleSql);  // into SQLite SQL
-Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect);
+Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect,
+                            const SchemaCatalog* catalog = nullptr);
 
 }  // namespace otc::db

@@ -162,6 +162,8 @@ TEST_F(DialectTest, RownumBoundByAParameter) {
     const std::vector<BindCase> cases = {
         {"select count(*) from tnum where rownum <= :n", {{"n", 3}}, "3"},
         {"select count(*) from tnum where rownum <= :n", {{"n", 2.5}}, "2"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", "4"}}, "4"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", "four"}}, "ORA-01722: invalid number"},
         {"select count(*) from tnum where rownum <= :n", {{"n", -1}}, "0"},
         {"select count(*) from tnum where rownum <= :n", {{"n", QVariant()}}, "0"},
         {"select count(*) from tnum where rownum < :n", {{"n", 2.5}}, "2"},
