@@ -350,3 +350,13 @@ CREATE FUNCTION otc_trunc(v text, n numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trunc(otc_num(v), CAST(trunc(n) AS int)) $$;
 CREATE FUNCTION otc_trunc(v timestamp, fmt text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trunc(v, fmt) $$;
+
+-- listagg ... within group (order by key) over (...): the partition's values
+-- and keys, joined in the key's order (NULL values are left out).
+CREATE FUNCTION otc_listagg_over(v text[], sep text, keys anyarray, descending boolean, nulls_first boolean)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT string_agg(v[i], sep ORDER BY (keys[i] IS NULL) <> nulls_first,
+                      CASE WHEN descending THEN NULL ELSE keys[i] END,
+                      CASE WHEN descending THEN keys[i] END DESC, i)
+      FROM generate_subscripts(v, 1) AS i
+$$;

@@ -1,5 +1,6 @@
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "host/db/Connection.h"
 #include "host/db/SqlDialect.h"
@@ -441,6 +442,50 @@ void nameSubqueries(Seq& seq) {
     }
 }
 
+// listagg ... within group (order by key) over (partition by ...): every row
+// gets its partition's list. The server has no ordered aggregate as a window
+// function, so the partition's values and keys are gathered as arrays and
+// joined in the key's order by otc_listagg_over.
+Seq listaggOver(const std::vector<Seq>& args, const Seq& order, const Node& window) {
+    if (order.empty() || !order[0].isWord(u"order") || order.size() < 3 || !order[1].isWord(u"by"))
+        throw DbError(QStringLiteral("ORA-30491: missing ORDER BY clause"));
+    // Oracle's listagg takes no window order: the list is the whole partition's.
+    if (std::any_of(window.kids.begin(), window.kids.end(), [](const Node& n) { return n.isWord(u"order"); }))
+        throw DbError(QStringLiteral("ORA-30487: ORDER BY not allowed here"));
+    Seq key(order.begin() + 2, order.end());
+    if (splitAt(key, u",", false).size() > 1)
+        throw DbError(QStringLiteral(
+            "ORA-03001: unimplemented feature: listagg over a window ordered by more than one value"));
+    bool descending = false;
+    std::optional<bool> nullsFirst;
+    while (!key.empty() && !key.back().group) {
+        const Node& last = key.back();
+        if (key.size() >= 2 && key[key.size() - 2].isWord(u"nulls") &&
+            (last.isWord(u"first") || last.isWord(u"last"))) {
+            nullsFirst = last.isWord(u"first");
+            key.erase(key.end() - 2, key.end());
+        } else if (last.isWord(u"desc") || last.isWord(u"asc")) {
+            descending = last.isWord(u"desc");
+            key.pop_back();
+        } else {
+            break;
+        }
+    }
+    // Oracle sorts NULL as the largest value.
+    const bool firstNulls = nullsFirst.value_or(descending);
+    auto gathered = [&](const Seq& value) {
+        return concat(call(QStringLiteral("array_agg"), {value}), {word(QStringLiteral("over")), window});
+    };
+    const Seq sep =
+        args.size() == 2 ? castToText(args[1]) : Seq{leaf(SqlToken::String, QStringLiteral("''"))};
+    return call(QStringLiteral("otc_listagg_over"),
+                {gathered(asText(args[0])),
+                 sep,
+                 gathered(key),
+                 {word(descending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))},
+                 {word(firstNulls ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))}});
+}
+
 // listagg(x[, sep]) within group (order by ...): the server's string_agg
 // with the order inside (it skips NULLs, as listagg does).
 void rewriteListagg(Seq& seq) {
@@ -461,6 +506,12 @@ void rewriteListagg(Seq& seq) {
             inside.push_back(leaf(SqlToken::String, QStringLiteral("''")));
         }
         const Seq& order = seq[i + 4].kids;
+        if (i + 6 < seq.size() && seq[i + 5].isWord(u"over") && seq[i + 6].group) {
+            const Seq agg = listaggOver(args, order, seq[i + 6]);
+            seq.erase(seq.begin() + long(i), seq.begin() + long(i + 7));
+            seq.insert(seq.begin() + long(i), agg.begin(), agg.end());
+            continue;
+        }
         inside.insert(inside.end(), order.begin(), order.end());
         const Seq agg{word(QStringLiteral("string_agg")), groupOf(std::move(inside))};
         seq.erase(seq.begin() + long(i), seq.begin() + long(i + 5));

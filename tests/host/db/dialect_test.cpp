@@ -192,8 +192,14 @@ TEST_F(DialectTest, RownumBoundByAParameter) {
          {{"n", 1}},
          "1;9"},
     };
-    for (const BindCase& c : cases)
-        EXPECT_EQ(answer(QString::fromUtf8(c.sql), c.params).toStdString(), c.expected) << c.sql;
+    for (const BindCase& c : cases) {
+        const QString got = answer(QString::fromUtf8(c.sql), c.params);
+        if (QByteArray(c.expected).startsWith("ORA-"))  // the engines may add what they know
+            EXPECT_TRUE(got.startsWith(QString::fromUtf8(c.expected)))
+                << c.sql << "\n  got: " << got.toStdString();
+        else
+            EXPECT_EQ(got.toStdString(), c.expected) << c.sql;
+    }
 }
 
 TEST_F(DialectTest, ConcatenationTakesWholeOperands) {
