@@ -176,19 +176,21 @@ Node stringLiteral(const QString& text) {
 constexpr size_t kMaxChainOperands = 1400;
 
 bool knownText(const Seq& operand);
+Seq toNumber(Seq value);
 
-// The operator list of one otc_arith call; with the schema known, followed by
-// ":" and a letter per value, "t" for a value known to be a text (a literal,
-// a text column, a text function), which converts to a number and never
-// counts as a date, "." for the rest.
-QString arithOperators(const QString& ops, const Seq& first, const std::vector<Seq>& operands, size_t next,
-                       size_t take) {
-    QString out = ops.mid(qsizetype(next - 1), qsizetype(take));
-    if (!currentCatalog) return out;
-    QString kinds(knownText(first) ? u't' : u'.');
-    for (size_t k = next; k < next + take; ++k) kinds += knownText(operands[k]) ? u't' : u'.';
-    if (kinds.contains(u't')) out += u':' + kinds;
-    return out;
+// A value known to be a text (a literal, a text column, a text function) that
+// takes part in arithmetic converts to a number, ORA-01722 when it holds
+// none, as the dialect converts it; it never counts as a date, whatever it
+// looks like. A value that is concatenated first stays as it is.
+void textsAsNumbers(std::vector<Seq>& operands, const QString& ops) {
+    auto arithmetic = [](QChar op) { return op != u'|'; };
+    for (size_t k = 0; k < operands.size(); ++k) {
+        const QChar left = k > 0 ? ops[qsizetype(k - 1)] : QChar();
+        const QChar right = k < size_t(ops.size()) ? ops[qsizetype(k)] : QChar();
+        const bool direct = (k > 0 && arithmetic(left)) || right == u'*' || right == u'/' ||
+                            (k == 0 && !right.isNull() && arithmetic(right));
+        if (direct && knownText(operands[k])) operands[k] = toNumber(std::move(operands[k]));
+    }
 }
 
 Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
@@ -200,7 +202,7 @@ Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands,
     for (size_t next = 1; next < operands.size();) {
         const size_t take = std::min(kMaxOperands - 1, operands.size() - next);
         std::vector<Seq> args;
-        if (withOps) args.push_back({stringLiteral(arithOperators(ops, acc, operands, next, take))});
+        if (withOps) args.push_back({stringLiteral(ops.mid(qsizetype(next - 1), qsizetype(take)))});
         args.push_back(std::move(acc));
         args.insert(args.end(), operands.begin() + long(next), operands.begin() + long(next + take));
         acc = {word(fn), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
@@ -247,8 +249,9 @@ Seq signedOperand(Seq operand) {
     Seq body(operand.begin() + long(signs), operand.end());
     if (body.size() == 1 && !body[0].group && body[0].token.kind == SqlToken::Number) return operand;
     if (!negative) return body;
-    return dialect().chain({{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)},
-                           QStringLiteral("-"));
+    std::vector<Seq> operands{{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)};
+    if (currentCatalog) textsAsNumbers(operands, QStringLiteral("-"));
+    return dialect().chain(operands, QStringLiteral("-"));
 }
 
 void rewriteChains(Seq& seq) {
@@ -289,6 +292,7 @@ void rewriteChains(Seq& seq) {
             i = end;
             continue;
         }
+        if (currentCatalog) textsAsNumbers(operands, ops);
         Seq chain = dialect().chain(operands, ops);
         seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
         seq.insert(seq.begin() + long(i), chain.begin(), chain.end());

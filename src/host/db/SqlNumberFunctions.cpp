@@ -43,12 +43,11 @@ Operand read(sqlite3_value* v) {
     }
 }
 
-// A text in an arithmetic context: a stored date, or a number (ORA-01722 when
-// neither). A value known to be a text (knownText) is a number or nothing.
-bool convert(Operand& o, std::string& error, bool knownText = false) {
+// A text in an arithmetic context: a stored date, or a number (ORA-01722 when neither).
+bool convert(Operand& o, std::string& error) {
     if (o.kind != Operand::Text) return true;
     OracleDate d;
-    if (!knownText && parseIsoDate(o.text, d)) {
+    if (parseIsoDate(o.text, d)) {
         o.kind = Operand::Date;
         o.seconds = dateSeconds(d);
         return true;
@@ -95,13 +94,13 @@ long long daysAsSeconds(const Decimal& days) {
 const char* const kNumberExpected = "ORA-00932: inconsistent datatypes: expected NUMBER got DATE";
 
 // x = x op y; false with the dialect's error.
-bool apply(Operand& x, bool xText, char op, Operand y, bool yText, std::string& error) {
+bool apply(Operand& x, char op, Operand y, std::string& error) {
     if (op == '|') {
         x.text = textForm(x) + textForm(y);
         x.kind = x.text.empty() ? Operand::Null : Operand::Text;
         return true;
     }
-    if (!convert(x, error, xText) || !convert(y, error, yText)) return false;
+    if (!convert(x, error) || !convert(y, error)) return false;
     if (x.kind == Operand::Null || y.kind == Operand::Null) {
         x.kind = Operand::Null;
         return true;
@@ -163,28 +162,14 @@ void resultOperand(sqlite3_context* ctx, const Operand& o) {
 }
 
 // otc_arith('+-*/|', a, b, c, ...): a op1 b op2 c ..., from left to right.
-// The operators may be followed by ":" and a letter per value: "t" for a value
-// the statement shows to be a text, which never counts as a date ("." for
-// any other). A concatenation's result is a text too.
 void fnArith(sqlite3_context* ctx, int argc, Args a) {
-    std::string_view ops = textOf(a[0]);
-    std::string_view texts;
-    if (const size_t colon = ops.find(':'); colon != std::string_view::npos) {
-        texts = ops.substr(colon + 1);
-        ops = ops.substr(0, colon);
-        if (texts.size() != size_t(argc - 1)) return resultError(ctx, "otc_arith: value kinds do not fit");
-    }
+    const std::string_view ops = textOf(a[0]);
     if (argc < 2 || ops.size() != size_t(argc - 2))
         return resultError(ctx, "otc_arith: operator list does not fit");
-    auto isText = [&](int value) { return !texts.empty() && texts[size_t(value)] == 't'; };
     Operand x = read(a[1]);
-    bool xText = isText(0);
     std::string error;
-    for (int i = 2; i < argc; ++i) {
-        const char op = ops[size_t(i - 2)];
-        if (!apply(x, xText, op, read(a[i]), isText(i - 1), error)) return resultError(ctx, error);
-        xText = !texts.empty() && op == '|';
-    }
+    for (int i = 2; i < argc; ++i)
+        if (!apply(x, ops[size_t(i - 2)], read(a[i]), error)) return resultError(ctx, error);
     resultOperand(ctx, x);
 }
 
