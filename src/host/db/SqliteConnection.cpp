@@ -189,17 +189,22 @@ void SqliteConnection::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw DbError(withReadOnlyNote(message));
+        throw DbError(engineMessage(message));
     }
 }
 
-QString SqliteConnection::withReadOnlyNote(const QString& message) const {
+QString SqliteConnection::engineMessage(const QString& message) const {
+    // The engine's parser has a fixed stack: a text nested deeper than it takes is refused in the dialect's
+    // words.
+    if (message == QLatin1String("parser stack overflow"))
+        return QStringLiteral("ORA-03001: unimplemented feature: expression nested too deeply (%1)")
+            .arg(message);
     if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_READONLY) return message;
     return QStringLiteral("ORA-16000: database %1 open for read-only access (%2)").arg(path_, message);
 }
 
 void SqliteConnection::fail(const QString& context) {
-    QString message = withReadOnlyNote(QString::fromUtf8(sqlite3_errmsg(db_)));
+    QString message = engineMessage(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (!context.isEmpty()) message += QStringLiteral("\n") + context;
     throw DbError(message);
 }
