@@ -7,16 +7,23 @@ namespace otc::controls {
 
 DBGridModel::DBGridModel(DataGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
+namespace {
+
+int heldRows(const otc::db::TKWQuery* query) { return query && query->isActive() ? query->recordCount() : 0; }
+
+}  // namespace
+
 void DBGridModel::setQuery(otc::db::TKWQuery* query) {
     beginResetModel();
     query_ = query;
     fieldIndex_.clear();
+    rows_ = heldRows(query_);
     endResetModel();
 }
 
 int DBGridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !query_ || !query_->isActive()) return 0;
-    return query_->recordCount();
+    return rows_;
 }
 
 int DBGridModel::columnCount(const QModelIndex& parent) const {
@@ -73,7 +80,18 @@ void DBGridModel::titlesChanged() {
 void DBGridModel::rowsReset() {
     beginResetModel();
     fieldIndex_.clear();  // a reopened statement may name its columns differently
+    rows_ = heldRows(query_);
     endResetModel();
+}
+
+void DBGridModel::rowsAppended() {
+    // The view learns of the rows it has not been told of (a reset in between
+    // may have counted some already).
+    const int held = heldRows(query_);
+    if (held <= rows_) return;
+    beginInsertRows(QModelIndex(), rows_, held - 1);
+    rows_ = held;
+    endInsertRows();
 }
 
 QStringList DBGridModel::valuesAt(int row, const QStringList& fields) const {

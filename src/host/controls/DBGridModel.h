@@ -33,6 +33,8 @@ class DBGridModel : public QAbstractTableModel {
     void titlesChanged();
     // The query's rows were replaced or dropped.
     void rowsReset();
+    // Rows arrived at the end of the query's list (a list read in slices).
+    void rowsAppended();
     // Raw values of fields at a row, as texts (keeping the current row across a reopen).
     QStringList valuesAt(int row, const QStringList& fields) const;
     // First row whose fields hold the values; -1 when none.
@@ -52,6 +54,7 @@ class DBGridModel : public QAbstractTableModel {
     QPointer<otc::db::TKWQuery> query_;
     mutable QVector<int> fieldIndex_;  // per grid column; -2 = not resolved yet
     mutable qint64 cellReads_ = 0;
+    int rows_ = 0;  // the rows the view has been told of
 };
 
 }  // namespace otc::controls

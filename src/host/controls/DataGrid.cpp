@@ -78,6 +78,7 @@ void DataGrid::setDataSource(otc::db::TKWQuery* query) {
         connect(query, &otc::db::TKWQuery::opened, this, &DataGrid::onQueryOpened);
         connect(query, &otc::db::TKWQuery::closed, this, [this] { model_->rowsReset(); });
         connect(query, &otc::db::TKWQuery::reordered, this, &DataGrid::onQueryReordered);
+        connect(query, &otc::db::TKWQuery::rowsAppended, model_, &DBGridModel::rowsAppended);
         connect(query, &otc::db::TKWQuery::currentRowChanged, this, &DataGrid::onQueryCurrentRowChanged);
         connect(query, &otc::db::TKWQuery::controlsStateChanged, this, &DataGrid::onControlsChanged);
     }
@@ -87,6 +88,10 @@ void DataGrid::setDataSource(otc::db::TKWQuery* query) {
 otc::db::TKWQuery* DataGrid::dataSource() const { return model_->query(); }
 
 int DataGrid::rowCount() const { return model_->rowCount(); }
+
+void DataGrid::completeRows() const {
+    if (otc::db::TKWQuery* query = model_->query()) query->fetchAll();
+}
 
 QString DataGrid::cellText(int row, int column) const { return model_->cellText(row, column); }
 
@@ -438,6 +443,7 @@ bool DataGrid::saveToFile() {
 }
 
 bool DataGrid::saveToFile(const QString& path) const {
+    completeRows();
     if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
         return exportCsv(path);
     return exportXlsx(path);

@@ -71,6 +71,9 @@ class DataGrid : public QTableView {
     void setDataSource(otc::db::TKWQuery* query);
     otc::db::TKWQuery* dataSource() const;
     int rowCount() const;
+    // Reads the rest of a list that is still arriving (print and export write
+    // every row); the query's error, if any, is the query's to report.
+    void completeRows() const;
     // The cell as the grid shows it (the query's display text).
     QString cellText(int row, int column) const;
 

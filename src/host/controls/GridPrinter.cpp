@@ -37,6 +37,7 @@ bool GridPrinter::printToPdf(const QString& path) const {
 
 int GridPrinter::render(QPagedPaintDevice* device) const {
     if (!grid_ || !device) return 0;
+    grid_->completeRows();
     device->setPageOrientation(orientation_);
     QPainter painter;
     if (!painter.begin(device)) return 0;

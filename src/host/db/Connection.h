@@ -56,6 +56,18 @@ class RowSink {
     virtual void endRow() = 0;
 };
 
+// A query read a slice at a time: a long list is shown while the rest of it
+// arrives. The column names went to the sink when it was opened; each fetch
+// appends rows to the same sink.
+class RowCursor {
+  public:
+    virtual ~RowCursor() = default;
+    // Reads up to maxRows more rows into the sink; false once the result has
+    // no more. Raises DbError with the database's message; the rows read
+    // before stay in the sink.
+    virtual bool fetch(int maxRows) = 0;
+};
+
 class Connection {
   public:
     virtual ~Connection() = default;
@@ -79,6 +91,13 @@ class Connection {
 
     // Streams a query's cells into a sink. The default goes through forEachRow.
     virtual void fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink);
+
+    // Opens a query to be read in slices (RowCursor) into the sink, which gets
+    // the column names at once. The rows reflect the database as it was when
+    // the query started, whatever is written meanwhile. The default reads every
+    // row at once and answers a cursor that has nothing more.
+    virtual std::unique_ptr<RowCursor> openCursor(const QString& oracleSql, const QVariantMap& params,
+                                                  RowSink& sink);
 
     // The engine's text for an Oracle statement (what would run), for tools and tests.
     virtual QString translate(const QString& oracleSql) = 0;

@@ -43,6 +43,20 @@ ResultSet Connection::query(const QString& oracleSql, const QVariantMap& params)
     return result;
 }
 
+namespace {
+
+struct FinishedCursor : RowCursor {
+    bool fetch(int) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& oracleSql, const QVariantMap& params,
+                                                  RowSink& sink) {
+    fetchInto(oracleSql, params, sink);
+    return std::make_unique<FinishedCursor>();
+}
+
 void Connection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
     bool first = true;
     QStringList names;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
+#include <optional>
 
 #include "host/db/SqlFunctions.h"
 
@@ -75,6 +76,33 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& value) {
             return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
     }
+}
+
+// The cells of the row a statement stands on, into a sink.
+void copyRow(sqlite3_stmt* s, int columns, RowSink& sink) {
+    for (int i = 0; i < columns; ++i) {
+        switch (sqlite3_column_type(s, i)) {
+            case SQLITE_INTEGER:
+                sink.integer(sqlite3_column_int64(s, i));
+                break;
+            case SQLITE_FLOAT:
+                sink.real(sqlite3_column_double(s, i));
+                break;
+            case SQLITE_TEXT: {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                sink.text(text, sqlite3_column_bytes(s, i));
+                break;
+            }
+            case SQLITE_BLOB: {
+                auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
+                sink.blob(data, sqlite3_column_bytes(s, i));
+                break;
+            }
+            default:
+                sink.null();
+        }
+    }
+    sink.endRow();
 }
 
 }  // namespace
@@ -344,31 +372,7 @@ void SqliteConnection::fetchInto(const QString& oracleSql, const QVariantMap& pa
     for (int i = 0; i < n; ++i) names.append(QString::fromUtf8(sqlite3_column_name(s, i)));
     sink.columns(names);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(s, i)) {
-                case SQLITE_INTEGER:
-                    sink.integer(sqlite3_column_int64(s, i));
-                    break;
-                case SQLITE_FLOAT:
-                    sink.real(sqlite3_column_double(s, i));
-                    break;
-                case SQLITE_TEXT: {
-                    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                    sink.text(text, sqlite3_column_bytes(s, i));
-                    break;
-                }
-                case SQLITE_BLOB: {
-                    auto data = static_cast<const char*>(sqlite3_column_blob(s, i));
-                    sink.blob(data, sqlite3_column_bytes(s, i));
-                    break;
-                }
-                default:
-                    sink.null();
-            }
-        }
-        sink.endRow();
-    }
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) copyRow(s, n, sink);
     if (rc != SQLITE_DONE) fail();
 }
 
@@ -430,6 +434,130 @@ void SqliteConnection::rollback() {
 bool SqliteConnection::inTransaction() const {
     std::lock_guard lock(mutex_);
     return !levels_.empty() || !sqlite3_get_autocommit(db_);
+}
+
+// ---- reading in slices ------------------------------------------------------------------
+
+// Reader connections to the same file, kept for the next cursor when idle.
+struct SqliteConnection::ReaderPool {
+    static constexpr size_t kMaxIdle = 2;
+
+    explicit ReaderPool(QString file) : path(std::move(file)) {}
+
+    std::shared_ptr<SqliteConnection> take() {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                auto reader = std::move(idle.back());
+                idle.pop_back();
+                return reader;
+            }
+        }
+        return std::make_shared<SqliteConnection>(path);
+    }
+
+    void giveBack(std::shared_ptr<SqliteConnection> reader) {
+        std::lock_guard lock(mutex);
+        if (idle.size() < kMaxIdle) idle.push_back(std::move(reader));
+    }
+
+    const QString path;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<SqliteConnection>> idle;
+};
+
+// One statement stepped on a reader connection a slice at a time. The reader
+// is this cursor's alone until it ends: a second cursor takes another reader,
+// so each query starts its own snapshot. The reader's mutex is held for each
+// slice, like any call on a connection.
+class SqliteCursor : public RowCursor {
+  public:
+    SqliteCursor(std::shared_ptr<SqliteConnection::ReaderPool> pool, std::shared_ptr<SqliteConnection> reader,
+                 const QString& engineSql, const QVariantMap& params, RowSink& sink)
+        : pool_(std::move(pool)), reader_(std::move(reader)), sink_(sink) {
+        std::lock_guard lock(reader_->mutex_);
+        statement_.emplace(reader_->prepare(engineSql));
+        sqlite3_stmt* s = statement_->get();
+        reader_->bind(s, params);
+        columns_ = sqlite3_column_count(s);
+        QStringList names;
+        for (int i = 0; i < columns_; ++i) names.append(QString::fromUtf8(sqlite3_column_name(s, i)));
+        sink_.columns(names);
+    }
+
+    ~SqliteCursor() override { end(); }
+
+    bool fetch(int maxRows) override {
+        if (!statement_) return false;
+        QString error;
+        {
+            std::lock_guard lock(reader_->mutex_);
+            sqlite3_stmt* s = statement_->get();
+            for (int i = 0; i < maxRows; ++i) {
+                const int rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW) {
+                    copyRow(s, columns_, sink_);
+                    continue;
+                }
+                if (rc != SQLITE_DONE)
+                    error = reader_->withReadOnlyNote(QString::fromUtf8(sqlite3_errmsg(reader_->db_)));
+                statement_.reset();
+                break;
+            }
+        }
+        if (statement_) return true;
+        end();
+        if (!error.isEmpty()) throw DbError(error);
+        return false;
+    }
+
+  private:
+    // Releases the statement (which ends the reader's snapshot) and the reader.
+    void end() {
+        if (!reader_) return;
+        {
+            std::lock_guard lock(reader_->mutex_);
+            statement_.reset();
+        }
+        pool_->giveBack(std::move(reader_));
+        reader_.reset();
+    }
+
+    std::shared_ptr<SqliteConnection::ReaderPool> pool_;
+    std::shared_ptr<SqliteConnection> reader_;
+    RowSink& sink_;
+    std::optional<SqliteConnection::Statement> statement_;
+    int columns_ = 0;
+};
+
+std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QString& oracleSql, const QVariantMap& params,
+                                                        RowSink& sink) {
+    const auto t = translation(oracleSql);
+    const bool single = t->statements.size() == 1 && !t->transactional;
+    // A file opened read-only has no writer to keep apart from; an open
+    // transaction's own changes are visible on this connection only.
+    const bool ownFile = !path_.isEmpty() && path_ != QLatin1String(":memory:") && !readOnly_;
+    if (!single || !ownFile || inTransaction()) return Connection::openCursor(oracleSql, params, sink);
+    std::shared_ptr<ReaderPool> pool;
+    {
+        std::lock_guard lock(mutex_);
+        if (!readers_) readers_ = std::make_shared<ReaderPool>(path_);
+        pool = readers_;
+    }
+    std::shared_ptr<SqliteConnection> reader;
+    try {
+        reader = pool->take();
+    } catch (const DbError&) {
+        return Connection::openCursor(oracleSql, params, sink);  // read here, as before
+    }
+    try {
+        return std::make_unique<SqliteCursor>(pool, reader, t->statements.front(), params, sink);
+    } catch (const DbError&) {
+        // A statement only this connection can run (a temporary table, say),
+        // or a faulty one: read here, which raises the error where there is one.
+        pool->giveBack(std::move(reader));
+        return Connection::openCursor(oracleSql, params, sink);
+    }
 }
 
 std::shared_ptr<Connection> openSqlite(const QString& path) {

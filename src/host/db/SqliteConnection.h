@@ -26,6 +26,12 @@ class SqliteConnection : public Connection {
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;
     void fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) override;
+    // A single query outside a transaction of this connection is read on a
+    // reader connection of its own to the same file: in WAL mode it keeps its
+    // snapshot while this connection (or any other) writes, and no statement of
+    // this one stays pending. Anything else is read at once (fetchInto).
+    std::unique_ptr<RowCursor> openCursor(const QString& oracleSql, const QVariantMap& params,
+                                          RowSink& sink) override;
     QString translate(const QString& oracleSql) override;
 
     void begin() override;
@@ -48,6 +54,8 @@ class SqliteConnection : public Connection {
     std::shared_ptr<const Translation> translation(const QString& oracleSql);
 
   private:
+    friend class SqliteCursor;
+    struct ReaderPool;
     class Statement;  // a prepared statement checked out of the cache
     Statement prepare(const QString& engineSql);
     void release(const QString& engineSql, sqlite3_stmt* stmt);
@@ -70,6 +78,7 @@ class SqliteConnection : public Connection {
     mutable std::recursive_mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QMultiHash<QString, sqlite3_stmt*> statements_;  // idle prepared statements by engine text
+    std::shared_ptr<ReaderPool> readers_;            // idle reader connections (openCursor)
 };
 
 }  // namespace otc::db

@@ -1,5 +1,10 @@
 #include "host/db/TKWQuery.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
 namespace otc::db {
 
 // ---- fields ---------------------------------------------------------------------------
@@ -66,7 +71,7 @@ TKWQuery::TKWQuery(QObject* parent) : QObject(parent) {}
 TKWQuery::TKWQuery(const QString& databaseName, QObject* parent)
     : QObject(parent), databaseName_(databaseName) {}
 
-TKWQuery::~TKWQuery() = default;
+TKWQuery::~TKWQuery() { cursor_.reset(); }
 
 void TKWQuery::setDatabaseName(const QString& name) {
     if (name == databaseName_) return;
@@ -104,10 +109,17 @@ void TKWQuery::open() {
     const auto db = connection();
     emit aboutToOpen();
     store_.clear();
+    fetchError_.clear();
     try {
-        db->fetchInto(sql_, params_, store_);
-        store_.finish();
+        if (streamed_) {
+            cursor_ = db->openCursor(sql_, params_, store_);
+            if (!cursor_->fetch(std::max(1, pacing_.firstRows))) cursor_.reset();
+        } else {
+            db->fetchInto(sql_, params_, store_);
+        }
+        if (!cursor_) store_.finish();
     } catch (...) {
+        cursor_.reset();
         store_.clear();
         throw;
     }
@@ -130,10 +142,84 @@ void TKWQuery::open() {
     }
     emit opened();
     notifyCurrent();
+    if (cursor_) scheduleSlice();
+}
+
+// ---- reading in slices -------------------------------------------------------------------
+
+void TKWQuery::scheduleSlice() {
+    if (sliceScheduled_) return;
+    sliceScheduled_ = true;
+    // A zero timer runs after the events already waiting (paint, input), so the
+    // list stays usable while it fills.
+    QTimer::singleShot(0, this, [this] {
+        sliceScheduled_ = false;
+        if (cursor_ && readSlice(pacing_.sliceRows, pacing_.sliceRows > 0 ? 0 : pacing_.sliceMs))
+            scheduleSlice();
+    });
+}
+
+bool TKWQuery::readSlice(int rows, int milliseconds) {
+    if (!cursor_) return false;
+    // Rows are stepped in runs, with the clock looked at between them.
+    constexpr int kRun = 256;
+    const int before = store_.rowCount();
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    try {
+        int left = rows > 0 ? rows : std::numeric_limits<int>::max();
+        while (more && left > 0) {
+            const int run = std::min(left, kRun);
+            more = cursor_->fetch(run);
+            left -= run;
+            if (milliseconds > 0 && clock.elapsed() >= milliseconds) break;
+        }
+    } catch (const std::exception& e) {
+        fetchError_ = errorMessage(e);
+        if (fetchError_.isEmpty()) fetchError_ = QStringLiteral("Reading the list failed");
+        more = false;
+    }
+    const int after = store_.rowCount();
+    if (after > before) {
+        if (current_ < 0) {
+            current_ = 0;
+            eof_ = false;
+            bof_ = true;
+        }
+        emit rowsAppended(before, after - 1);
+        if (before == 0) notifyCurrent();
+    }
+    if (!more) {
+        endFetch();
+        emit fetchEnded();
+    }
+    return more;
+}
+
+void TKWQuery::endFetch() {
+    cursor_.reset();
+    store_.finish();
+}
+
+bool TKWQuery::fetchMore() {
+    return cursor_ &&
+           readSlice(std::max(1, pacing_.sliceRows > 0 ? pacing_.sliceRows : pacing_.firstRows), 0);
+}
+
+bool TKWQuery::fetchAll() {
+    while (cursor_) readSlice(0, 0);
+    return fetchError_.isEmpty();
+}
+
+void TKWQuery::cancelFetch() {
+    if (!cursor_) return;
+    endFetch();
 }
 
 void TKWQuery::close() {
     if (!active_) return;
+    cursor_.reset();
     emit aboutToClose();
     active_ = false;
     store_.clear();
@@ -146,6 +232,7 @@ void TKWQuery::close() {
 
 bool TKWQuery::sortRows(int column, bool descending, const QString& orderedSql) {
     if (!active_ || column < 0 || column >= store_.columnCount()) return false;
+    fetchAll();  // rows arriving later would stand outside the order
     emit aboutToReorder();
     if (!orderedSql.isEmpty()) sql_ = orderedSql;
     const int current = store_.sortByColumn(column, descending, current_);
@@ -200,12 +287,14 @@ void TKWQuery::first() {
 }
 
 void TKWQuery::last() {
+    fetchAll();
     const int n = store_.rowCount();
     if (n == 0) return;
     moveTo(n - 1, true, false);
 }
 
 void TKWQuery::next() {
+    if (cursor_ && current_ + 1 >= store_.rowCount()) fetchMore();
     const int n = store_.rowCount();
     if (n == 0) return;
     if (current_ + 1 >= n)
@@ -396,7 +485,9 @@ bool TKWQuery::locate(const QString& keyFields, const QVariantList& values) {
     }
     std::vector<KeyProbe> probes;
     for (const QVariant& v : values) probes.emplace_back(v);
-    for (int row = 0; row < store_.rowCount(); ++row) {
+    for (int row = 0;; ++row) {
+        while (row >= store_.rowCount() && cursor_) fetchMore();
+        if (row >= store_.rowCount()) break;
         bool match = true;
         for (size_t k = 0; k < columns.size() && match; ++k)
             match = probes[k].matches(store_.cell(row, columns[k]));

@@ -74,9 +74,37 @@ class TKWQuery : public QObject {
     void clearParams() { params_.clear(); }
 
     // Runs the query and holds its rows; raises DbError with the database's message
-    // (the query stays closed). Opening an open query does nothing.
+    // (the query stays closed). Opening an open query does nothing. A streamed
+    // query holds the first rows when open() returns and reads the rest in
+    // slices from the event loop (isFetching() until then).
     void open();
+    // Closing stops a read still running.
     void close();
+
+    // Reading a long list in slices. The first slice reads firstRows rows (or
+    // all there are); each later one reads sliceRows rows when set, else for
+    // about sliceMs, then gives the event loop back.
+    struct FetchPacing {
+        int firstRows = 1000;
+        int sliceMs = 20;
+        int sliceRows = 0;
+    };
+    void setStreamed(bool on) { streamed_ = on; }
+    bool streamed() const { return streamed_; }
+    void setFetchPacing(const FetchPacing& pacing) { pacing_ = pacing; }
+    const FetchPacing& fetchPacing() const { return pacing_; }
+    bool isFetching() const { return cursor_ != nullptr; }
+    // Open with every row held: nothing left to read and no read failed.
+    bool isComplete() const { return active_ && !cursor_ && fetchError_.isEmpty(); }
+    // Reads what is left now, for what needs the whole list; false when the
+    // read failed (fetchError()), the rows read before it stay.
+    bool fetchAll();
+    // Reads one more slice now; false when nothing is left to read.
+    bool fetchMore();
+    // Stops a running read; the rows read stay (isComplete() is false).
+    void cancelFetch();
+    // The database's message when the read failed after open (else empty).
+    QString fetchError() const { return fetchError_; }
     bool isActive() const { return active_; }
     void setActive(bool active);
     // Puts the held rows in the column's order as the engine's ORDER BY on the
@@ -133,7 +161,8 @@ class TKWQuery : public QObject {
     bool controlsDisabled() const { return disableCount_ > 0; }
 
     // Moves to the first row whose key fields ("f1;f2") hold the values; false
-    // (and no move) when none does.
+    // (and no move) when none does. A streamed query reads on until it finds
+    // the row or the list ends.
     bool locate(const QString& keyFields, const QVariantList& values);
     QVariantList locateKey(const QString& keyFields) const;
 
@@ -146,11 +175,21 @@ class TKWQuery : public QObject {
     void aboutToReorder();
     void reordered();
     void currentRowChanged(int row);
+    // Rows first..last arrived after open (a streamed read).
+    void rowsAppended(int first, int last);
+    // A streamed read ended: every row is held, or it failed (fetchError()).
+    // Not emitted when the read is stopped or the query closed.
+    void fetchEnded();
     void dataChanged();
     void controlsStateChanged(bool disabled);
 
   private:
     void moveTo(int row, bool eof, bool bof);
+    // Reads up to rows rows (and, with a time limit, no longer than it); emits
+    // rowsAppended and, when the read ends, fetchEnded. False when it ended.
+    bool readSlice(int rows, int milliseconds);
+    void scheduleSlice();
+    void endFetch();
     void notifyCurrent();
 
     QString databaseName_;
@@ -168,6 +207,11 @@ class TKWQuery : public QObject {
     int rowsAffected_ = 0;
     int disableCount_ = 0;
     bool currentPending_ = false;
+    bool streamed_ = false;
+    FetchPacing pacing_;
+    std::unique_ptr<RowCursor> cursor_;
+    bool sliceScheduled_ = false;
+    QString fetchError_;
 };
 
 // The host's calls to remember and restore the current row by key fields.

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
+#include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -91,6 +93,28 @@ ListPage::ListPage(QWidget* parent) : TKWForm(parent) {
     connect(grid_, &otc::controls::DataGrid::titleClick, this, &ListPage::titleClicked);
     listLayout->addWidget(grid_, 1);
 
+    // A long list is shown with its first rows and fills in from the event loop.
+    query_->setStreamed(true);
+    pnlProgress_ = new QWidget(listArea_);
+    pnlProgress_->setObjectName(QStringLiteral("pnlProgress"));
+    auto* progressLayout = new QHBoxLayout(pnlProgress_);
+    progressLayout->setContentsMargins(6, 1, 6, 1);
+    lblProgress_ = new QLabel(pnlProgress_);
+    lblProgress_->setObjectName(QStringLiteral("lblProgress"));
+    barProgress_ = new QProgressBar(pnlProgress_);
+    barProgress_->setRange(0, 0);  // the length of the list is known only at its end
+    barProgress_->setMaximumSize(160, 12);
+    barProgress_->setTextVisible(false);
+    progressLayout->addWidget(lblProgress_);
+    progressLayout->addWidget(barProgress_);
+    progressLayout->addStretch(1);
+    pnlProgress_->hide();
+    listLayout->addWidget(pnlProgress_);
+    connect(query_, &otc::db::TKWQuery::rowsAppended, this, &ListPage::showProgress);
+    connect(query_, &otc::db::TKWQuery::opened, this, &ListPage::showProgress);
+    connect(query_, &otc::db::TKWQuery::closed, pnlProgress_, &QWidget::hide);
+    connect(query_, &otc::db::TKWQuery::fetchEnded, this, &ListPage::fetchEnded);
+
     pnlBoxes_ = new QWidget(listArea_);
     pnlBoxes_->setObjectName(QStringLiteral("pnlStatus"));
     boxLayout_ = new QHBoxLayout(pnlBoxes_);
@@ -171,7 +195,38 @@ bool ListPage::reopen(const QString& sql, const QString& tag) {
     if (query_->isActive() && !query_->isEmpty()) grid_->selectCurrentRow();
     setUpdatesEnabled(true);
     emit listReloaded(ok);
+    if (query_->isComplete()) emit listComplete();
     return ok;
+}
+
+bool ListPage::listFetching() const { return query_->isFetching(); }
+
+bool ListPage::completeList() {
+    if (!query_->isFetching()) return query_->isComplete();
+    return query_->fetchAll();  // fetchEnded reports and signals
+}
+
+void ListPage::showProgress() {
+    if (!query_->isFetching()) {
+        if (query_->fetchError().isEmpty()) pnlProgress_->hide();
+        return;
+    }
+    lblProgress_->setText(QStringLiteral("正在读取列表，已读取 %1 条…").arg(query_->recordCount()));
+    barProgress_->show();
+    pnlProgress_->show();
+}
+
+void ListPage::fetchEnded() {
+    if (query_->isComplete()) {
+        pnlProgress_->hide();
+        emit listComplete();
+        return;
+    }
+    // The rows read stay; the line says the list is not whole until the next read.
+    lblProgress_->setText(QStringLiteral("列表读取出错，只显示已读取的 %1 条").arg(query_->recordCount()));
+    barProgress_->hide();
+    pnlProgress_->show();
+    AppMsgStop(query_->fetchError());
 }
 
 // ---- status boxes -----------------------------------------------------------------------------

@@ -20,6 +20,8 @@
 
 class QCheckBox;
 class QHBoxLayout;
+class QLabel;
+class QProgressBar;
 class QSplitter;
 class QVBoxLayout;
 
@@ -116,7 +118,16 @@ class ListPage : public TKWForm {
     virtual bool reload();
     // The list read itself: clears the row selection, suspends painting,
     // reopens keeping the current row by the key fields, marks the current row.
+    // The first rows are shown at once; a long list goes on arriving in slices
+    // (the progress line under the list counts them) until listComplete.
     bool reopen(const QString& sql, const QString& tag);
+    // Whether the list is still arriving, and waiting for the rest of it here
+    // (what needs every row: totals over the list, say). False when the read
+    // failed part-way (its message was shown; the rows read stay).
+    bool listFetching() const;
+    bool completeList();
+    // The progress line under the list while it arrives ("pnlProgress").
+    QWidget* progressPanel() const { return pnlProgress_; }
 
     // ---- status boxes ---------------------------------------------------------------
     void setPreferenceSection(const QString& section, BoxStoring storing = BoxStoring::OnClick);
@@ -171,7 +182,11 @@ class ListPage : public TKWForm {
     void setExportLog(const QString& logTitle, const QString& logText);
 
   signals:
+    // After each read, with the first rows in.
     void listReloaded(bool ok);
+    // The list read has every row (at once after a short list; after the last
+    // slice of a long one). Not emitted for a read that failed or was stopped.
+    void listComplete();
 
   protected:
     // A click on a status box: store it (when stored on click), clear the query
@@ -185,6 +200,8 @@ class ListPage : public TKWForm {
     const Box* boxOf(const QCheckBox* box) const;
     void titleClicked(int column);
     bool hasCodedBoxes() const;
+    void showProgress();
+    void fetchEnded();
 
     otc::controls::TPanel* pnlTool_ = nullptr;
     otc::controls::DataGrid* grid_ = nullptr;
@@ -196,6 +213,9 @@ class ListPage : public TKWForm {
     QHBoxLayout* boxLayout_ = nullptr;
     QSplitter* detailSplitter_ = nullptr;
     QWidget* pnlDetail_ = nullptr;
+    QWidget* pnlProgress_ = nullptr;
+    QLabel* lblProgress_ = nullptr;
+    QProgressBar* barProgress_ = nullptr;
 
     QString baseStatement_;
     QString listTag_;

@@ -115,6 +115,8 @@ TfrmOtcoptionReportMain::TfrmOtcoptionReportMain(QWidget* parent) : ListPage(par
     setDefaultOrder(QStringLiteral("a.l_contract_no desc"));
     setTitleSort(true);
     setListKeys(AllKeys);
+    // The footer's count and sums are the whole list's: filled once it is all in.
+    connect(this, &ListPage::listComplete, this, &TfrmOtcoptionReportMain::fillFooter);
     setExportLog(QStringLiteral("导出合约报表列表"), QStringLiteral("合约报表查询导出：共导出"));
 
     // The boxes: the first two kept in the operator's preferences, 历史合约 not.
@@ -205,7 +207,7 @@ bool TfrmOtcoptionReportMain::reload() {
         query()->first();
         grid()->selectCurrentRow();
     }
-    fillFooter();
+    if (!query()->isComplete()) grid()->clearFooter();  // filled when the rest has arrived
     return ok;
 }
 
