@@ -217,11 +217,11 @@ void SqliteConnection::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db_));
         sqlite3_free(error);
-        throw DbError(engineMessage(message));
+        throw DbError(withReadOnlyNote(message));
     }
 }
 
-QString SqliteConnection::engineMessage(const QString& message) const {
+QString SqliteConnection::withReadOnlyNote(const QString& message) const {
     // The engine's parser has a fixed stack: a text nested deeper than it takes is refused in the dialect's
     // words.
     if (message == QLatin1String("parser stack overflow"))
@@ -232,7 +232,7 @@ QString SqliteConnection::engineMessage(const QString& message) const {
 }
 
 void SqliteConnection::fail(const QString& context) {
-    QString message = engineMessage(QString::fromUtf8(sqlite3_errmsg(db_)));
+    QString message = withReadOnlyNote(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (!context.isEmpty()) message += QStringLiteral("\n") + context;
     throw DbError(message);
 }

@@ -64,7 +64,7 @@ class SqliteConnection : public Connection {
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const char* sql);
     void configure(bool writable);
-    QString engineMessage(const QString& message) const;  // the dialect's words where it has them
+    QString withReadOnlyNote(const QString& message) const;
     void openReadOnly(const QString& firstError);
     void openLevel(const char* outerSql);  // begin with outerSql, or a savepoint when nested
     [[noreturn]] void fail(const QString& context = QString());
