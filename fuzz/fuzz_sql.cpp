@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const QString& s : t.statements) run(s);
-    for (const otc::db::HandlerStep& h : t.handler)
-        if (h.kind == otc::db::HandlerStep::Statement) run(h.sql);
+    for (const otc::db::ExceptionHandler& handler : t.handlers)
+        for (const otc::db::HandlerStep& h : handler.steps)
+            if (h.kind == otc::db::HandlerStep::Statement) run(h.sql);
     return 0;
 }

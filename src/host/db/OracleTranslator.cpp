@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "host/db/Connection.h"
@@ -446,8 +447,10 @@ void rewriteWordCalls(Seq& seq) {
                 }
                 end += 3;
             }
-            if (end < seq.size() && seq[end].isWord(u"over"))
-                fail(QStringLiteral("ORA-03001: unimplemented feature: LISTAGG as an analytic function"));
+            // The analytic form takes a partition only: its order is the WITHIN GROUP's.
+            if (end + 1 < seq.size() && seq[end].isWord(u"over") && seq[end + 1].group &&
+                containsWord(seq[end + 1].kids, u"order", false))
+                fail(QStringLiteral("ORA-30487: ORDER BY not allowed here"));
             std::vector<Seq> all{parts[0], parts[1], {stringLiteral(directions)}};
             all.insert(all.end(), keys.begin(), keys.end());
             seq[i] = word(QStringLiteral("otc_listagg"));
@@ -975,6 +978,49 @@ bool rownumConstant(const Seq& nodes, double& value) {
     return ok;
 }
 
+// A value the block reads once, before its rows: parameters, literals and
+// calls or arithmetic of them (already in the engine's form), no column and
+// no subquery.
+bool isComparison(const Node& n);
+
+bool isBlockConstant(const Seq& nodes, bool inBrackets = false) {
+    if (nodes.empty()) return false;
+    int caseDepth = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.group) {
+            if (isQueryGroup(n) || !isBlockConstant(n.kids, true)) return false;
+            continue;
+        }
+        // The value itself is no condition ("rownum <= 2 or 1 = 1" is one of two).
+        const bool condition =
+            caseDepth == 0 && !inBrackets &&
+            (isComparison(n) || n.isWord(u"and") || n.isWord(u"or") || n.isWord(u"not") || n.isWord(u"is") ||
+             n.isWord(u"in") || n.isWord(u"like") || n.isWord(u"between") || n.isWord(u"exists"));
+        if (condition) return false;
+        if (n.isWord(u"case")) ++caseDepth;
+        if (n.isWord(u"end")) --caseDepth;
+        switch (n.token.kind) {
+            case SqlToken::Number:
+            case SqlToken::String:
+            case SqlToken::Param:
+                continue;
+            case SqlToken::Symbol:
+                if (n.isSymbol(u".") || n.isOuterMark() || (n.isSymbol(u",") && !inBrackets)) return false;
+                continue;
+            case SqlToken::Word:
+                if (n.isWord(u"rownum") || n.isWord(u"select")) return false;
+                if (n.isWord(u"null") || isKeyword(n)) continue;
+                if (i + 1 < nodes.size() && nodes[i + 1].group && (i == 0 || !nodes[i - 1].isSymbol(u".")))
+                    continue;  // a function's name
+                return false;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 // How many rows "rownum op c" lets through: Oracle numbers a row only once it
 // passes the condition, so the rows are the first ones up to the first number
 // n = 1, 2, ... for which the condition is false (rownum > 1 and rownum = 2 let
@@ -991,6 +1037,88 @@ long long rownumPasses(const QString& op, double c) {
     return -2;  // not a comparison
 }
 
+// The same count as an expression over a value v the engine reads once (a
+// parameter, an expression of constants): a whole number >= 0, written in SQL
+// both engines read (CASE, floor, ceil), so that LIMIT takes it as it stands.
+// Empty for an operator that is no comparison.
+Seq rownumPassesOf(const QString& op, const Seq& v) {
+    const Seq all{leaf(SqlToken::Number, QStringLiteral("9223372036854775807"))};
+    const Seq none{leaf(SqlToken::Number, QStringLiteral("0"))};
+    const Node one = leaf(SqlToken::Number, QStringLiteral("1"));
+    auto call = [](const char* fn, const Seq& arg) {
+        return Seq{word(QString::fromLatin1(fn)), groupOf(arg)};
+    };
+    auto cmp = [&](const Seq& l, const char* o, const Seq& r) {
+        Seq out = l;
+        out.push_back(symbol(QString::fromLatin1(o)));
+        out.insert(out.end(), r.begin(), r.end());
+        return out;
+    };
+    auto minusOne = [&](Seq x) {
+        x.push_back(symbol(QStringLiteral("-")));
+        x.push_back(one);
+        return x;
+    };
+    Seq when, then, otherwise = none;
+    const Seq bracketed{groupOf(v)};
+    if (op == QLatin1String("=")) {
+        when = cmp(bracketed, "=", {one});
+        then = {one};
+    } else if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=")) {
+        when = cmp(bracketed, ">=", {one});
+        when.push_back(word(QStringLiteral("and")));
+        const Seq whole = cmp(bracketed, "=", call("floor", v));
+        when.insert(when.end(), whole.begin(), whole.end());
+        then = minusOne(call("floor", v));
+        otherwise = all;
+    } else if (op == QLatin1String("<")) {
+        when = cmp(bracketed, ">", {one});
+        then = minusOne(call("ceil", v));
+    } else if (op == QLatin1String("<=")) {
+        when = cmp(bracketed, ">=", {one});
+        then = call("floor", v);
+    } else if (op == QLatin1String(">")) {
+        when = cmp(bracketed, "<", {one});
+        then = all;
+    } else if (op == QLatin1String(">=")) {
+        when = cmp(bracketed, "<=", {one});
+        then = all;
+    } else {
+        return {};
+    }
+    // A NULL bound lets no row through, whatever the operator.
+    Seq out{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN")), groupOf(v),
+            word(QStringLiteral("IS")),   word(QStringLiteral("NULL")), word(QStringLiteral("THEN"))};
+    out.insert(out.end(), none.begin(), none.end());
+    out.push_back(word(QStringLiteral("WHEN")));
+    out.insert(out.end(), when.begin(), when.end());
+    out.push_back(word(QStringLiteral("THEN")));
+    out.insert(out.end(), then.begin(), then.end());
+    out.push_back(word(QStringLiteral("ELSE")));
+    out.insert(out.end(), otherwise.begin(), otherwise.end());
+    out.push_back(word(QStringLiteral("END")));
+    return {groupOf(std::move(out))};
+}
+
+// The bound's parameters as numbers: the server cannot tell a parameter's
+// type from comparisons and floor alone, and a text that is no number must
+// raise ORA-01722 here too.
+Seq numericParameters(const Seq& v) {
+    Seq out;
+    for (const Node& n : v) {
+        if (n.group) {
+            out.push_back(n);
+            out.back().kids = numericParameters(n.kids);
+        } else if (n.token.kind == SqlToken::Param) {
+            out.push_back(word(QStringLiteral("to_number")));
+            out.push_back(groupOf({n}));
+        } else {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
 QString flipped(const QString& op) {
     if (op == QLatin1String("<")) return QStringLiteral(">");
     if (op == QLatin1String(">")) return QStringLiteral("<");
@@ -999,40 +1127,90 @@ QString flipped(const QString& op) {
     return op;
 }
 
+// What the rownum conditions of a block let through: the first `count` rows
+// (-1: no bound of its own) and at most each of `bounds` (expressions the
+// engine reads once, for parameters and expressions of constants).
+struct RownumLimit {
+    long long count = -1;
+    std::vector<Seq> bounds;
+
+    bool limits() const { return count >= 0 || !bounds.empty(); }
+    // The LIMIT's value: the smallest of them.
+    Seq value() const {
+        Seq acc;
+        if (count >= 0) acc = {leaf(SqlToken::Number, QString::number(count))};
+        for (const Seq& b : bounds) {
+            if (acc.empty()) {
+                acc = b;
+                continue;
+            }
+            Seq least{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN"))};
+            least.insert(least.end(), acc.begin(), acc.end());
+            least.push_back(symbol(QStringLiteral("<=")));
+            least.insert(least.end(), b.begin(), b.end());
+            least.push_back(word(QStringLiteral("THEN")));
+            least.insert(least.end(), acc.begin(), acc.end());
+            least.push_back(word(QStringLiteral("ELSE")));
+            least.insert(least.end(), b.begin(), b.end());
+            least.push_back(word(QStringLiteral("END")));
+            acc = {groupOf(std::move(least))};
+        }
+        return acc;
+    }
+};
+
 // The rownum conditions among a block's top-level conditions, taken out of
-// `where`: nullopt when there are none, -1 when they let every row through,
-// else the number of rows they let through.
-std::optional<long long> takeRownumLimit(Seq& where, bool& whereEmpty) {
+// `where`: nullopt when there are none.
+std::optional<RownumLimit> takeRownumLimit(Seq& where, bool& whereEmpty) {
     if (!containsWord(where, u"rownum", false)) return std::nullopt;
     std::vector<Seq> conds = splitAt(where, u"and", true);
-    long long limit = -1;
+    RownumLimit limit;
     std::vector<Seq> rest;
+    auto take = [&](long long passes) {
+        if (passes >= 0) limit.count = limit.count < 0 ? passes : std::min(limit.count, passes);
+    };
     for (Seq& c : conds) {
         if (!containsWord(c, u"rownum", false)) {
             rest.push_back(std::move(c));
             continue;
         }
-        long long passes = -2;
+        bool understood = false;
         double x = 0, y = 0;
         const size_t n = c.size();
-        if (n >= 3 && c[0].isWord(u"rownum") && !c[1].group && c[1].token.kind == SqlToken::Symbol &&
-            rownumConstant(Seq(c.begin() + 2, c.end()), x)) {
-            passes = rownumPasses(c[1].token.text, x);
-        } else if (n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
-                   c[n - 2].token.kind == SqlToken::Symbol &&
-                   rownumConstant(Seq(c.begin(), c.end() - 2), x)) {
-            passes = rownumPasses(flipped(c[n - 2].token.text), x);
+        const bool leftRownum = n >= 3 && c[0].isWord(u"rownum") && !c[1].group &&
+                                c[1].token.kind == SqlToken::Symbol && rownumPasses(c[1].token.text, 0) != -2;
+        const bool rightRownum = !leftRownum && n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
+                                 c[n - 2].token.kind == SqlToken::Symbol &&
+                                 rownumPasses(c[n - 2].token.text, 0) != -2;
+        if (leftRownum || rightRownum) {
+            const QString op = leftRownum ? c[1].token.text : flipped(c[n - 2].token.text);
+            const Seq value = leftRownum ? Seq(c.begin() + 2, c.end()) : Seq(c.begin(), c.end() - 2);
+            if (rownumConstant(value, x)) {
+                take(rownumPasses(op, x));
+                understood = true;
+            } else if (isBlockConstant(value)) {
+                limit.bounds.push_back(rownumPassesOf(op, numericParameters(value)));
+                understood = true;
+            }
         } else if (n >= 5 && c[0].isWord(u"rownum") && c[1].isWord(u"between")) {
             const auto andAt =
                 std::find_if(c.begin() + 2, c.end(), [](const Node& k) { return k.isWord(u"and"); });
-            if (andAt != c.end() && rownumConstant(Seq(c.begin() + 2, andAt), x) &&
-                rownumConstant(Seq(andAt + 1, c.end()), y))
-                passes = x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y)));
+            if (andAt != c.end()) {
+                const Seq low(c.begin() + 2, andAt), high(andAt + 1, c.end());
+                if (rownumConstant(low, x) && rownumConstant(high, y)) {
+                    take(x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y))));
+                    understood = true;
+                } else if (isBlockConstant(low) && isBlockConstant(high)) {
+                    // rownum >= low and rownum <= high
+                    limit.bounds.push_back(rownumPassesOf(QStringLiteral(">="), numericParameters(low)));
+                    limit.bounds.push_back(rownumPassesOf(QStringLiteral("<="), numericParameters(high)));
+                    understood = true;
+                }
+            }
         }
-        if (passes == -2)
+        if (!understood)
             fail(QStringLiteral("ORA-03001: unimplemented feature: rownum in the condition \"%1\"")
                      .arg(printSeq(c)));
-        if (passes >= 0) limit = limit < 0 ? passes : std::min(limit, passes);
     }
     where = joinWith(rest, word(QStringLiteral("and")));
     whereEmpty = rest.empty();
@@ -1069,6 +1247,116 @@ bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrde
     return false;
 }
 
+// A table of a FROM clause as written ("s.t a", "t"), for reading a join's
+// limited rows first and joining the tables back to them.
+struct TableRef {
+    Seq nodes;       // the name and alias as written
+    Node qualifier;  // the alias, else the table's own name
+    QString table;   // the table's name, lower-case, without its schema
+};
+
+bool isJoinWord(const Node& n) {
+    return n.isWord(u"join") || n.isWord(u"left") || n.isWord(u"right") || n.isWord(u"full") ||
+           n.isWord(u"inner") || n.isWord(u"outer") || n.isWord(u"cross");
+}
+
+bool isNameToken(const Node& n) {
+    return !n.group && !isKeyword(n) &&
+           (n.token.kind == SqlToken::Word || n.token.kind == SqlToken::QuotedName);
+}
+
+// The tables of a FROM clause (items between commas, ANSI joins inside them);
+// nullopt when an item is no table (a subquery) or joins with USING or
+// NATURAL, whose merged columns a join back would split again.
+std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
+    std::vector<TableRef> refs;
+    for (const Seq& part : splitAt(from, u",", false)) {
+        size_t pos = 0;
+        for (;;) {
+            if (pos >= part.size() || !isNameToken(part[pos])) return std::nullopt;
+            size_t end = pos + 1;
+            while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
+            TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
+            if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
+            if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
+            ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
+            refs.push_back(std::move(ref));
+            if (end < part.size() && part[end].isWord(u"on"))
+                while (end < part.size() && !isJoinWord(part[end])) ++end;
+            if (end == part.size()) break;
+            if (!isJoinWord(part[end])) return std::nullopt;
+            while (end < part.size() && isJoinWord(part[end]) && !part[end].isWord(u"join")) ++end;
+            if (end == part.size() || !part[end].isWord(u"join")) return std::nullopt;
+            pos = end + 1;
+        }
+    }
+    return refs;
+}
+
+Node rowColumn(size_t k) { return word(QStringLiteral("otc_r%1").arg(k + 1)); }
+
+// The FROM of a block over a join whose rownum limit must pick the rows
+// before the block groups, sorts or removes duplicates: the identities of the
+// limited rows of the join are read first (with the block's WHERE), then each
+// table is joined back to them by its row's identity. A LEFT JOIN each time,
+// so that an outer-joined table without a match stays NULL.
+Seq joinBack(const std::vector<TableRef>& refs, const Seq& from, const Seq& where, bool whereEmpty,
+             const Seq& limit) {
+    Seq inner{word(QStringLiteral("select"))};
+    for (size_t k = 0; k < refs.size(); ++k) {
+        if (k) inner.push_back(symbol(QStringLiteral(",")));
+        const Seq id = dialect().rowIdentity(refs[k].qualifier, refs[k].table, true);
+        inner.insert(inner.end(), id.begin(), id.end());
+        inner.push_back(word(QStringLiteral("as")));
+        inner.push_back(rowColumn(k));
+    }
+    inner.push_back(word(QStringLiteral("from")));
+    inner.insert(inner.end(), from.begin(), from.end());
+    if (!whereEmpty) {
+        inner.push_back(word(QStringLiteral("where")));
+        inner.insert(inner.end(), where.begin(), where.end());
+    }
+    // OFFSET keeps the engine from merging the read into the outer query.
+    inner.push_back(word(QStringLiteral("LIMIT")));
+    inner.insert(inner.end(), limit.begin(), limit.end());
+    inner.push_back(word(QStringLiteral("OFFSET")));
+    inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+    Seq out{groupOf(std::move(inner)), word(QStringLiteral("otc_rn"))};
+    for (size_t k = 0; k < refs.size(); ++k) {
+        out.push_back(word(QStringLiteral("LEFT")));
+        out.push_back(word(QStringLiteral("JOIN")));
+        out.insert(out.end(), refs[k].nodes.begin(), refs[k].nodes.end());
+        out.push_back(word(QStringLiteral("ON")));
+        const Seq id = dialect().rowIdentity(refs[k].qualifier, refs[k].table, false);
+        out.insert(out.end(), id.begin(), id.end());
+        out.push_back(symbol(QStringLiteral("=")));
+        out.push_back(word(QStringLiteral("otc_rn")));
+        out.push_back(symbol(QStringLiteral(".")));
+        out.push_back(rowColumn(k));
+    }
+    return out;
+}
+
+// A select list over a joined-back FROM: "*" is the tables' columns in their
+// order, not the row identities read first.
+Seq selectListOverTables(const Seq& items, const std::vector<TableRef>& refs) {
+    Seq out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool star = items[i].isSymbol(u"*") && (i == 0 || !items[i - 1].isSymbol(u"."));
+        if (!star) {
+            out.push_back(items[i]);
+            continue;
+        }
+        for (size_t k = 0; k < refs.size(); ++k) {
+            if (k) out.push_back(symbol(QStringLiteral(",")));
+            out.push_back(refs[k].qualifier);
+            out.push_back(symbol(QStringLiteral(".")));
+            out.push_back(symbol(QStringLiteral("*")));
+        }
+    }
+    return out;
+}
+
 // One select block: from its "select" to the end of the level or a set
 // operator. In a compound query the last block also holds the compound's
 // ORDER BY.
@@ -1089,11 +1377,12 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
     Clause* fromC = find("from");
     Clause* whereC = find("where");
     Seq from = fromC ? Seq(block.begin() + long(fromC->begin + 1), block.begin() + long(fromC->end)) : Seq{};
+    const Seq writtenFrom = from;
     Seq where =
         whereC ? Seq(block.begin() + long(whereC->begin + 1), block.begin() + long(whereC->end)) : Seq{};
     bool whereEmpty = !whereC;
     bool changed = false;
-    std::optional<long long> rownum;
+    std::optional<RownumLimit> rownum;
     if (whereC) {
         rownum = takeRownumLimit(where, whereEmpty);
         if (rownum) changed = true;
@@ -1113,12 +1402,23 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         rewriteRownumValues(block);
         return;
     }
-    const long long limit = rownum.value_or(-1);
+    const bool limited = rownum && rownum->limits();
+    const Seq limit = limited ? rownum->value() : Seq{};
     // The compound's ORDER BY stays outside a limited branch.
-    Clause* compoundOrder = limit >= 0 && lastOfCompound ? find("order") : nullptr;
+    Clause* compoundOrder = limited && lastOfCompound ? find("order") : nullptr;
     const bool rowsFirst =
-        limit >= 0 &&
+        limited &&
         worksOnAllRows(block, selectC, find("group") || find("having") || (find("order") && !compoundOrder));
+    // Over a join the limited rows are read first and the tables joined back.
+    std::optional<std::vector<TableRef>> joined;
+    if (rowsFirst && std::any_of(writtenFrom.begin(), writtenFrom.end(),
+                                 [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); })) {
+        joined = tableReferences(writtenFrom);
+        if (!joined)
+            fail(QStringLiteral(
+                "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY over a join "
+                "of subqueries or with USING; select the limited rows in a subquery first"));
+    }
     Seq out;
     size_t pos = 0;
     for (const Clause& c : clauses) {
@@ -1126,13 +1426,14 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         pos = c.end;
         if (&c == compoundOrder) break;
         if (&c == fromC) {
+            if (joined) {
+                out.push_back(block[c.begin]);
+                const Seq back = joinBack(*joined, from, where, whereEmpty, limit);
+                out.insert(out.end(), back.begin(), back.end());
+                continue;
+            }
             if (rowsFirst) {
                 // select ... from (select * from <from> where <where> LIMIT n) alias group/order ...
-                if (std::any_of(from.begin(), from.end(),
-                                [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); }))
-                    fail(
-                        QStringLiteral("ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or "
-                                       "ORDER BY over a join; select the limited rows in a subquery first"));
                 Seq inner{word(QStringLiteral("select")), symbol(QStringLiteral("*"))};
                 if (!dropFrom) {
                     inner.push_back(word(QStringLiteral("from")));
@@ -1145,7 +1446,7 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
                 // OFFSET keeps the engine from merging the subquery into the
                 // outer query, which would sort (or group) before it limits.
                 inner.push_back(word(QStringLiteral("LIMIT")));
-                inner.push_back(leaf(SqlToken::Number, QString::number(limit)));
+                inner.insert(inner.end(), limit.begin(), limit.end());
                 inner.push_back(word(QStringLiteral("OFFSET")));
                 inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
                 out.push_back(block[c.begin]);
@@ -1161,17 +1462,21 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
             if (whereEmpty || rowsFirst) continue;
             out.push_back(block[c.begin]);
             out.insert(out.end(), where.begin(), where.end());
+        } else if (&c == selectC && joined) {
+            const Seq items = selectListOverTables(
+                Seq(block.begin() + long(c.begin), block.begin() + long(c.end)), *joined);
+            out.insert(out.end(), items.begin(), items.end());
         } else {
             out.insert(out.end(), block.begin() + long(c.begin), block.begin() + long(c.end));
         }
     }
     if (!compoundOrder) out.insert(out.end(), block.begin() + long(pos), block.end());
     rewriteRownumValues(out);
-    if (limit >= 0 && !rowsFirst) {
+    if (limited && !rowsFirst) {
         out.push_back(word(QStringLiteral("LIMIT")));
-        out.push_back(leaf(SqlToken::Number, QString::number(limit)));
+        out.insert(out.end(), limit.begin(), limit.end());
     }
-    if (limit >= 0 && inCompound) {
+    if (limited && inCompound) {
         // A branch of a compound query takes no LIMIT of its own.
         Seq wrapped{word(QStringLiteral("select")), symbol(QStringLiteral("*")), word(QStringLiteral("from")),
                     groupOf(std::move(out))};
@@ -1480,7 +1785,7 @@ QStringList translateMerge(const Seq& seq) {
     const Seq cond = seq[pos + 1].kids;
     pos += 2;
 
-    Seq updateSet, updateWhere, insertColumns, insertValues, insertWhere;
+    Seq updateSet, updateWhere, deleteWhere, insertColumns, insertValues, insertWhere;
     bool matched = false, notMatched = false;
     while (pos < seq.size()) {
         if (!seq[pos].isWord(u"when")) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
@@ -1495,12 +1800,18 @@ QStringList translateMerge(const Seq& seq) {
             if (matched || body.size() < 2 || !body[0].isWord(u"update") || !body[1].isWord(u"set"))
                 fail(QStringLiteral("ORA-00905: missing keyword UPDATE SET"));
             matched = true;
-            auto whereAt =
-                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"where"); });
-            if (std::any_of(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); }))
-                mergeUnsupported(QStringLiteral("DELETE WHERE"));
+            // update set ... [where ...] [delete where ...]
+            const auto deleteAt =
+                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); });
+            const auto whereAt =
+                std::find_if(body.begin(), deleteAt, [](const Node& n) { return n.isWord(u"where"); });
             updateSet.assign(body.begin() + 2, whereAt);
-            if (whereAt != body.end()) updateWhere.assign(whereAt + 1, body.end());
+            if (whereAt != deleteAt) updateWhere.assign(whereAt + 1, deleteAt);
+            if (deleteAt != body.end()) {
+                if (deleteAt + 2 >= body.end() || !(deleteAt + 1)->isWord(u"where"))
+                    fail(QStringLiteral("ORA-00905: missing keyword WHERE after DELETE"));
+                deleteWhere.assign(deleteAt + 2, body.end());
+            }
         } else {
             if (notMatched || body.empty() || !body[0].isWord(u"insert"))
                 fail(QStringLiteral("ORA-00905: missing keyword INSERT"));
@@ -1520,6 +1831,38 @@ QStringList translateMerge(const Seq& seq) {
         pos = end;
     }
     if (!matched && !notMatched) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+    // The delete runs after the update, on the updated values, over the rows
+    // the update took: those still match (the ON columns cannot change), and
+    // its WHERE must not read what the update changed. The insert's rows are
+    // those that matched nothing before the delete, which a later statement
+    // can no longer tell.
+    if (!deleteWhere.empty() && notMatched)
+        mergeUnsupported(QStringLiteral("DELETE WHERE together with WHEN NOT MATCHED"));
+    if (!deleteWhere.empty() && !updateWhere.empty()) {
+        const Node sourceName = source.back();
+        QSet<QString> updated;
+        for (const Seq& assignment : splitAt(updateSet, u",", false))
+            if (!assignment.empty())
+                updated.insert(assignment[assignment.size() > 2 && assignment[1].isSymbol(u".") ? 2 : 0]
+                                   .token.text.toLower());
+        std::function<bool(const Seq&)> readsUpdated = [&](const Seq& c) {
+            for (size_t k = 0; k < c.size(); ++k) {
+                if (c[k].group) {
+                    if (readsUpdated(c[k].kids)) return true;
+                    continue;
+                }
+                if (!updated.contains(c[k].token.text.toLower())) continue;
+                const bool ofSource =
+                    k >= 2 && c[k - 1].isSymbol(u".") && !c[k - 2].group &&
+                    c[k - 2].token.text.compare(sourceName.token.text, Qt::CaseInsensitive) == 0;
+                if (!ofSource) return true;
+            }
+            return false;
+        };
+        if (readsUpdated(updateWhere))
+            mergeUnsupported(
+                QStringLiteral("DELETE WHERE after an update WHERE that reads an updated column"));
+    }
 
     auto withAnd = [](Seq a, const Seq& b) {
         if (b.empty()) return a;
@@ -1564,6 +1907,17 @@ QStringList translateMerge(const Seq& seq) {
         u.push_back(word(QStringLiteral("exists")));
         u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
         out << translateTree(std::move(u));
+        if (!deleteWhere.empty()) {
+            Seq d{word(QStringLiteral("delete")), word(QStringLiteral("from"))};
+            d.insert(d.end(), target.begin(), target.end());
+            d.insert(d.end(), targetAlias.begin(), targetAlias.end());
+            d.push_back(word(QStringLiteral("where")));
+            d.push_back(word(QStringLiteral("exists")));
+            d.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
+            d.push_back(word(QStringLiteral("and")));
+            d.push_back(groupOf(deleteWhere));
+            out << translateTree(std::move(d));
+        }
     }
     if (notMatched) {
         Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
@@ -1653,9 +2007,39 @@ bool isOnly(const Tokens& s, QStringView w) {
     return solid == 1 && match;
 }
 
+// The exceptions a handler may name: the predefined ones the statements of a
+// block can raise (the others, such as NO_DATA_FOUND of a SELECT INTO, never
+// come from the statements a block holds here) and OTHERS.
+const QSet<QString> kExceptions = {"others",        "zero_divide",   "dup_val_on_index", "invalid_number",
+                                   "no_data_found", "too_many_rows", "value_error"};
 Translation translateParts(const QString& oracleSql);
 
 }  // namespace
+
+bool raisesException(const QString& message, const QString& sqlState, const QString& exception) {
+    if (exception == QLatin1String("others")) return true;
+    if (exception == QLatin1String("zero_divide"))
+        return message.startsWith(QLatin1String("ORA-01476")) || sqlState == QLatin1String("22012");
+    if (exception == QLatin1String("dup_val_on_index"))
+        return message.startsWith(QLatin1String("ORA-00001")) || sqlState == QLatin1String("23505") ||
+               message.startsWith(QLatin1String("UNIQUE constraint failed"));
+    if (exception == QLatin1String("invalid_number"))
+        return message.startsWith(QLatin1String("ORA-01722")) || sqlState == QLatin1String("22P02");
+    if (exception == QLatin1String("no_data_found")) return message.startsWith(QLatin1String("ORA-01403"));
+    if (exception == QLatin1String("too_many_rows")) return message.startsWith(QLatin1String("ORA-01422"));
+    if (exception == QLatin1String("value_error")) return message.startsWith(QLatin1String("ORA-06502"));
+    return false;
+}
+
+// The embedded engine's row identity: its rowid, which a view, a subquery or a
+// common table expression gives as NULL in silence; the read that picks the
+// rows checks it (otc_rowid refuses a NULL of a relation that is no table).
+Seq SqlDialect::rowIdentity(const Node& qualifier, const QString& table, bool check) const {
+    Seq column{qualifier, symbol(QStringLiteral(".")), word(QStringLiteral("rowid"))};
+    if (!check) return column;
+    return {word(QStringLiteral("otc_rowid")),
+            groupOf(joinWith({column, {stringLiteral(table)}}, symbol(QStringLiteral(","))))};
+}
 
 // The embedded engine's forms of arithmetic and concatenation.
 Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
@@ -1710,39 +2094,68 @@ Translation translateParts(const QString& oracleSql) {
             const SqlToken* first = firstSolid(p);
             if (!first) continue;
             if (!inHandler && first->isWord(u"exception")) {
-                // "exception when others then <first step>"
                 inHandler = true;
                 result.hasHandler = true;
                 p = dropFirstSolid(p);
-                const SqlToken* when = firstSolid(p);
-                if (!when || !when->isWord(u"when"))
-                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
-                p = dropFirstSolid(p);
-                const SqlToken* which = firstSolid(p);
-                if (!which || !which->isWord(u"others"))
-                    fail(QStringLiteral(
-                        "ORA-03001: unimplemented feature: exception handlers other than WHEN OTHERS"));
-                p = dropFirstSolid(p);
-                const SqlToken* then = firstSolid(p);
-                if (!then || !then->isWord(u"then"))
-                    fail(QStringLiteral("PLS-00103: THEN expected after WHEN OTHERS"));
-                p = dropFirstSolid(p);
-                if (!firstSolid(p)) continue;
                 first = firstSolid(p);
+                if (!first || !first->isWord(u"when"))
+                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
             }
             if (inHandler) {
-                if (first->isWord(u"when"))
-                    fail(QStringLiteral("ORA-03001: unimplemented feature: more than one exception handler"));
+                if (first->isWord(u"when")) {
+                    // "when name [or name ...] then <first step>"
+                    ExceptionHandler handler;
+                    p = dropFirstSolid(p);
+                    for (;;) {
+                        const SqlToken* name = firstSolid(p);
+                        if (!name || name->kind != SqlToken::Word || name->isWord(u"then"))
+                            fail(QStringLiteral("PLS-00103: an exception name expected after WHEN"));
+                        const QString exception = name->text.toLower();
+                        if (!kExceptions.contains(exception))
+                            fail(QStringLiteral("ORA-03001: unimplemented feature: the exception %1 in a "
+                                                "handler")
+                                     .arg(name->text.toUpper()));
+                        for (const ExceptionHandler& h : result.handlers)
+                            if (h.exceptions.contains(exception))
+                                fail(QStringLiteral("PLS-00483: exception %1 may appear in at most one "
+                                                    "exception handler in this block")
+                                         .arg(name->text.toUpper()));
+                        if (!result.handlers.empty() && result.handlers.back().exceptions.contains(u"others"))
+                            fail(
+                                QStringLiteral("PLS-00370: OTHERS handler must be last among the exception "
+                                               "handlers of a block"));
+                        handler.exceptions << exception;
+                        p = dropFirstSolid(p);
+                        const SqlToken* next = firstSolid(p);
+                        if (next && next->isWord(u"or")) {
+                            p = dropFirstSolid(p);
+                            continue;
+                        }
+                        if (!next || !next->isWord(u"then"))
+                            fail(QStringLiteral("PLS-00103: THEN expected after WHEN %1")
+                                     .arg(name->text.toUpper()));
+                        p = dropFirstSolid(p);
+                        break;
+                    }
+                    if (handler.exceptions.contains(u"others") && handler.exceptions.size() > 1)
+                        fail(
+                            QStringLiteral("PLS-00370: OTHERS handler must be last among the exception "
+                                           "handlers of a block"));
+                    result.handlers.push_back(std::move(handler));
+                    first = firstSolid(p);
+                    if (!first) continue;
+                }
+                std::vector<HandlerStep>& steps = result.handlers.back().steps;
                 if (isOnly(p, u"null")) continue;
                 if (isOnly(p, u"raise"))
-                    result.handler.push_back({HandlerStep::Raise, {}});
+                    steps.push_back({HandlerStep::Raise, {}});
                 else if (isOnly(p, u"rollback"))
-                    result.handler.push_back({HandlerStep::Rollback, {}});
+                    steps.push_back({HandlerStep::Rollback, {}});
                 else if (isOnly(p, u"commit"))
-                    result.handler.push_back({HandlerStep::Commit, {}});
+                    steps.push_back({HandlerStep::Commit, {}});
                 else
                     for (const QString& sql : translateStatement(p))
-                        result.handler.push_back({HandlerStep::Statement, sql});
+                        steps.push_back({HandlerStep::Statement, sql});
                 continue;
             }
             if (isOnly(p, u"null")) continue;

@@ -319,6 +319,10 @@ class PostgresDialect : public SqlDialect {
     }
     Seq chain(const std::vector<Seq>& operands, const QString& ops) const override;
     bool keepsRowLocks() const override { return true; }
+    // A table's rows by their ctid; the server itself refuses a view's.
+    Seq rowIdentity(const Node& qualifier, const QString&, bool) const override {
+        return {qualifier, symbol(QStringLiteral(".")), word(QStringLiteral("ctid"))};
+    }
     // "a, b LEFT JOIN c ON c.x = a.x" may not name a here; cross joins may.
     Seq innerJoinBeforeOuter() const override {
         return {word(QStringLiteral("CROSS")), word(QStringLiteral("JOIN"))};

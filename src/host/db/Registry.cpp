@@ -1,5 +1,6 @@
 // The host's table of connections by database name.
 #include <QHash>
+#include <algorithm>
 #include <mutex>
 
 #include "host/db/Connection.h"
@@ -107,13 +108,19 @@ int Connection::runTransactional(const Translation& t, const BatchEngine& engine
             }
             commit();
         }
-    } catch (const DbError&) {
-        if (!t.hasHandler || engine.transactionLost()) {
+    } catch (const DbError& e) {
+        const auto handler =
+            std::find_if(t.handlers.begin(), t.handlers.end(), [&](const ExceptionHandler& h) {
+                return std::any_of(h.exceptions.begin(), h.exceptions.end(), [&](const QString& name) {
+                    return raisesException(e.message(), e.sqlState(), name);
+                });
+            });
+        if (handler == t.handlers.end() || engine.transactionLost()) {
             rollback();
             throw;
         }
         try {
-            for (const HandlerStep& step : t.handler) {
+            for (const HandlerStep& step : handler->steps) {
                 switch (step.kind) {
                     case HandlerStep::Statement:
                         engine.runOne(step.sql);

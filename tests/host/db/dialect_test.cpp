@@ -40,9 +40,9 @@ create table tlog (n integer);
     }
 
     // The statement's rows in the expected form, or its error message.
-    QString answer(const QString& sql) {
+    QString answer(const QString& sql, const QVariantMap& params = {}) {
         try {
-            const ResultSet rs = db->query(sql);
+            const ResultSet rs = db->query(sql, params);
             QStringList rows;
             for (const auto& row : rs.rows) {
                 QStringList cells;
@@ -101,8 +101,94 @@ TEST_F(DialectTest, RownumLimitsTheRowsReadBeforeTheBlockWorksOnThem) {
          "9;2;1"},
         {"select k, rownum from tnum where rownum <= 2", "1|1;2|2"},
         {"select k from tnum where rownum <= 2 or k = 5", "ORA-03001"},
-        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= 2", "ORA-03001"},
+        {"select k from tnum where rownum <= 2 or 1 = 1", "ORA-03001"},
+        {"select k from tnum where rownum <= k", "ORA-03001"},
+        // A bound that is an expression of constants.
+        {"select count(*) from tnum where rownum <= 2 + 1", "3"},
+        {"select k from tnum where rownum < 1 + 1.5", "1;2"},
+        {"select count(*) from tnum where rownum <= to_number('4') and rownum < 10", "4"},
+        {"select count(*) from tnum where rownum > 1 - 1", "10"},
+        {"select count(*) from tnum where rownum <= null", "0"},
     });
+}
+
+TEST_F(DialectTest, RownumOverAJoinLimitsTheJoinedRowsFirst) {
+    db->execute("create table tb (bk integer, bv text)");
+    db->execute("insert into tb values (1, 'one')");
+    db->execute("insert into tb values (3, 'three')");
+    db->execute("create view vnum as select * from tnum");
+    check({
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= 3", "3"},
+        {"select count(*), count(distinct a.k), sum(b.en_value) from tnum a, tnum b where a.k = b.k and "
+         "rownum <= 4",
+         "4|4|0.4"},
+        {"select count(*) from tnum a, tnum b where rownum < 6", "5"},
+        {"select count(*) from (select distinct a.grp, b.k from tnum a, tnum b where a.k = b.k and rownum <= "
+         "4)",
+         "4"},
+        {"select count(*) from (select a.k from tnum a, tnum b where a.k = b.k and rownum <= 3 order by a.k "
+         "desc)",
+         "3"},
+        {"select a.k, b.bv from tnum a, tb b where a.k = b.bk and rownum <= 5 order by a.k desc",
+         "3|three;1|one"},
+        {"select a.grp, count(*) from tnum a, tb b where a.k = b.bk and rownum <= 5 group by a.grp order by "
+         "1",
+         "a|1;b|1"},
+        {"select distinct * from tb x, tb y where x.bk = y.bk and rownum <= 5 order by 1",
+         "1|one|1|one;3|three|3|three"},
+        // Outer joins: a row without its match stays, with NULLs.
+        {"select count(*), count(b.bv) from tnum a, tb b where a.k = b.bk(+) and a.k < 3 and rownum <= 5",
+         "2|1"},
+        {"select count(*) from tnum a, tb b where a.k = b.bk(+) and rownum <= 3", "3"},
+        {"select count(*), count(b.bv) from tnum a left join tb b on a.k = b.bk where a.k < 4 and rownum <= "
+         "9",
+         "3|2"},
+        {"select count(*) from tnum a join tnum b on a.k = b.k join tb c on c.bk = b.k where rownum <= 1",
+         "1"},
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= :n", "ORA-01008"},
+        // What has no row of a table to join back is refused.
+        {"select count(*) from tnum a, (select k from tnum) b where a.k = b.k and rownum <= 3", "ORA-03001"},
+        {"select count(*) from tnum a join tnum b using (k) where rownum <= 3", "ORA-03001"},
+        {"select count(*) from tnum a, vnum b where a.k = b.k and rownum <= 3", "ORA-03001"},
+    });
+}
+
+TEST_F(DialectTest, RownumBoundByAParameter) {
+    struct BindCase {
+        const char* sql;
+        QVariantMap params;
+        const char* expected;
+    };
+    const std::vector<BindCase> cases = {
+        {"select count(*) from tnum where rownum <= :n", {{"n", 3}}, "3"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", 2.5}}, "2"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", "4"}}, "4"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", "four"}}, "ORA-01722: invalid number"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", -1}}, "0"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", QVariant()}}, "0"},
+        {"select count(*) from tnum where rownum < :n", {{"n", 2.5}}, "2"},
+        {"select count(*) from tnum where rownum < :n", {{"n", 1}}, "0"},
+        {"select count(*) from tnum where :n >= rownum", {{"n", 4}}, "4"},
+        {"select count(*) from tnum where rownum = :n", {{"n", 1}}, "1"},
+        {"select count(*) from tnum where rownum = :n", {{"n", 2}}, "0"},
+        {"select count(*) from tnum where rownum > :n", {{"n", 0}}, "10"},
+        {"select count(*) from tnum where rownum > :n", {{"n", 1}}, "0"},
+        {"select count(*) from tnum where rownum >= :n", {{"n", 1}}, "10"},
+        {"select count(*) from tnum where rownum <> :n", {{"n", 4}}, "3"},
+        {"select count(*) from tnum where rownum <> :n", {{"n", 4.5}}, "10"},
+        {"select count(*) from tnum where rownum between :a and :b", {{"a", 1}, {"b", 6}}, "6"},
+        {"select count(*) from tnum where rownum between :a and :b", {{"a", 2}, {"b", 6}}, "0"},
+        {"select count(*) from tnum where rownum <= :n and rownum <= 2", {{"n", 5}}, "2"},
+        {"select count(*) from tnum where rownum <= :n and rownum < :m", {{"n", 5}, {"m", 4}}, "3"},
+        {"select k from tnum where rownum <= :n", {{"n", 2}}, "1;2"},
+        {"select count(*) from tnum a, tnum b where a.k = b.k and rownum <= :n", {{"n", 4}}, "4"},
+        {"select k from tnum where k > 8 and rownum <= :n union all select k from tnum where rownum <= :n "
+         "order by 1",
+         {{"n", 1}},
+         "1;9"},
+    };
+    for (const BindCase& c : cases)
+        EXPECT_EQ(answer(QString::fromUtf8(c.sql), c.params).toStdString(), c.expected) << c.sql;
 }
 
 TEST_F(DialectTest, ConcatenationTakesWholeOperands) {
@@ -178,10 +264,70 @@ TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
     // What cannot run as the dialect runs it is refused before anything runs.
     EXPECT_THROW(db->execute("begin insert into tlog values (6); commit; insert into tlog values (7); end;"),
                  DbError);
-    EXPECT_THROW(
-        db->execute("begin insert into tlog values (6); exception when no_data_found then null; end;"),
-        DbError);
     EXPECT_EQ(answer("select count(*) from tlog"), "2");
+}
+
+TEST_F(DialectTest, BlockHandlersTakeTheExceptionsTheyName) {
+    db->execute("create table tu (n integer primary key)");
+    const char* rest =
+        "insert into tlog values (-1); when zero_divide then insert into tlog values (-2); "
+        "when others then insert into tlog values (-3); end;";
+    struct BlockCase {
+        QString block;
+        const char* expected;  // tlog afterwards, or the error raised (nothing kept)
+    };
+    const std::vector<BlockCase> cases = {
+        {"begin insert into tlog values (1); insert into tlog values (1 / 0); exception when zero_divide "
+         "then "
+         "insert into tlog values (-2); end;",
+         "-2;1"},
+        {"begin insert into tlog values (1); insert into tu values (1); insert into tu values (1); exception "
+         "when dup_val_on_index then null; end;",
+         "1"},
+        // The first handler that names the error runs; OTHERS takes the rest.
+        {QStringLiteral("begin insert into tlog values (1); insert into tlog values (1 / 0); exception when "
+                        "dup_val_on_index then ") +
+             rest,
+         "-2;1"},
+        {QStringLiteral(
+             "begin insert into tlog values (1); insert into tlog values ('x' + 1); exception when "
+             "dup_val_on_index then ") +
+             rest,
+         "-3;1"},
+        {"begin insert into tlog values (1); insert into tlog values ('x' + 1); exception when zero_divide "
+         "or "
+         "invalid_number then insert into tlog values (-4); end;",
+         "-4;1"},
+        // An error no handler names undoes the block and is raised.
+        {"begin insert into tlog values (1); insert into tlog values (1 / 0); exception when no_data_found "
+         "then null; when dup_val_on_index then null; end;",
+         "ORA-01476"},
+        {"begin insert into tlog values (1); insert into tlog values (1 / 0); exception when zero_divide "
+         "then "
+         "raise; end;",
+         "ORA-01476"},
+        // Handlers that cannot be run as written are refused before anything runs.
+        {"begin insert into tlog values (1); exception when my_error then null; end;", "ORA-03001"},
+        {"begin insert into tlog values (1); exception when others then null; when zero_divide then null; "
+         "end;",
+         "PLS-00370"},
+        {"begin insert into tlog values (1); exception when zero_divide then null; when zero_divide then "
+         "null; end;",
+         "PLS-00483"},
+    };
+    for (const BlockCase& c : cases) {
+        db->execute("delete from tlog; delete from tu;");
+        QString got;
+        try {
+            db->execute(c.block);
+            got = answer("select n from tlog order by n");
+        } catch (const DbError& e) {
+            got = e.message();
+            EXPECT_EQ(answer("select count(*) from tlog"), "0") << c.block.toStdString();
+        }
+        EXPECT_TRUE(got.startsWith(QString::fromUtf8(c.expected)))
+            << c.block.toStdString() << "\n  got: " << got.toStdString();
+    }
 }
 
 TEST_F(DialectTest, NumbersAreDecimals) {
@@ -318,6 +464,18 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
         {"select listagg(vc_text, ',') within group (order by vc_text nulls first) from tnum where k in (1, "
          "3, 4)",
          "10,4"},
+        // The analytic form: each row gets its partition's list.
+        {"select k, listagg(k, ',') within group (order by k desc) over (partition by grp) from tnum where k "
+         "< 5 "
+         "order by k",
+         "1|2,1;2|2,1;3|4,3;4|4,3"},
+        {"select k, listagg(vc_text, '-') within group (order by k) over () from tnum where k < 4 order by k",
+         "1|10-x;2|10-x;3|10-x"},
+        {"select k, listagg(vc_text) within group (order by vc_text) over (partition by grp) from tnum where "
+         "k "
+         "in (3, 5) order by k",
+         "3|~;5|5"},
+        {"select listagg(k, ',') within group (order by k) over (order by k) from tnum", "ORA-30487"},
         {"select count(*) from tnum where k > any (select k from tnum where grp = 'b')", "7"},
         {"select count(*) from tnum where k > all (select k from tnum where grp = 'b')", "6"},
         {"select count(*) from tnum where k < all (select k from tnum where grp = 'z')", "10"},
@@ -344,10 +502,37 @@ TEST_F(DialectTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
     EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
     check({
         {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.n = 5", "ORA-38104"},
-        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'x' delete where "
-         "t.n = 1",
-         "ORA-03001"},
     });
+}
+
+TEST_F(DialectTest, MergeDeletesTheUpdatedRowsThatMeetItsDeleteCondition) {
+    db->execute("create table tm (n integer, v text)");
+    db->execute(
+        "insert into tm values (1, 'a'); insert into tm values (2, 'b'); insert into tm values (3, 'c');");
+    db->execute("insert into tlog values (1); insert into tlog values (2);");
+    // Evaluated on the updated values, over the updated rows only (3 matched nothing).
+    db->execute(
+        "merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = t.v || 'x' "
+        "delete where t.v = 'ax' or t.n = 3");
+    EXPECT_EQ(answer("select n, v from tm order by n"), "2|bx;3|c");
+    // A row the update's own WHERE left alone is not deleted either.
+    db->execute("insert into tm values (1, 'a')");
+    db->execute(
+        "merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' where s.n = 2 "
+        "delete where t.n > 0");
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|a;3|c");
+    check({
+        // What a delete after the update could no longer tell is refused.
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' where t.v = 'a' "
+         "delete where t.n > 0",
+         "ORA-03001"},
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' delete where "
+         "t.n > 0 when not matched then insert (n, v) values (s.n, 'new')",
+         "ORA-03001"},
+        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' delete t.n > 0",
+         "ORA-00905"},
+    });
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|a;3|c");
 }
 
 TEST_F(DialectTest, OuterJoinForms) {
