@@ -86,9 +86,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(v, '') $$;
 CREATE FUNCTION otc_to_char(v timestamp) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
 
--- to_char(date, mask): Oracle's FM switches fill mode on (and off again) for
--- the rest of the mask, the server's for the next element only.
-CREATE FUNCTION otc_fill_mask(mask text) RETURNS text
+-- to_char(date, mask): the mask in the server's terms. Oracle's FM switches
+-- fill mode on (and off again) for the rest of the mask, the server's for the
+-- next element only; a letter that is no element of Oracle's masks is refused
+-- (ORA-01821), never written out as text.
+CREATE FUNCTION otc_date_mask(mask text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     out text := '';
@@ -96,27 +98,42 @@ DECLARE
     i int := 1;
     c text;
     q int;
+    el text;
+    name text;
+    elements text[] := ARRAY['YYYY', 'MM', 'DDD', 'DD', 'HH24', 'MI', 'SSSSS', 'SS', 'MONTH', 'MON', 'DAY', 'DY',
+                             'HH12', 'HH', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'AM', 'PM', 'A.M.', 'P.M.', 'FM',
+                             'Q', 'D', 'J', 'WW', 'W', 'IW', 'CC'];
 BEGIN
     WHILE i <= length(mask) LOOP
         c := substr(mask, i, 1);
         IF c = '"' THEN
             q := strpos(substr(mask, i + 1), '"');
             IF q = 0 THEN
-                RETURN out || substr(mask, i);
+                RETURN out || substr(mask, i) || '"';
             END IF;
             out := out || substr(mask, i, q + 1);
             i := i + q + 1;
-        ELSIF upper(substr(mask, i, 2)) = 'FM' THEN
-            fill := NOT fill;
-            i := i + 2;
-        ELSIF c ~ '[[:alpha:]]' THEN
-            -- One element (or a run of letters) gets the server's FM when fill mode is on.
-            q := length(substring(substr(mask, i) FROM '^[[:alpha:]]+[0-9]*'));
-            out := out || CASE WHEN fill THEN 'FM' ELSE '' END || substr(mask, i, q);
-            i := i + q;
-        ELSE
+            CONTINUE;
+        END IF;
+        el := NULL;
+        FOREACH name IN ARRAY elements LOOP
+            IF upper(substr(mask, i, length(name))) = name THEN
+                el := name;
+                EXIT;
+            END IF;
+        END LOOP;
+        IF el IS NULL THEN
+            IF c ~ '[[:alnum:]]' THEN
+                RAISE EXCEPTION 'ORA-01821: date format not recognized (%)', mask USING ERRCODE = '22007';
+            END IF;
             out := out || c;
             i := i + 1;
+        ELSIF el = 'FM' THEN
+            fill := NOT fill;
+            i := i + 2;
+        ELSE
+            out := out || CASE WHEN fill THEN 'FM' ELSE '' END || substr(mask, i, length(el));
+            i := i + length(el);
         END IF;
     END LOOP;
     RETURN out;
@@ -126,7 +143,7 @@ $$;
 -- to_char(value, mask): the server's to_char takes Oracle's date and number masks.
 CREATE FUNCTION otc_to_char(v timestamp, mask text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT nullif(to_char(v, CASE WHEN strpos(upper(mask), 'FM') > 0 THEN otc_fill_mask(mask) ELSE mask END), '')
+    SELECT nullif(to_char(v, otc_date_mask(mask)), '')
 $$;
 CREATE FUNCTION otc_to_char(v numeric, mask text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
@@ -341,9 +358,12 @@ BEGIN
         RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0 (%)', v
             USING ERRCODE = '22007';
     END IF;
-    IF d < 1 OR d > extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
+    IF d < 1 OR d > 31 THEN
         RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month (%)', v
             USING ERRCODE = '22007';
+    END IF;
+    IF d > extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
+        RAISE EXCEPTION 'ORA-01839: date not valid for month specified (%)', v USING ERRCODE = '22007';
     END IF;
     RETURN make_timestamp(y, mo, d, h, mi, s);
 END

@@ -360,3 +360,13 @@ RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
                       CASE WHEN descending THEN keys[i] END DESC, i)
       FROM generate_subscripts(v, 1) AS i
 $$;
+
+-- log(base, x): a base of 1 or less than 0, or an x of 0 or less, is out of range.
+CREATE FUNCTION otc_log(b numeric, x numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE WHEN b <= 0 OR b = 1 OR x <= 0
+                THEN otc_fail_number('ORA-01428: argument is out of range', CAST(b AS text) || ', ' || CAST(x AS text))
+                ELSE log(b, x) END
+$$;
+CREATE FUNCTION otc_log(b double precision, x double precision) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_log(otc_num(b), otc_num(x)) $$;

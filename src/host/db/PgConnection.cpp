@@ -51,6 +51,8 @@ QString oracleMessage(const QString& sqlState, const QString& message) {
         {"21000", "ORA-01427: single-row subquery returns more than one row", false},
         {"22P02", "ORA-01722: invalid number", true},
         {"22003", "ORA-01426: numeric overflow", true},
+        {"2201E", "ORA-01428: argument is out of range", true},  // a logarithm of 0 or less
+        {"2201F", "ORA-01428: argument is out of range", true},  // a root of a negative number
         {"23505", "ORA-00001: unique constraint violated", true},
         {"23502", "ORA-01400: cannot insert NULL", true},
         {"42P01", "ORA-00942: table or view does not exist", true},

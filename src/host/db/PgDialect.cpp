@@ -218,6 +218,10 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         if (a.size() != 1) wrongArguments(name);
         return call(QStringLiteral("otc_") + name, {name == QLatin1String("ascii") ? asText(a[0]) : a[0]});
     }
+    if (name == QLatin1String("log")) {
+        if (a.size() != 2) wrongArguments(name);
+        return call(QStringLiteral("otc_log"), {numberOperand(a[0]), numberOperand(a[1])});
+    }
     if (name == QLatin1String("mod")) {
         if (a.size() != 2) wrongArguments(name);
         return call(QStringLiteral("otc_mod"), {numberOperand(a[0]), numberOperand(a[1])});

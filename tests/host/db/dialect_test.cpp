@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "common/PgTestServer.h"
 #include "host/db/Connection.h"
@@ -16,6 +17,9 @@ namespace {
 struct Case {
     const char* sql;
     const char* expected;  // rows as "a|b" joined by ";", NULL as "~"; or the start of an error "ORA-..."
+    // Set while the server engine cannot give the expected answer yet: the row
+    // still runs there and is reported, and fails once it passes (drop the mark then).
+    const char* notYetOnServer = nullptr;
 };
 
 class DialectTest : public ::testing::Test {
@@ -71,7 +75,16 @@ create table tlog (n integer);
         for (const Case& c : cases) {
             const QString got = answer(QString::fromUtf8(c.sql));
             const QString expected = QString::fromUtf8(c.expected);
-            if (expected.startsWith(QLatin1String("ORA-")) || expected.startsWith(QLatin1String("PLS-")))
+            const bool error =
+                expected.startsWith(QLatin1String("ORA-")) || expected.startsWith(QLatin1String("PLS-"));
+            if (c.notYetOnServer && otc::test::onServer()) {
+                const bool holds = error ? got.startsWith(expected) : got == expected;
+                EXPECT_FALSE(holds) << c.sql << "\n  passes on the server now: drop its mark";
+                std::printf("[ not yet on the server ] %s (%s)\n  got: %s\n", c.sql, c.notYetOnServer,
+                            got.toUtf8().constData());
+                continue;
+            }
+            if (error)
                 EXPECT_TRUE(got.startsWith(expected)) << c.sql << "\n  got: " << got.toStdString();
             else
                 EXPECT_EQ(got.toStdString(), c.expected) << c.sql;
@@ -586,7 +599,10 @@ TEST_F(DialectTest, DeepTextsAreRefusedNotCrashed) {
     // Depth the engine's parser cannot take, and nested case expressions, are refused in the same words.
     const QString calls = QStringLiteral("select ") + QStringLiteral("upper(").repeated(150) +
                           QStringLiteral("'x'") + QString(150, u')') + QStringLiteral(" from dual");
-    EXPECT_TRUE(answer(calls).startsWith(QLatin1String("ORA-03001"))) << answer(calls).toStdString();
+    if (otc::test::onServer())  // the server's parser takes this depth: the dialect's answer
+        EXPECT_EQ(answer(calls), "X");
+    else
+        EXPECT_TRUE(answer(calls).startsWith(QLatin1String("ORA-03001"))) << answer(calls).toStdString();
     const QString cases = QStringLiteral("select ") + QStringLiteral("case when 1 = 1 then ").repeated(3000) +
                           u'1' + QStringLiteral(" end").repeated(3000) + QStringLiteral(" from dual");
     EXPECT_TRUE(answer(cases).startsWith(QLatin1String("ORA-03001"))) << answer(cases).toStdString();
