@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "host/db/Connection.h"
 #include "host/db/SchemaCatalog.h"
@@ -1181,6 +1182,30 @@ bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrde
     return false;
 }
 
+// The names the statement's WITH clauses give (lower-case), at any depth:
+// they are no tables, and their rows have no identity to join back by.
+thread_local QSet<QString> currentCtes;
+
+void collectCteNames(const Seq& seq, QSet<QString>& out) {
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (seq[i].group) {
+            collectCteNames(seq[i].kids, out);
+            continue;
+        }
+        if (!seq[i].isWord(u"with")) continue;
+        for (size_t j = i + 1; j < seq.size() && !seq[j].group;) {
+            const QString name = seq[j].token.text.toLower().remove(u'"');
+            size_t k = j + 1;
+            if (k < seq.size() && seq[k].group) ++k;  // its column list
+            if (k + 1 >= seq.size() || !seq[k].isWord(u"as") || !seq[k + 1].group) break;
+            out.insert(name);
+            j = k + 2;
+            if (j >= seq.size() || !seq[j].isSymbol(u",")) break;
+            ++j;
+        }
+    }
+}
+
 // A table of a FROM clause as written ("s.t a", "t"), for reading a join's
 // limited rows first and joining the tables back to them.
 struct TableRef {
@@ -1211,6 +1236,7 @@ std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
             size_t end = pos + 1;
             while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
             TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
+            if (end == pos + 1 && currentCtes.contains(ref.table)) return std::nullopt;
             if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
             if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
             ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
@@ -1355,7 +1381,7 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         if (!joined)
             fail(QStringLiteral(
                 "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY over a join "
-                "of subqueries or with USING; select the limited rows in a subquery first"));
+                "of subqueries, WITH queries or with USING; select the limited rows in a subquery first"));
     }
     Seq out;
     size_t pos = 0;
@@ -1671,6 +1697,12 @@ void nameSelectItems(Seq& seq) {
 }
 
 QString translateTree(Seq tree) {
+    const QSet<QString> outerCtes = std::exchange(currentCtes, {});
+    collectCteNames(tree, currentCtes);
+    struct Restore {
+        QSet<QString> before;
+        ~Restore() { currentCtes = std::move(before); }
+    } restore{outerCtes};
     const Seq rowLock = takeRowLock(tree);
     nameSelectItems(tree);
     rewriteDml(tree);
