@@ -1182,9 +1182,11 @@ bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrde
     return false;
 }
 
+// The statement being translated (its tree as the rewrites leave it).
+thread_local const Seq* currentStatement = nullptr;
+
 // The names the statement's WITH clauses give (lower-case), at any depth:
 // they are no tables, and their rows have no identity to join back by.
-thread_local QSet<QString> currentCtes;
 
 void collectCteNames(const Seq& seq, QSet<QString>& out) {
     for (size_t i = 0; i < seq.size(); ++i) {
@@ -1228,6 +1230,8 @@ bool isNameToken(const Node& n) {
 // nullopt when an item is no table (a subquery) or joins with USING or
 // NATURAL, whose merged columns a join back would split again.
 std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
+    QSet<QString> ctes;
+    if (currentStatement) collectCteNames(*currentStatement, ctes);
     std::vector<TableRef> refs;
     for (const Seq& part : splitAt(from, u",", false)) {
         size_t pos = 0;
@@ -1236,7 +1240,7 @@ std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
             size_t end = pos + 1;
             while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
             TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
-            if (end == pos + 1 && currentCtes.contains(ref.table)) return std::nullopt;
+            if (end == pos + 1 && ctes.contains(ref.table)) return std::nullopt;
             if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
             if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
             ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
@@ -1697,12 +1701,10 @@ void nameSelectItems(Seq& seq) {
 }
 
 QString translateTree(Seq tree) {
-    const QSet<QString> outerCtes = std::exchange(currentCtes, {});
-    collectCteNames(tree, currentCtes);
     struct Restore {
-        QSet<QString> before;
-        ~Restore() { currentCtes = std::move(before); }
-    } restore{outerCtes};
+        const Seq* before;
+        ~Restore() { currentStatement = before; }
+    } restore{std::exchange(currentStatement, &tree)};
     const Seq rowLock = takeRowLock(tree);
     nameSelectItems(tree);
     rewriteDml(tree);
