@@ -2145,7 +2145,9 @@ Translation translateParts(const QString& oracleSql) {
                              .arg(first->text.toUpper()));
                 continue;
             }
-            result.statements += translateStatement(p);
+            const QStringList engine = translateStatement(p);
+            result.statements += engine;
+            result.parts.push_back(int(engine.size()));
         }
         return result;
     }
@@ -2155,7 +2157,9 @@ Translation translateParts(const QString& oracleSql) {
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        result.statements += translateStatement(p);
+        const QStringList engine = translateStatement(p);
+        result.statements += engine;
+        result.parts.push_back(int(engine.size()));
     }
     result.transactional = result.statements.size() > 1;
     return result;

@@ -264,6 +264,15 @@ TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
     EXPECT_THROW(db->execute("begin insert into tlog values (6); commit; insert into tlog values (7); end;"),
                  DbError);
     EXPECT_EQ(answer("select count(*) from tlog"), "2");
+    // A merge that fails in its insert is undone wholly, its update too.
+    db->execute("create table tmx (n integer primary key, v text not null)");
+    db->execute("insert into tmx values (3, 'old')");
+    db->execute(
+        "begin insert into tlog values (8); merge into tmx t using (select 3 n from dual union all select 9 "
+        "from dual) s on (t.n = s.n) when matched then update set t.v = 'new' when not matched then insert "
+        "(n, v) values (s.n, null); exception when others then null; end;");
+    EXPECT_EQ(answer("select n, v from tmx"), "3|old");
+    EXPECT_EQ(answer("select count(*) from tlog where n = 8"), "1");
 }
 
 TEST_F(DialectTest, BlockHandlersTakeTheExceptionsTheyName) {
