@@ -113,8 +113,10 @@ CREATE FUNCTION otc_make_date(y int, m int, d int, h int, mi int, s int) RETURNS
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN m NOT BETWEEN 1 AND 12 THEN otc_fail_date('ORA-01843: not a valid month', CAST(m AS text))
-        WHEN d < 1 OR d > extract(day FROM make_date(y, m, 1) + interval '1 month' - interval '1 day')
+        WHEN d < 1 OR d > 31
             THEN otc_fail_date('ORA-01847: day of month must be between 1 and last day of month', CAST(d AS text))
+        WHEN d > extract(day FROM make_date(y, m, 1) + interval '1 month' - interval '1 day')
+            THEN otc_fail_date('ORA-01839: date not valid for month specified', CAST(d AS text))
         WHEN h > 23 THEN otc_fail_date('ORA-01850: hour must be between 0 and 23', CAST(h AS text))
         WHEN mi > 59 THEN otc_fail_date('ORA-01851: minutes must be between 0 and 59', CAST(mi AS text))
         WHEN s > 59 THEN otc_fail_date('ORA-01852: seconds must be between 0 and 59', CAST(s AS text))

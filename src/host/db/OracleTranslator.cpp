@@ -80,6 +80,35 @@ void collectQualifiers(const Seq& seq, QSet<QString>& out) {
     }
 }
 
+// Whether the word stands anywhere in seq, at any depth.
+bool mentionsWord(const Seq& seq, const char16_t* w) {
+    return std::any_of(seq.begin(), seq.end(),
+                       [w](const Node& n) { return n.group ? mentionsWord(n.kids, w) : n.isWord(w); });
+}
+
+bool isKeyword(const Node& n);
+Node stringLiteral(const QString& text);
+
+// Every dual of a FROM list is the one-row table, whose one column DUMMY holds
+// 'X'; it keeps its alias. Whether there was one.
+bool expandDual(Seq& from) {
+    bool any = false;
+    for (size_t j = 0; j < from.size(); ++j) {
+        if (!from[j].isWord(u"dual") || (j > 0 && from[j - 1].isSymbol(u".")) ||
+            (j + 1 < from.size() && from[j + 1].isSymbol(u".")))
+            continue;
+        const bool aliased =
+            j + 1 < from.size() && !from[j + 1].group &&
+            (from[j + 1].token.kind == SqlToken::Word || from[j + 1].token.kind == SqlToken::QuotedName) &&
+            !isKeyword(from[j + 1]);
+        from[j] = groupOf({word(QStringLiteral("select")), stringLiteral(QStringLiteral("X")),
+                           word(QStringLiteral("as")), word(QStringLiteral("DUMMY"))});
+        if (!aliased) from.insert(from.begin() + long(++j), word(QStringLiteral("dual")));
+        any = true;
+    }
+    return any;
+}
+
 // ---- token-level rewrites at one bracket level -----------------------------------
 
 // Words of the language that never stand for a value: an operand neither
@@ -110,11 +139,15 @@ bool isKeyword(const Node& n) {
     return false;
 }
 
-// Index one past the case expression starting at start.
-size_t skipCase(const Seq& seq, size_t start) {
+// Index one past the case expression starting at start; deepest, when given,
+// gets how deep case expressions nest in it (1 for a case without another).
+size_t skipCase(const Seq& seq, size_t start, int* deepest = nullptr) {
     int depth = 0;
     for (size_t e = start; e < seq.size(); ++e) {
-        if (seq[e].isWord(u"case")) ++depth;
+        if (seq[e].isWord(u"case")) {
+            ++depth;
+            if (deepest) *deepest = std::max(*deepest, depth);
+        }
         if (seq[e].isWord(u"end") && --depth == 0) return e + 1;
     }
     fail(QStringLiteral("ORA-00905: missing keyword END"));
@@ -237,8 +270,28 @@ Seq signedOperand(Seq operand) {
                            QStringLiteral("-"));
 }
 
-void rewriteChains(Seq& seq) {
+void rewriteChains(Seq& seq, int caseDepth = 0);
+
+// A case expression's inside is on its own level too (outside its brackets):
+// its operands chain before the case is taken as one operand.
+void rewriteCaseInside(Seq& seq, size_t at, int caseDepth) {
+    constexpr int kMaxCaseDepth = 250;
+    while (at < seq.size() && (seq[at].isSymbol(u"-") || seq[at].isSymbol(u"+"))) ++at;
+    if (at >= seq.size() || !seq[at].isWord(u"case")) return;
+    int deepest = 0;
+    const size_t end = skipCase(seq, at, &deepest);  // one past END
+    if (caseDepth + deepest > kMaxCaseDepth)
+        fail(QStringLiteral("ORA-03001: unimplemented feature: case expressions nested deeper than %1 levels")
+                 .arg(kMaxCaseDepth));
+    Seq inside(seq.begin() + long(at + 1), seq.begin() + long(end - 1));
+    rewriteChains(inside, caseDepth + 1);
+    seq.erase(seq.begin() + long(at + 1), seq.begin() + long(end - 1));
+    seq.insert(seq.begin() + long(at + 1), inside.begin(), inside.end());
+}
+
+void rewriteChains(Seq& seq, int caseDepth) {
     for (size_t i = 0; i < seq.size();) {
+        rewriteCaseInside(seq, i, caseDepth);
         const size_t end = operandEnd(seq, i);
         if (end == i) {
             if (chainOperator(seq[i]) == u'|')
@@ -264,6 +317,7 @@ void rewriteChains(Seq& seq) {
         while (pos < seq.size()) {
             const QChar op = chainOperator(seq[pos]);
             if (op.isNull()) break;
+            rewriteCaseInside(seq, pos + 1, caseDepth);
             const size_t e = operandEnd(seq, pos + 1);
             if (e == pos + 1)
                 fail(QStringLiteral("ORA-00936: missing expression after %1").arg(seq[pos].token.text));
@@ -297,14 +351,26 @@ bool isComparison(const Node& n) {
     return !n.group && n.token.kind == SqlToken::Symbol && ops.contains(n.token.text);
 }
 
+bool isNumberLeaf(const Node& n) { return !n.group && n.token.kind == SqlToken::Number; }
+
+// A number written as digits (with its sign) right after a comparison at
+// opAt, or right before it: the other side then converts to a number too.
+bool isNumberAfter(const Seq& seq, size_t opAt) {
+    size_t at = opAt + 1;
+    while (at < seq.size() && (seq[at].isSymbol(u"-") || seq[at].isSymbol(u"+"))) ++at;
+    return at < seq.size() && isNumberLeaf(seq[at]) && (at + 1 >= seq.size() || !seq[at + 1].group);
+}
+
 void convertComparedLiterals(Seq& seq) {
     for (size_t i = 1; i + 1 < seq.size(); ++i) {
         if (!isComparison(seq[i])) continue;
         size_t literal;
-        if (seq[i - 1].token.kind == SqlToken::String && !seq[i - 1].group && isNumericCall(seq, i + 1))
+        if (seq[i - 1].token.kind == SqlToken::String && !seq[i - 1].group &&
+            (isNumericCall(seq, i + 1) || isNumberAfter(seq, i)))
             literal = i - 1;
-        else if (seq[i + 1].token.kind == SqlToken::String && !seq[i + 1].group && i >= 2 &&
-                 isNumericCall(seq, i - 2) && (i + 2 >= seq.size() || !seq[i + 2].group))
+        else if (seq[i + 1].token.kind == SqlToken::String && !seq[i + 1].group &&
+                 ((i >= 2 && isNumericCall(seq, i - 2)) || isNumberLeaf(seq[i - 1])) &&
+                 (i + 2 >= seq.size() || !seq[i + 2].group))
             literal = i + 1;
         else
             continue;
@@ -1353,18 +1419,14 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         if (fromC && rewriteOuterJoins(from, where, whereEmpty)) changed = true;
     }
     bool dropFrom = false;
-    if (fromC && from.size() == 1 && from[0].isWord(u"dual")) {
+    if (fromC && from.size() == 1 && from[0].isWord(u"dual") && selectC &&
+        !std::any_of(block.begin() + long(selectC->begin), block.begin() + long(selectC->end),
+                     [](const Node& n) { return n.isSymbol(u"*"); }) &&
+        !mentionsWord(block, u"dummy")) {
         changed = true;
-        // The one-row table: its one column DUMMY holds 'X'.
-        const bool readsColumn =
-            selectC && std::any_of(block.begin() + long(selectC->begin), block.begin() + long(selectC->end),
-                                   [](const Node& n) { return n.isSymbol(u"*") || n.isWord(u"dummy"); });
-        if (readsColumn)
-            from = {groupOf({word(QStringLiteral("select")), stringLiteral(QStringLiteral("X")),
-                             word(QStringLiteral("as")), word(QStringLiteral("DUMMY"))}),
-                    word(QStringLiteral("dual"))};
-        else
-            dropFrom = true;
+        dropFrom = true;
+    } else if (fromC && expandDual(from)) {
+        changed = true;
     }
     if (!changed) {
         rewriteRownumValues(block);

@@ -276,6 +276,10 @@ enum class Element {
     Meridian,
     MeridianDots,
     Julian,
+    WeekOfYear,
+    WeekOfMonth,
+    IsoWeek,
+    Century,
     FillMode
 };
 
@@ -315,6 +319,10 @@ const DateElement kDateElements[] = {
     {"Q", Element::Quarter, 1},
     {"D", Element::DayOfWeek, 1},
     {"J", Element::Julian, 7},
+    {"WW", Element::WeekOfYear, 2},
+    {"W", Element::WeekOfMonth, 1},
+    {"IW", Element::IsoWeek, 2},
+    {"CC", Element::Century, 2},
 };
 
 const DateElement* elementAt(std::string_view format, size_t pos) {
@@ -351,6 +359,22 @@ std::string cased(std::string_view name, std::string_view spelled) {
 long long julianDay(const OracleDate& d) {
     // Julian day 1721426 is 0001-01-01 of the Gregorian calendar.
     return dateSeconds(d) / 86400 + 1721426;
+}
+
+// ISO 8601 week: weeks start on Monday; week 1 holds the year's first Thursday.
+int isoWeek(const OracleDate& d) {
+    const int weekday = (dayOfWeek(d) + 6) % 7;  // 0 = Monday
+    const int thursdayOfYear = dayOfYear(d) - weekday + 3;
+    if (thursdayOfYear < 1) {
+        OracleDate lastYear{};
+        lastYear.year = d.year - 1;
+        lastYear.month = 12;
+        lastYear.day = 31;
+        return isoWeek(lastYear);
+    }
+    const int daysInYear = daysInMonth(d.year, 2) == 29 ? 366 : 365;
+    if (thursdayOfYear > daysInYear) return 1;
+    return (thursdayOfYear - 1) / 7 + 1;
 }
 
 }  // namespace
@@ -540,16 +564,20 @@ bool parseOracleDate(std::string_view text, std::string_view format, OracleDate&
         error = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
         return false;
     }
-    if (d.day < 1 || d.day > daysInMonth(d.year, d.month)) {
+    if (d.day < 1 || d.day > 31) {
         error = "ORA-01847: day of month must be between 1 and last day of month";
+        return false;
+    }
+    if (d.day > daysInMonth(d.year, d.month)) {
+        error = "ORA-01839: date not valid for month specified";
         return false;
     }
     out = d;
     return true;
 }
 
-std::string formatOracleDate(const OracleDate& d, std::string_view format) {
-    std::string out;
+bool formatOracleDate(const OracleDate& d, std::string_view format, std::string& out, std::string& error) {
+    out.clear();
     bool fill = false;  // FM: no leading zeros, no blanks after names
     for (size_t f = 0; f < format.size();) {
         if (format[f] == '"') {
@@ -561,6 +589,11 @@ std::string formatOracleDate(const OracleDate& d, std::string_view format) {
         }
         const DateElement* e = elementAt(format, f);
         if (!e) {
+            // Punctuation stands as it is; a letter that is no element is an error, never text.
+            if (std::isalnum(static_cast<unsigned char>(format[f]))) {
+                error = "ORA-01821: date format not recognized";
+                return false;
+            }
             out += format[f++];
             continue;
         }
@@ -641,10 +674,22 @@ std::string formatOracleDate(const OracleDate& d, std::string_view format) {
             case Element::Julian:
                 v = julianDay(d);
                 break;
+            case Element::WeekOfYear:
+                v = (dayOfYear(d) - 1) / 7 + 1;
+                break;
+            case Element::WeekOfMonth:
+                v = (d.day - 1) / 7 + 1;
+                break;
+            case Element::IsoWeek:
+                v = isoWeek(d);
+                break;
+            case Element::Century:
+                v = (d.year + 99) / 100;
+                break;
         }
         appendNumber(out, v, fill ? 1 : e->width);
     }
-    return out;
+    return true;
 }
 
 }  // namespace otc::db

@@ -46,6 +46,6 @@ bool parseIsoDate(std::string_view text, OracleDate& out);
 bool parseOracleDate(std::string_view text, std::string_view format, OracleDate& out, std::string& error);
 // Whether a to_char format is a date format (YYYY, MM, DD, HH24, MI, SS ...).
 bool isDateFormat(std::string_view format);
-std::string formatOracleDate(const OracleDate& d, std::string_view format);
+bool formatOracleDate(const OracleDate& d, std::string_view format, std::string& out, std::string& error);
 
 }  // namespace otc::db

@@ -362,11 +362,13 @@ void fnToChar(sqlite3_context* ctx, int argc, Args a) {
     }
     const std::string_view format = textOf(a[1]);
     std::string out, error;
-    if (isDateFormat(format)) {
-        OracleDate d;
-        if (isNumeric(a[0]) || !parseIsoDate(textOf(a[0]), d))
-            return resultError(ctx, "ORA-01722: invalid number (to_char of a date needs a date value)");
-        out = formatOracleDate(d, format);
+    // The value decides which kind of mask it takes: 'D' is a weekday of a date
+    // and the decimal point of a number.
+    OracleDate d;
+    if (!isNumeric(a[0]) && parseIsoDate(textOf(a[0]), d)) {
+        if (!formatOracleDate(d, format, out, error)) return resultError(ctx, error);
+    } else if (isDateFormat(format)) {
+        return resultError(ctx, "ORA-01722: invalid number (to_char of a date needs a date value)");
     } else {
         OracleNumber n;
         if (!asNumber(a[0], n)) return resultError(ctx, "ORA-01722: invalid number");

@@ -326,6 +326,94 @@ void fnMod(sqlite3_context* ctx, int, Args a) {
     resultDecimal(ctx, x - y * Decimal::divide(x, y)->truncated(0));
 }
 
+// ---- powers and logarithms -----------------------------------------------------------------
+// The engine's own functions answer NULL outside their range; the dialect
+// raises ORA-01428 there.
+
+void outOfRange(sqlite3_context* ctx, sqlite3_value* v) {
+    resultError(ctx, "ORA-01428: argument '" + asText(v) + "' is out of range");
+}
+
+bool numberArgs(sqlite3_context* ctx, int argc, Args a, Decimal* out) {
+    for (int i = 0; i < argc; ++i)
+        if (!asDecimal(a[i], out[i])) {
+            resultError(ctx, "ORA-01722: invalid number");
+            return false;
+        }
+    return true;
+}
+
+// A result the engine's binary functions compute: its first 15 significant
+// digits, the ones a double holds for certain (log(10, 1000) is 3, not
+// 2.9999999999999996). One beyond the double range is refused, never infinity.
+void resultReal(sqlite3_context* ctx, double v) {
+    if (!std::isfinite(v)) return resultError(ctx, "ORA-01426: numeric overflow");
+    if (v == 0) return sqlite3_result_int64(ctx, 0);
+    const int places = 14 - int(std::floor(std::log10(std::fabs(v))));
+    resultDecimal(ctx, Decimal::fromDouble(v).rounded(places));
+}
+
+void fnSqrt(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!numberArgs(ctx, 1, a, &x)) return;
+    if (x.isNegative()) return outOfRange(ctx, a[0]);
+    resultReal(ctx, std::sqrt(x.toDouble()));
+}
+
+void fnLn(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!numberArgs(ctx, 1, a, &x)) return;
+    if (x.isNegative() || x.isZero()) return outOfRange(ctx, a[0]);
+    resultReal(ctx, std::log(x.toDouble()));
+}
+
+// log(base, x)
+void fnLog(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    Decimal v[2];
+    if (!numberArgs(ctx, 2, a, v)) return;
+    for (int i = 0; i < 2; ++i)
+        if (v[i].isNegative() || v[i].isZero()) return outOfRange(ctx, a[i]);
+    if (compare(v[0], Decimal::fromInteger(1)) == 0) return outOfRange(ctx, a[0]);
+    resultReal(ctx, std::log(v[1].toDouble()) / std::log(v[0].toDouble()));
+}
+
+void fnExp(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!numberArgs(ctx, 1, a, &x)) return;
+    resultReal(ctx, std::exp(x.toDouble()));
+}
+
+// A whole exponent multiplies in decimals (power(1.1, 2) is 1.21); a negative
+// base takes only whole exponents.
+void fnPower(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    Decimal v[2];
+    if (!numberArgs(ctx, 2, a, v)) return;
+    const Decimal& base = v[0];
+    const std::optional<long long> whole = v[1].isInteger() ? v[1].toInteger() : std::nullopt;
+    if (whole && *whole >= -1000 && *whole <= 1000) {
+        Decimal result = Decimal::fromInteger(1), factor = base;
+        for (long long n = *whole < 0 ? -*whole : *whole; n > 0; n /= 2) {
+            if (n % 2) result = result * factor;
+            if (n > 1) factor = factor * factor;
+        }
+        if (*whole < 0) {
+            const auto inverse = Decimal::divide(Decimal::fromInteger(1), result);
+            if (!inverse) return resultError(ctx, "ORA-01476: divisor is equal to zero");
+            result = *inverse;
+        }
+        if (!std::isfinite(result.toDouble())) return resultError(ctx, "ORA-01426: numeric overflow");
+        return resultDecimal(ctx, result);
+    }
+    if (base.isNegative() && !v[1].isInteger()) return outOfRange(ctx, a[0]);
+    if (base.isZero() && v[1].isNegative()) return resultError(ctx, "ORA-01476: divisor is equal to zero");
+    resultReal(ctx, std::pow(base.toDouble(), v[1].toDouble()));
+}
+
 // ---- calendar --------------------------------------------------------------------------------
 
 bool dateArg(sqlite3_context* ctx, sqlite3_value* v, OracleDate& d) {
@@ -425,6 +513,11 @@ const FunctionDef kFunctions[] = {
     {"abs", 1, fnAbs},
     {"sign", 1, fnSign},
     {"mod", 2, fnMod},
+    {"sqrt", 1, fnSqrt},
+    {"ln", 1, fnLn},
+    {"log", 2, fnLog},
+    {"exp", 1, fnExp},
+    {"power", 2, fnPower},
     {"add_months", 2, fnAddMonths},
     {"months_between", 2, fnMonthsBetween},
     {"last_day", 1, fnLastDay},

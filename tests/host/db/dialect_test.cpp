@@ -231,6 +231,16 @@ TEST_F(DialectTest, ErrorsTheDialectRaises) {
         {"select to_number('1x') from dual", "ORA-01722"},
         {"select sum(vc_text) from tnum", "ORA-01722"},
         {"select seqgeneral.currval from dual", "ORA-08002"},
+        // Inside a case expression too.
+        {"select case when k = 1 then 1 / 0 end from tnum where k = 1", "ORA-01476"},
+        {"select case when k > 0 then case k when 2 then vc_text * 1 end end from tnum where k = 2",
+         "ORA-01722"},
+        // Outside a function's range.
+        {"select sqrt(-4) from dual", "ORA-01428"},
+        {"select ln(0) from dual", "ORA-01428"},
+        {"select log(1, 5) from dual", "ORA-01428"},
+        {"select power(-8, 0.5) from dual", "ORA-01428"},
+        {"select power(10, 400) from dual", "ORA-01426"},
     });
 }
 
@@ -360,6 +370,16 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},
         {"select 1 from dual where 1 + 1 = 'two'", "ORA-01722"},
+        {"select 1 from dual where '5' > 10", ""},
+        {"select 1 from dual where 5 = '5.0' and -2 < '1' and '2' < 10", "1"},
+        {"select 1 from dual where 'abc' > 5", "ORA-01722"},
+        {"select case when 0.1 * 3 = 0.3 then 'y' else 'n' end, case k when 1 then to_char(en_value * 3) end "
+         "from tnum where k = 1",
+         "y|.3"},
+        {"select case when k > 0 then case when en_value + 0.2 = 0.3 then 'y' end end from tnum where k = 1",
+         "y"},
+        {"select power(1.1, 2), power(2, -2), sqrt(2.25), log(10, 1000), exp(0), ln(1) from dual",
+         "1.21|0.25|1.5|3|1|0"},
         {"select sum(k) over (partition by grp) from tnum where k < 4 order by k", "3;3;3"},
     });
     db->execute("insert into tlog values (0.1 * 3)");
@@ -412,11 +432,16 @@ TEST_F(DialectTest, DateMasks) {
          "where k = 3",
          "23:59:59|11:59 PM|1.3.2026"},
         {"select to_char(d_at, 'D DDD Q YY') from tnum where k = 2", "7 059 1 26"},
+        // The value decides the kind of mask: D alone is the weekday of a date.
+        {"select to_char(d_at, 'D'), to_char(d_at, 'WW W IW CC') from tnum where k = 1", "7|05 5 05 21"},
+        {"select to_char(date '2027-01-01', 'IW'), to_char(date '2024-12-30', 'IW') from dual", "53|01"},
+        {"select to_char(d_at, 'YYYY-MM-DDTHH24') from tnum where k = 1", "ORA-01821"},
         {"select to_date('05-jan-2026', 'DD-MON-YYYY'), to_date('5 JANUARY 2026 1:02:03 PM', 'DD MONTH YYYY "
          "HH:MI:SS AM') "
          "from dual",
          "2026-01-05 00:00:00|2026-01-05 13:02:03"},
-        {"select to_date('31-FEB-2026', 'DD-MON-YYYY') from dual", "ORA-01847"},
+        {"select to_date('31-FEB-2026', 'DD-MON-YYYY') from dual", "ORA-01839"},
+        {"select to_date('2026-01-32', 'YYYY-MM-DD') from dual", "ORA-01847"},
         {"select to_date('05-XYZ-2026', 'DD-MON-YYYY') from dual", "ORA-01843"},
         {"select to_date('2026-01-05 25:00:00', 'YYYY-MM-DD HH24:MI:SS') from dual", "ORA-01850"},
     });
@@ -445,9 +470,11 @@ TEST_F(DialectTest, FunctionsUsersReachFor) {
          "120|a|a|a|a|xa"},
         {"select trim(leading 'ab' from 'abc') from dual", "ORA-30001"},
         {"select upper('äöü ß'), lower('ÄÖÜ É'), upper(vc_text) from tnum where k = 2", "ÄÖÜ ß|äöü é|X"},
-        {"select q'[it's]', q'{a}b}', q'!x!', N'n' from dual", "it's|a}b|x|n"},
+        {"select q'[it's]', q'{a}b}', q'!x!', N'n', nq'[m]' from dual", "it's|a}b|x|n|m"},
         {"select * from dual", "X"},
         {"select dummy from dual", "X"},
+        {"select dummy || 'y', lower(dummy) from dual where dummy = 'X'", "Xy|x"},
+        {"select count(*) from tnum, dual d where d.dummy = 'X'", "10"},
         {"select listagg(k, ',') within group (order by k desc) from tnum where k < 4", "3,2,1"},
         {"select grp, listagg(vc_text, '-') within group (order by k) from tnum where k < 5 group by grp "
          "order by grp",
@@ -561,6 +588,13 @@ TEST_F(DialectTest, DeepTextsAreRefusedNotCrashed) {
                             QStringLiteral(" from dual");
         EXPECT_TRUE(answer(sql).startsWith(QLatin1String("ORA-03001"))) << depth;
     }
+    // Depth the engine's parser cannot take, and nested case expressions, are refused in the same words.
+    const QString calls = QStringLiteral("select ") + QStringLiteral("upper(").repeated(150) +
+                          QStringLiteral("'x'") + QString(150, u')') + QStringLiteral(" from dual");
+    EXPECT_TRUE(answer(calls).startsWith(QLatin1String("ORA-03001"))) << answer(calls).toStdString();
+    const QString cases = QStringLiteral("select ") + QStringLiteral("case when 1 = 1 then ").repeated(3000) +
+                          u'1' + QStringLiteral(" end").repeated(3000) + QStringLiteral(" from dual");
+    EXPECT_TRUE(answer(cases).startsWith(QLatin1String("ORA-03001"))) << answer(cases).toStdString();
     // Long flat texts are no depth: a chain of additions and a long IN list run.
     QStringList terms, values;
     for (int i = 0; i < 5000; ++i) values << QString::number(i);
