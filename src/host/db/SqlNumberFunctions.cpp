@@ -157,7 +157,8 @@ void resultOperand(sqlite3_context* ctx, const Operand& o) {
         case Operand::Null:
             return sqlite3_result_null(ctx);
         case Operand::Number:
-            if (beyondNumberRange(o.number.toDouble())) return resultError(ctx, "ORA-01426: numeric overflow");
+            if (beyondNumberRange(o.number.toDouble()))
+                return resultError(ctx, "ORA-01426: numeric overflow");
             return resultDecimal(ctx, o.number);
         default:
             return resultText(ctx, textForm(o));
