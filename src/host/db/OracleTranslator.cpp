@@ -209,6 +209,24 @@ Node stringLiteral(const QString& text) {
 // The engine parses some 15 nested calls of 100 arguments, which bounds a chain.
 constexpr size_t kMaxChainOperands = 1400;
 
+bool knownText(const Seq& operand);
+Seq toNumber(Seq value);
+
+// A value known to be a text (a literal, a text column, a text function) that
+// takes part in arithmetic converts to a number, ORA-01722 when it holds
+// none, as the dialect converts it; it never counts as a date, whatever it
+// looks like. A value that is concatenated first stays as it is.
+void textsAsNumbers(std::vector<Seq>& operands, const QString& ops) {
+    auto arithmetic = [](QChar op) { return op != u'|'; };
+    for (size_t k = 0; k < operands.size(); ++k) {
+        const QChar left = k > 0 ? ops[qsizetype(k - 1)] : QChar();
+        const QChar right = k < size_t(ops.size()) ? ops[qsizetype(k)] : QChar();
+        const bool direct = (k > 0 && arithmetic(left)) || right == u'*' || right == u'/' ||
+                            (k == 0 && !right.isNull() && arithmetic(right));
+        if (direct && knownText(operands[k])) operands[k] = toNumber(std::move(operands[k]));
+    }
+}
+
 Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
     constexpr size_t kMaxOperands = 100;
     if (operands.size() > kMaxChainOperands)
@@ -265,8 +283,9 @@ Seq signedOperand(Seq operand) {
     Seq body(operand.begin() + long(signs), operand.end());
     if (body.size() == 1 && !body[0].group && body[0].token.kind == SqlToken::Number) return operand;
     if (!negative) return body;
-    return dialect().chain({{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)},
-                           QStringLiteral("-"));
+    std::vector<Seq> operands{{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)};
+    if (currentCatalog) textsAsNumbers(operands, QStringLiteral("-"));
+    return dialect().chain(operands, QStringLiteral("-"));
 }
 
 void rewriteChains(Seq& seq, int caseDepth = 0);
@@ -328,6 +347,7 @@ void rewriteChains(Seq& seq, int caseDepth) {
             i = end;
             continue;
         }
+        if (currentCatalog) textsAsNumbers(operands, ops);
         Seq chain = dialect().chain(operands, ops);
         seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
         seq.insert(seq.begin() + long(i), chain.begin(), chain.end());
@@ -543,7 +563,10 @@ void rewriteQuantified(Seq& seq) {
     }
 }
 
-void rewriteTokens(Seq& seq) {
+void convertTextComparisons(Seq& seq);
+void rewriteTokensOf(Seq& seq);
+
+void rewriteTokensOf(Seq& seq) {
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
         if (n.group) continue;
@@ -581,6 +604,7 @@ void rewriteTokens(Seq& seq) {
     if (dialect().rewritesWordCalls()) rewriteWordCalls(seq);
     rewriteChains(seq);
     convertComparedLiterals(seq);
+    if (currentCatalog) convertTextComparisons(seq);
     rewriteQuantified(seq);
 }
 
@@ -675,8 +699,12 @@ Sources parseSources(const Seq& seq, size_t pos, size_t end) {
     return out;
 }
 
-// The sources of the one select, update or delete that [begin, end) of a level holds.
+// The sources of the one select, update or delete that [begin, end) of a level
+// holds (the select of an "insert ... select" too).
 Sources blockSources(const Seq& seq, size_t begin, size_t end) {
+    while (begin < end && !seq[begin].isWord(u"select") && !seq[begin].isWord(u"update") &&
+           !seq[begin].isWord(u"delete"))
+        ++begin;
     if (begin >= end) return {};
     if (seq[begin].isWord(u"update") || seq[begin].isWord(u"delete")) {
         size_t pos = begin + 1;
@@ -740,6 +768,299 @@ bool orderItemNeverNull(const Seq& item, const Sources& sources, const QSet<QStr
     const Source* owner = nullptr;
     const CatalogColumn* c = catalogColumn(item, sources, &owner);
     return c && c->notNull && !owner->nullable;
+}
+
+// ---- text columns compared with numbers -----------------------------------------
+
+// The FROM tables of the blocks around the level being rewritten, innermost last.
+thread_local std::vector<const Sources*> scopes;
+
+class ScopeGuard {
+  public:
+    explicit ScopeGuard(const Sources* s) : pushed_(s && !s->empty()) {
+        if (pushed_) scopes.push_back(s);
+    }
+    ~ScopeGuard() {
+        if (pushed_) scopes.pop_back();
+    }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+  private:
+    bool pushed_;
+};
+
+// The blocks of one level (split at set operators) and their FROM tables.
+struct LevelBlock {
+    size_t begin, end;
+    Sources sources;
+};
+
+std::vector<LevelBlock> levelBlocks(const Seq& seq) {
+    std::vector<LevelBlock> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= seq.size(); ++i) {
+        if (i < seq.size() && !isBlockEnd(seq[i])) continue;
+        out.push_back({start, i, blockSources(seq, start, i)});
+        start = i + 1;
+    }
+    return out;
+}
+
+const Sources* blockAt(const std::vector<LevelBlock>& blocks, size_t index) {
+    for (const LevelBlock& b : blocks)
+        if (index >= b.begin && index < b.end) return &b.sources;
+    return nullptr;
+}
+
+// A column as written (name or q.name), resolved as the dialect resolves it:
+// in the innermost block that has it; nullptr when it cannot be told for sure.
+const CatalogColumn* scopedColumn(const Seq& seq, size_t from, size_t to) {
+    QString qualifier, column;
+    if (to > from && seq[to - 1].isOuterMark()) --to;
+    if (to - from == 1 && isName(seq[from])) {
+        column = nameText(seq[from]);
+    } else if (to - from == 3 && isName(seq[from]) && seq[from + 1].isSymbol(u".") && isName(seq[from + 2])) {
+        qualifier = nameText(seq[from]);
+        column = nameText(seq[from + 2]);
+    } else {
+        return nullptr;
+    }
+    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
+        const CatalogColumn* found = nullptr;
+        for (const Source& s : **it) {
+            if (!qualifier.isEmpty()) {
+                if (s.alias != qualifier) continue;
+                return s.table ? s.table->column(column) : nullptr;
+            }
+            if (!s.table) return nullptr;  // a subquery may have it
+            const CatalogColumn* c = s.table->column(column);
+            if (!c) continue;
+            if (found) return nullptr;  // ambiguous: the engine says so
+            found = c;
+        }
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+ColumnKind columnKind(const Seq& seq, size_t from, size_t to) {
+    const CatalogColumn* c = scopedColumn(seq, from, to);
+    return c ? c->kind : ColumnKind::Other;
+}
+
+bool isNumericCall(const Seq& seq, size_t nameAt);
+
+bool isStringLiteral(const Node& n) { return !n.group && n.token.kind == SqlToken::String; }
+
+// Whether [from, to) is a number: a number with its signs, a call that gives
+// one, or a number column.
+bool isNumberOperand(const Seq& seq, size_t from, size_t to) {
+    while (from < to && (seq[from].isSymbol(u"-") || seq[from].isSymbol(u"+"))) ++from;
+    if (to - from == 1 && !seq[from].group && seq[from].token.kind == SqlToken::Number) return true;
+    if (to - from == 2 && isNumericCall(seq, from)) return true;
+    return columnKind(seq, from, to) == ColumnKind::Number;
+}
+
+// Index where the operand ending just before end starts (a name, q.name, a
+// marked column, a call, a bracket or a literal); end when none ends there.
+size_t operandStart(const Seq& seq, size_t end) {
+    if (end == 0) return end;
+    size_t k = end;
+    if (seq[k - 1].isOuterMark()) --k;
+    if (k == 0) return end;
+    const Node& last = seq[k - 1];
+    if (last.group) return k >= 2 && isName(seq[k - 2]) ? k - 2 : k - 1;
+    if (!last.group && (last.token.kind == SqlToken::Number || last.token.kind == SqlToken::String ||
+                        last.token.kind == SqlToken::Param))
+        return k - 1;
+    if (!isName(last)) return end;
+    return k >= 3 && seq[k - 2].isSymbol(u".") && isName(seq[k - 3]) ? k - 3 : k - 1;
+}
+
+// A quoted literal as the number it holds, or a conversion that raises
+// ORA-01722 when it holds none.
+Seq literalAsNumber(const Node& literal) {
+    const QString text = literal.token.text.mid(1, literal.token.text.size() - 2).trimmed();
+    bool ok = false;
+    text.toDouble(&ok);
+    if (ok && !text.contains(u'x', Qt::CaseInsensitive) && !text.contains(u'n', Qt::CaseInsensitive))
+        return {leaf(SqlToken::Number, text)};
+    return {word(QStringLiteral("to_number")), groupOf({literal})};
+}
+
+Seq toNumber(Seq value) { return {word(QStringLiteral("to_number")), groupOf(std::move(value))}; }
+
+// Replaces [from, to) by replacement; returns the change in size.
+long replaceRange(Seq& seq, size_t from, size_t to, const Seq& replacement) {
+    seq.erase(seq.begin() + long(from), seq.begin() + long(to));
+    seq.insert(seq.begin() + long(from), replacement.begin(), replacement.end());
+    return long(replacement.size()) - long(to - from);
+}
+
+// One side of a comparison against a number: a text column converts to a
+// number (ORA-01722 for a row whose text is none); a quoted literal against a
+// number column converts too. Returns the change in size.
+long convertOperand(Seq& seq, size_t from, size_t to, bool otherIsNumber) {
+    if (from >= to) return 0;
+    if (otherIsNumber && columnKind(seq, from, to) == ColumnKind::Text)
+        return replaceRange(seq, from, to, toNumber(Seq(seq.begin() + long(from), seq.begin() + long(to))));
+    return 0;
+}
+
+long convertLiteralAgainstNumber(Seq& seq, size_t at, bool otherIsNumberColumn) {
+    if (!otherIsNumberColumn || !isStringLiteral(seq[at])) return 0;
+    return replaceRange(seq, at, at + 1, literalAsNumber(seq[at]));
+}
+
+bool isComparison(const Node& n);
+
+// The values of a list "(a, b, ...)" (not a subquery): which are numbers and
+// which are quoted literals.
+void listKinds(const Node& list, bool& numbers, bool& texts) {
+    numbers = texts = false;
+    if (!list.group || isQueryGroup(list) || list.kids.empty()) return;
+    for (const Seq& item : splitAt(list.kids, u",", false)) {
+        if (item.size() == 1 && isStringLiteral(item[0]))
+            texts = true;
+        else if (isNumberOperand(item, 0, item.size()))
+            numbers = true;
+    }
+}
+
+// "vc_col in (1, 'a')": each value compares as its own type, the numbers
+// with the column as a number: (to_number(vc_col) in (1) or vc_col in ('a')).
+Seq splitMixedList(const Seq& column, bool negated, const Node& list) {
+    Seq numbers, texts;
+    for (const Seq& item : splitAt(list.kids, u",", false)) {
+        Seq& to = item.size() == 1 && isStringLiteral(item[0]) ? texts : numbers;
+        if (!to.empty()) to.push_back(symbol(QStringLiteral(",")));
+        to.insert(to.end(), item.begin(), item.end());
+    }
+    auto test = [&](Seq value, Seq values) {
+        Seq out = std::move(value);
+        if (negated) out.push_back(word(QStringLiteral("not")));
+        out.push_back(word(QStringLiteral("in")));
+        out.push_back(groupOf(std::move(values)));
+        return out;
+    };
+    Seq both = test(toNumber(column), std::move(numbers));
+    both.push_back(word(negated ? QStringLiteral("and") : QStringLiteral("or")));
+    const Seq rest = test(column, std::move(texts));
+    both.insert(both.end(), rest.begin(), rest.end());
+    return {groupOf(std::move(both))};
+}
+
+// Comparisons, BETWEEN, IN and ANY/ALL lists of one level where a text
+// column meets a number: the dialect converts the text to a number, where
+// the engine would compare them as texts.
+void convertTextComparisons(Seq& seq) {
+    if (scopes.empty()) return;
+    bool inSet = false;  // "update t set c = 5": an assignment, not a comparison
+    for (size_t i = 1; i + 1 < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isWord(u"set")) inSet = true;
+        if (n.isWord(u"where")) inSet = false;
+        if (inSet) continue;
+        if (isComparison(n)) {
+            const size_t leftFrom = operandStart(seq, i);
+            if (leftFrom == i) continue;
+            if (seq[i + 1].isWord(u"any") || seq[i + 1].isWord(u"some") || seq[i + 1].isWord(u"all")) {
+                bool numbers = false, texts = false;
+                if (i + 2 < seq.size()) listKinds(seq[i + 2], numbers, texts);
+                i += size_t(convertOperand(seq, leftFrom, i, numbers));
+                continue;
+            }
+            const size_t rightTo = operandEnd(seq, i + 1);
+            if (rightTo == i + 1) continue;
+            const bool leftNumber = isNumberOperand(seq, leftFrom, i);
+            const bool rightNumber = isNumberOperand(seq, i + 1, rightTo);
+            const bool leftNumberColumn = columnKind(seq, leftFrom, i) == ColumnKind::Number;
+            const bool rightNumberColumn = columnKind(seq, i + 1, rightTo) == ColumnKind::Number;
+            if (rightTo == i + 2) convertLiteralAgainstNumber(seq, i + 1, leftNumberColumn);
+            convertOperand(seq, i + 1, rightTo, leftNumber);
+            if (leftFrom + 1 == i) i += size_t(convertLiteralAgainstNumber(seq, leftFrom, rightNumberColumn));
+            i += size_t(convertOperand(seq, leftFrom, i, rightNumber));
+        } else if (n.isWord(u"between")) {
+            const size_t leftEnd = seq[i - 1].isWord(u"not") ? i - 1 : i;
+            const size_t leftFrom = operandStart(seq, leftEnd);
+            const size_t lowTo = operandEnd(seq, i + 1);
+            if (leftFrom == leftEnd || lowTo == i + 1 || lowTo >= seq.size() || !seq[lowTo].isWord(u"and"))
+                continue;
+            const size_t highTo = operandEnd(seq, lowTo + 1);
+            if (highTo == lowTo + 1) continue;
+            const bool numberBound =
+                isNumberOperand(seq, i + 1, lowTo) || isNumberOperand(seq, lowTo + 1, highTo);
+            if (columnKind(seq, leftFrom, leftEnd) == ColumnKind::Number) {
+                if (highTo == lowTo + 2) convertLiteralAgainstNumber(seq, lowTo + 1, true);
+                if (lowTo == i + 2) convertLiteralAgainstNumber(seq, i + 1, true);
+            }
+            i += size_t(convertOperand(seq, leftFrom, leftEnd, numberBound));
+        } else if (n.isWord(u"in") && seq[i + 1].group && !isQueryGroup(seq[i + 1])) {
+            const bool negated = seq[i - 1].isWord(u"not");
+            const size_t leftEnd = negated ? i - 1 : i;
+            const size_t leftFrom = operandStart(seq, leftEnd);
+            if (leftFrom == leftEnd) continue;
+            bool numbers = false, texts = false;
+            listKinds(seq[i + 1], numbers, texts);
+            const ColumnKind kind = columnKind(seq, leftFrom, leftEnd);
+            if (kind == ColumnKind::Number && texts) {
+                Seq& values = seq[i + 1].kids;
+                for (size_t k = 0; k < values.size(); ++k)
+                    if (isStringLiteral(values[k]) && (k == 0 || values[k - 1].isSymbol(u",")) &&
+                        (k + 1 == values.size() || values[k + 1].isSymbol(u",")))
+                        k += size_t(convertLiteralAgainstNumber(values, k, true));
+            } else if (kind == ColumnKind::Text && numbers && texts) {
+                const Seq column(seq.begin() + long(leftFrom), seq.begin() + long(leftEnd));
+                const Seq split = splitMixedList(column, negated, seq[i + 1]);
+                replaceRange(seq, leftFrom, i + 2, split);
+                i = leftFrom + split.size() - 1;
+            } else if (kind == ColumnKind::Text && numbers) {
+                i += size_t(convertOperand(seq, leftFrom, leftEnd, true));
+            }
+        }
+    }
+}
+
+// Whether a value is known to be a text: a quoted literal, a text column, a
+// function that gives a text, or nvl/coalesce/... of such a first value.
+bool knownText(const Seq& e) {
+    static const QSet<QString> textFunctions = {
+        "to_char", "substr", "upper", "lower",   "ltrim", "rtrim",  "trim",      "otc_trim",
+        "replace", "lpad",   "rpad",  "initcap", "chr",   "concat", "translate", "otc_concat"};
+    static const QSet<QString> likeFirst = {"nvl", "coalesce", "greatest", "least", "max", "min"};
+    if (e.size() == 1 && isStringLiteral(e[0])) return true;
+    if (e.size() == 1 && e[0].group && !isQueryGroup(e[0]))
+        return !e[0].kids.empty() && operandEnd(e[0].kids, 0) == e[0].kids.size() && knownText(e[0].kids);
+    if (e.size() == 2 && isName(e[0]) && e[1].group) {
+        const QString name = e[0].token.text.toLower();
+        if (textFunctions.contains(name)) return true;
+        if (likeFirst.contains(name) && !e[1].kids.empty())
+            return knownText(splitAt(e[1].kids, u",", false)[0]);
+        return false;
+    }
+    return columnKind(e, 0, e.size()) == ColumnKind::Text;
+}
+
+// With the schema known, each block of the level is rewritten with its own
+// tables in scope (a level holds several when joined by set operators).
+void rewriteTokens(Seq& seq) {
+    if (!currentCatalog) return rewriteTokensOf(seq);
+    std::vector<LevelBlock> blocks = levelBlocks(seq);
+    if (blocks.size() == 1) {
+        ScopeGuard scope(&blocks[0].sources);
+        return rewriteTokensOf(seq);
+    }
+    for (const LevelBlock& b : blocks)
+        if (b.end < seq.size() && seq[b.end].isWord(u"minus")) seq[b.end] = word(QStringLiteral("except"));
+    // From the last block back, so that the earlier ones keep their places.
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
+        ScopeGuard scope(&b->sources);
+        Seq part(seq.begin() + long(b->begin), seq.begin() + long(b->end));
+        rewriteTokensOf(part);
+        seq.erase(seq.begin() + long(b->begin), seq.begin() + long(b->end));
+        seq.insert(seq.begin() + long(b->begin), part.begin(), part.end());
+    }
 }
 
 // Oracle sorts NULL as the largest value: last when ascending, first when
@@ -843,26 +1164,48 @@ FromItem parseFromItem(const Seq& nodes) {
     return item;
 }
 
-// The alias whose column carries the "(+)" in one condition; fails when a
-// condition marks two tables or a column without qualifier.
-void collectOuterAliases(const Seq& cond, QStringList& found) {
+// The columns that carry a "(+)" in one condition: qualifier (empty when the
+// column has none) and column name.
+void collectOuterAliases(const Seq& cond, std::vector<std::pair<QString, QString>>& found) {
     for (size_t i = 0; i < cond.size(); ++i) {
         if (cond[i].group && !isQueryGroup(cond[i])) collectOuterAliases(cond[i].kids, found);
         if (!cond[i].isOuterMark()) continue;
         if (i >= 3 && cond[i - 2].isSymbol(u".") && !cond[i - 3].group)
-            found << cond[i - 3].token.text.toLower().remove(u'"');
+            found.emplace_back(nameText(cond[i - 3]), nameText(cond[i - 1]));
         else
-            found << QString();
+            found.emplace_back(QString(), i >= 1 && isName(cond[i - 1]) ? nameText(cond[i - 1]) : QString());
     }
 }
 
-QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
-    QStringList marked;
+// The one FROM table that has a column written without its table, through
+// the catalog: ORA-00918 when several have it, ORA-00904 when none has.
+QString tableOfColumn(const QString& column, const Sources& sources, const Seq& cond) {
+    QString found;
+    bool unknown = false;
+    for (const Source& s : sources) {
+        if (!s.table) {
+            unknown = true;  // a subquery or a table the catalog lacks may have it
+            continue;
+        }
+        if (!s.table->column(column)) continue;
+        if (!found.isEmpty())
+            fail(QStringLiteral("ORA-00918: column ambiguously defined: %1").arg(column.toUpper()));
+        found = s.alias;
+    }
+    if (unknown)
+        fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
+    if (found.isEmpty()) fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(column.toUpper()));
+    return found;
+}
+
+QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases, const Sources& sources) {
+    std::vector<std::pair<QString, QString>> marked;
     collectOuterAliases(cond, marked);
     QString found;
-    for (const QString& alias : std::as_const(marked)) {
-        if (alias.isEmpty())
+    for (auto [alias, column] : marked) {
+        if (alias.isEmpty() && (!currentCatalog || column.isEmpty()))
             fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
+        if (alias.isEmpty()) alias = tableOfColumn(column, sources, cond);
         if (!aliases.contains(alias))
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(alias.toUpper()));
         if (!found.isEmpty() && found != alias)
@@ -903,6 +1246,7 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
         items.push_back(parseFromItem(part));
         if (!items.back().alias.isEmpty()) aliases.insert(items.back().alias);
     }
+    const Sources sources = currentCatalog ? parseSources(from, 0, from.size()) : Sources{};
     std::vector<Seq> conds;
     flattenConditions(where, conds);
     std::vector<Seq> inner;
@@ -917,7 +1261,7 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
         if (hasWordOutsideQueries(c, u"or") || hasWordOutsideQueries(c, u"in"))
             fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
         if (hasQuery(c)) fail(QStringLiteral("ORA-01799: a column may not be outer-joined to a subquery"));
-        const QString alias = outerAliasOf(c, aliases);
+        const QString alias = outerAliasOf(c, aliases, sources);
         QSet<QString> used;
         collectQualifiers(c, used);
         used.remove(alias);
@@ -1626,8 +1970,14 @@ void checkScalarSubqueries(Seq& seq, bool statementLevel) {
 }
 
 void rewriteLevel(Seq& seq, bool statementLevel = false) {
-    for (Node& n : seq)
-        if (n.group) rewriteLevel(n.kids);
+    // Inner levels see the tables of the block they stand in (and of the
+    // blocks around it), as the dialect resolves their column names.
+    const std::vector<LevelBlock> blocks = currentCatalog ? levelBlocks(seq) : std::vector<LevelBlock>{};
+    for (size_t k = 0; k < seq.size(); ++k) {
+        if (!seq[k].group) continue;
+        ScopeGuard scope(blockAt(blocks, k));
+        rewriteLevel(seq[k].kids);
+    }
     if (dialect().checksScalarSubqueries()) checkScalarSubqueries(seq, statementLevel);
     rewriteTokens(seq);
     rewriteSelects(seq);

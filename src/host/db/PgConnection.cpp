@@ -290,6 +290,7 @@ void PgConnection::refreshCatalog() {
     flush();
     catalog_ = std::make_shared<const SchemaCatalog>(std::move(catalog));
     catalogStale_ = false;
+    catalogOutdated_ = false;
     translations_.clear();
 }
 
@@ -309,6 +310,8 @@ bool PgConnection::ordersTextsByBytes() {
 
 void PgConnection::executeNative(const QString& engineSql) {
     std::lock_guard lock(mutex_);
+    // The server's own SQL may change the schema: the next new text reads the catalog again.
+    catalogOutdated_ = true;
     exec(engineSql);
 }
 
@@ -316,6 +319,7 @@ std::shared_ptr<const Translation> PgConnection::translation(const QString& orac
     std::lock_guard lock(mutex_);
     auto it = translations_.constFind(oracleSql);
     if (it != translations_.constEnd()) return it.value();
+    if (catalogOutdated_ && PQtransactionStatus(conn_) != PQTRANS_INERROR) refreshCatalog();
     auto t =
         std::make_shared<const Translation>(translateOracle(oracleSql, postgresDialect(), catalog_.get()));
     translations_.insert(oracleSql, t);
