@@ -206,7 +206,7 @@ case(D, "select to_char(-1234.5, 'FM999,990.00') from dual", "-1,234.50")
 case(D, "select to_char(12345, '999') from dual", "####")
 case(D, "select to_char(5, '0000') from dual", "' 0005")
 case(D, "select to_char(-0.5) from dual", "'-.5")
-case(D, "select 1e125 * 10 from dual", "ORA-01426")
+case(D, "select 1e125 * 10 from dual", "ORA-01426", limit="NUMBER's range is not kept")
 case(D, "select power(1.1, 2) - 1.21 from dual", "0")
 
 # ---------------------------------------------------------------- dates and masks

@@ -149,8 +149,9 @@ bool apply(Operand& x, char op, Operand y, std::string& error) {
     }
 }
 
-// NUMBER holds magnitudes below 1E126; a result beyond is an overflow.
-bool beyondNumberRange(double v) { return !std::isfinite(v) || std::fabs(v) >= 1e126; }
+// Beyond the double range is an overflow. NUMBER's own bound (1E126) is not
+// kept: the back end checks the amounts formulas give against its own range.
+bool beyondNumberRange(double v) { return !std::isfinite(v); }
 
 void resultOperand(sqlite3_context* ctx, const Operand& o) {
     switch (o.kind) {
@@ -386,7 +387,7 @@ bool numberArgs(sqlite3_context* ctx, int argc, Args a, Decimal* out) {
 
 // A result the engine's binary functions compute: its first 15 significant
 // digits, the ones a double holds for certain (log(10, 1000) is 3, not
-// 2.9999999999999996). One beyond NUMBER's range is refused, never infinity.
+// 2.9999999999999996). One beyond the double range is refused, never infinity.
 void resultReal(sqlite3_context* ctx, double v) {
     if (beyondNumberRange(v)) return resultError(ctx, "ORA-01426: numeric overflow");
     if (v == 0) return sqlite3_result_int64(ctx, 0);

@@ -232,7 +232,6 @@ TEST_F(DialectTest, ErrorsTheDialectRaises) {
         {"select log(1, 5) from dual", "ORA-01428"},
         {"select power(-8, 0.5) from dual", "ORA-01428"},
         {"select power(10, 400) from dual", "ORA-01426"},
-        {"select 1e125 * 10 from dual", "ORA-01426"},
     });
 }
 
