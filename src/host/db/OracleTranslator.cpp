@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "host/db/Connection.h"
 #include "host/db/SchemaCatalog.h"
@@ -1591,6 +1592,32 @@ bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrde
     return false;
 }
 
+// The statement being translated (its tree as the rewrites leave it).
+thread_local const Seq* currentStatement = nullptr;
+
+// The names the statement's WITH clauses give (lower-case), at any depth:
+// they are no tables, and their rows have no identity to join back by.
+
+void collectCteNames(const Seq& seq, QSet<QString>& out) {
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (seq[i].group) {
+            collectCteNames(seq[i].kids, out);
+            continue;
+        }
+        if (!seq[i].isWord(u"with")) continue;
+        for (size_t j = i + 1; j < seq.size() && !seq[j].group;) {
+            const QString name = seq[j].token.text.toLower().remove(u'"');
+            size_t k = j + 1;
+            if (k < seq.size() && seq[k].group) ++k;  // its column list
+            if (k + 1 >= seq.size() || !seq[k].isWord(u"as") || !seq[k + 1].group) break;
+            out.insert(name);
+            j = k + 2;
+            if (j >= seq.size() || !seq[j].isSymbol(u",")) break;
+            ++j;
+        }
+    }
+}
+
 // A table of a FROM clause as written ("s.t a", "t"), for reading a join's
 // limited rows first and joining the tables back to them.
 struct TableRef {
@@ -1613,6 +1640,8 @@ bool isNameToken(const Node& n) {
 // nullopt when an item is no table (a subquery) or joins with USING or
 // NATURAL, whose merged columns a join back would split again.
 std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
+    QSet<QString> ctes;
+    if (currentStatement) collectCteNames(*currentStatement, ctes);
     std::vector<TableRef> refs;
     for (const Seq& part : splitAt(from, u",", false)) {
         size_t pos = 0;
@@ -1621,6 +1650,7 @@ std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
             size_t end = pos + 1;
             while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
             TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
+            if (end == pos + 1 && ctes.contains(ref.table)) return std::nullopt;
             if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
             if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
             ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
@@ -1761,7 +1791,7 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         if (!joined)
             fail(QStringLiteral(
                 "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY over a join "
-                "of subqueries or with USING; select the limited rows in a subquery first"));
+                "of subqueries, WITH queries or with USING; select the limited rows in a subquery first"));
     }
     Seq out;
     size_t pos = 0;
@@ -2083,6 +2113,10 @@ void nameSelectItems(Seq& seq) {
 }
 
 QString translateTree(Seq tree) {
+    struct Restore {
+        const Seq* before;
+        ~Restore() { currentStatement = before; }
+    } restore{std::exchange(currentStatement, &tree)};
     const Seq rowLock = takeRowLock(tree);
     nameSelectItems(tree);
     rewriteDml(tree);
@@ -2523,7 +2557,9 @@ Translation translateParts(const QString& oracleSql) {
                              .arg(first->text.toUpper()));
                 continue;
             }
-            result.statements += translateStatement(p);
+            const QStringList engine = translateStatement(p);
+            result.statements += engine;
+            result.parts.push_back(int(engine.size()));
         }
         return result;
     }
@@ -2533,7 +2569,9 @@ Translation translateParts(const QString& oracleSql) {
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        result.statements += translateStatement(p);
+        const QStringList engine = translateStatement(p);
+        result.statements += engine;
+        result.parts.push_back(int(engine.size()));
     }
     result.transactional = result.statements.size() > 1;
     return result;

@@ -94,19 +94,22 @@ int Connection::runTransactional(const Translation& t, const BatchEngine& engine
     begin();
     int changed = 0;
     try {
-        for (const QString& s : t.statements) {
-            if (!t.hasHandler || !engine.savepointPerStatement) {
-                changed = engine.runOne(s);
-                continue;
-            }
-            begin();
+        // With a handler a failing statement alone is undone: a statement the
+        // engine runs in several steps (a merge) runs in a savepoint, as does
+        // every statement on an engine that cannot go on after a failure.
+        qsizetype next = 0;
+        for (size_t part = 0; next < t.statements.size(); ++part) {
+            const qsizetype steps = part < t.parts.size() ? t.parts[part] : 1;
+            const bool savepoint = t.hasHandler && (engine.savepointPerStatement || steps > 1);
+            if (savepoint) begin();
             try {
-                changed = engine.runOne(s);
+                for (qsizetype k = 0; k < steps && next < t.statements.size(); ++k)
+                    changed = engine.runOne(t.statements[next++]);
             } catch (const DbError&) {
-                rollback();
+                if (savepoint) rollback();
                 throw;
             }
-            commit();
+            if (savepoint) commit();
         }
     } catch (const DbError& e) {
         const auto handler =

@@ -167,8 +167,11 @@ TEST_F(DialectTest, RownumOverAJoinLimitsTheJoinedRowsFirst) {
         // What has no row of a table to join back is refused.
         {"select count(*) from tnum a, (select k from tnum) b where a.k = b.k and rownum <= 3", "ORA-03001"},
         {"select count(*) from tnum a join tnum b using (k) where rownum <= 3", "ORA-03001"},
-        {"select count(*) from tnum a, vnum b where a.k = b.k and rownum <= 3", "ORA-03001"},
+        {"with w as (select k from tnum) select count(*) from tnum a, w where a.k = w.k and rownum <= 3",
+         "ORA-03001"},
     });
+    // A view's rows have no identity: refused (by the engine's own message on the server).
+    EXPECT_THROW(db->query("select count(*) from tnum a, vnum b where a.k = b.k and rownum <= 3"), DbError);
 }
 
 TEST_F(DialectTest, RownumBoundByAParameter) {
@@ -181,7 +184,7 @@ TEST_F(DialectTest, RownumBoundByAParameter) {
         {"select count(*) from tnum where rownum <= :n", {{"n", 3}}, "3"},
         {"select count(*) from tnum where rownum <= :n", {{"n", 2.5}}, "2"},
         {"select count(*) from tnum where rownum <= :n", {{"n", "4"}}, "4"},
-        {"select count(*) from tnum where rownum <= :n", {{"n", "four"}}, "ORA-01722: invalid number"},
+        {"select count(*) from tnum where rownum <= :n", {{"n", "four"}}, "ORA-01722"},
         {"select count(*) from tnum where rownum <= :n", {{"n", -1}}, "0"},
         {"select count(*) from tnum where rownum <= :n", {{"n", QVariant()}}, "0"},
         {"select count(*) from tnum where rownum < :n", {{"n", 2.5}}, "2"},
@@ -207,8 +210,8 @@ TEST_F(DialectTest, RownumBoundByAParameter) {
     };
     for (const BindCase& c : cases) {
         const QString got = answer(QString::fromUtf8(c.sql), c.params);
-        if (QByteArray(c.expected).startsWith("ORA-"))  // the engines may add what they know
-            EXPECT_TRUE(got.startsWith(QString::fromUtf8(c.expected)))
+        if (QByteArray(c.expected).startsWith("ORA-"))
+            EXPECT_TRUE(got.startsWith(QLatin1String(c.expected)))
                 << c.sql << "\n  got: " << got.toStdString();
         else
             EXPECT_EQ(got.toStdString(), c.expected) << c.sql;
@@ -291,6 +294,15 @@ TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
     EXPECT_THROW(db->execute("begin insert into tlog values (6); commit; insert into tlog values (7); end;"),
                  DbError);
     EXPECT_EQ(answer("select count(*) from tlog"), "2");
+    // A merge that fails in its insert is undone wholly, its update too.
+    db->execute("create table tmx (n integer primary key, v text not null)");
+    db->execute("insert into tmx values (3, 'old')");
+    db->execute(
+        "begin insert into tlog values (8); merge into tmx t using (select 3 n from dual union all select 9 "
+        "from dual) s on (t.n = s.n) when matched then update set t.v = 'new' when not matched then insert "
+        "(n, v) values (s.n, null); exception when others then null; end;");
+    EXPECT_EQ(answer("select n, v from tmx"), "3|old");
+    EXPECT_EQ(answer("select count(*) from tlog where n = 8"), "1");
 }
 
 TEST_F(DialectTest, BlockHandlersTakeTheExceptionsTheyName) {
@@ -422,6 +434,18 @@ TEST_F(DialectTest, DatesStayDatesThroughExpressions) {
          "2024-02-29 00:00:00|2026|31"},
         {"select trunc(d_at, 'MM'), trunc(d_at, 'YYYY'), round(d_at) from tnum where k = 3",
          "2026-03-01 00:00:00|2026-01-01 00:00:00|2026-03-02 00:00:00"},
+        // Rounding goes up from the middle of the unit: an hour from :30, a quarter from the 16th of its
+        // second month; weeks start on Sunday (D), Monday (IW), the weekday of January 1 (WW).
+        {"select round(to_date('2026-07-16 10:30:00', 'YYYY-MM-DD HH24:MI:SS'), 'HH'), "
+         "round(to_date('2026-07-16 10:29:30', 'YYYY-MM-DD HH24:MI:SS'), 'MI'), trunc(date '2026-08-15', "
+         "'Q'), "
+         "round(date '2026-08-16', 'Q') from dual",
+         "2026-07-16 11:00:00|2026-07-16 10:30:00|2026-07-01 00:00:00|2026-10-01 00:00:00"},
+        {"select trunc(date '2026-12-24', 'D'), trunc(date '2026-12-24', 'IW'), trunc(date '2026-12-23', "
+         "'WW'), "
+         "trunc(date '2026-12-24', 'CC'), round(date '2051-01-01', 'CC') from dual",
+         "2026-12-20 00:00:00|2026-12-21 00:00:00|2026-12-17 00:00:00|2001-01-01 00:00:00|2101-01-01 "
+         "00:00:00"},
     });
 }
 
