@@ -510,6 +510,23 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         WHEN 'HH' THEN CAST(date_trunc('hour', v) AS timestamp(0))
         WHEN 'HH24' THEN CAST(date_trunc('hour', v) AS timestamp(0))
         WHEN 'MI' THEN CAST(date_trunc('minute', v) AS timestamp(0))
+        WHEN 'SYYYY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'YYY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'YY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'Y' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'RM' THEN CAST(date_trunc('month', v) AS timestamp(0))
+        WHEN 'J' THEN CAST(date_trunc('day', v) AS timestamp(0))
+        WHEN 'HH12' THEN CAST(date_trunc('hour', v) AS timestamp(0))
+        -- weeks: from Sunday (D), from Monday (IW), from the weekday of 1 January (WW)
+        WHEN 'D' THEN CAST(date_trunc('day', v) - CAST(extract(dow FROM v) AS int) * interval '1 day' AS timestamp(0))
+        WHEN 'DY' THEN trunc(v, 'D')
+        WHEN 'DAY' THEN trunc(v, 'D')
+        WHEN 'IW' THEN CAST(date_trunc('week', v) AS timestamp(0))
+        WHEN 'WW' THEN CAST(date_trunc('year', v) + CAST(floor((extract(doy FROM v) - 1) / 7) AS int) * interval '7 days'
+                            AS timestamp(0))
+        -- centuries begin with their year 1 (2001-01-01)
+        WHEN 'CC' THEN make_timestamp(CAST(floor((extract(year FROM v) - 1) / 100) AS int) * 100 + 1, 1, 1, 0, 0, 0)
+        WHEN 'SCC' THEN trunc(v, 'CC')
         ELSE otc_fail_date('ORA-01898: too many precision specifiers', fmt)
     END
 $$;

@@ -190,6 +190,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         WHEN 'HH' THEN CAST(date_trunc('hour', v + interval '30 minutes') AS timestamp(0))
         WHEN 'HH24' THEN CAST(date_trunc('hour', v + interval '30 minutes') AS timestamp(0))
         WHEN 'MI' THEN CAST(date_trunc('minute', v + interval '30 seconds') AS timestamp(0))
+        WHEN 'D' THEN trunc(v + interval '84 hours', 'D')
+        WHEN 'IW' THEN trunc(v + interval '84 hours', 'IW')
+        WHEN 'WW' THEN trunc(v + interval '84 hours', 'WW')
+        WHEN 'CC' THEN trunc(v + interval '50 years', 'CC')
+        WHEN 'SCC' THEN trunc(v + interval '50 years', 'CC')
         ELSE otc_fail_date('ORA-01898: too many precision specifiers', fmt)
     END
 $$;
