@@ -45,22 +45,24 @@ def case(form, sql, expect, **kw):
     CASES.append(Case(form, sql, expect, **kw))
 
 
+# The tables of the check, in column types both engines take (as the schema's INTEGER, REAL and TEXT;
+# dates as the texts the layer stores).
 SETUP = [
-    "create table sw_t (k number(10), grp varchar2(10), amt number(18,2), txt varchar2(20), d date)",
+    "create table sw_t (k bigint, grp text, amt double precision, txt text, d text)",
     "insert into sw_t values (1, 'a', 10.10, 'x1', to_date('2026-01-31 08:30:00', 'YYYY-MM-DD HH24:MI:SS'))",
     "insert into sw_t values (2, 'a', 20.20, '5', to_date('2026-02-15', 'YYYY-MM-DD'))",
     "insert into sw_t values (3, 'b', 0.10, null, to_date('2026-02-28 23:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
     "insert into sw_t values (4, 'b', null, 'Äpfel', to_date('2025-12-31', 'YYYY-MM-DD'))",
     "insert into sw_t values (5, 'c', 0.20, '  pad  ', null)",
     "insert into sw_t values (6, 'c', 0.30, '中文', to_date('2024-02-29 12:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
-    "create table sw_u (k number(10), name varchar2(20))",
+    "create table sw_u (k bigint, name text)",
     "insert into sw_u values (1, 'one')",
     "insert into sw_u values (3, 'three')",
     "insert into sw_u values (7, 'seven')",
-    "create table sw_n (v number(18,4))",
+    "create table sw_n (v double precision)",
 ] + ["insert into sw_n values (0.1)"] * 10 + [
-    "create table sw_log (n number(10))",
-    "create table sw_m (k number(10), v varchar2(20))",
+    "create table sw_log (n bigint)",
+    "create table sw_m (k bigint, v text)",
 ]
 
 # ---------------------------------------------------------------- rownum
@@ -199,6 +201,13 @@ case(D, "select 1 from dual where 5 = '5.0'", "1")
 case(D, "select 1 from dual where '2' < 10", "1")
 case(D, "select count(*) from sw_t where k between '2' and '4'", "3")
 case(D, "select count(*) from sw_t where '3' < k", "3")
+case(D, "select to_char(1234.5, '9,999.99') from dual", " 1,234.50")
+case(D, "select to_char(-1234.5, 'FM999,990.00') from dual", "-1,234.50")
+case(D, "select to_char(12345, '999') from dual", "####")
+case(D, "select to_char(5, '0000') from dual", "' 0005")
+case(D, "select to_char(-0.5) from dual", "'-.5")
+case(D, "select 1e125 * 10 from dual", "ORA-01426", limit="NUMBER's range is not kept")
+case(D, "select power(1.1, 2) - 1.21 from dual", "0")
 
 # ---------------------------------------------------------------- dates and masks
 T = "dates"
@@ -245,6 +254,12 @@ case(T, "select max(d) - min(d) from sw_t where grp = 'a'", "14.6458333333333333
 case(T, "select to_char(d, 'YYYYMMDD') from sw_t where k = 6", "'20240229")
 case(T, "select add_months(date '2026-03-31', -1) from dual", "2026-02-28 00:00:00")
 case(T, "select months_between(date '2026-03-31', date '2026-02-28') from dual", "1")
+case(T, "select round(to_date('2026-07-16 10:45:00', 'YYYY-MM-DD HH24:MI:SS'), 'HH') from dual", "2026-07-16 11:00:00")
+case(T, "select round(d, 'MI') from sw_t where k = 1", "2026-01-31 08:30:00")
+case(T, "select trunc(date '2026-12-24', 'D') from dual", "2026-12-20 00:00:00")
+case(T, "select trunc(date '2026-08-15', 'Q') from dual", "2026-07-01 00:00:00")
+case(T, "select round(date '2026-07-16', 'MM') from dual", "2026-08-01 00:00:00")
+case(T, "select round(date '2026-07-01', 'YYYY') from dual", "2027-01-01 00:00:00")
 
 # ---------------------------------------------------------------- functions
 F = "functions"

@@ -414,6 +414,18 @@ TEST_F(DialectTest, DatesStayDatesThroughExpressions) {
          "2024-02-29 00:00:00|2026|31"},
         {"select trunc(d_at, 'MM'), trunc(d_at, 'YYYY'), round(d_at) from tnum where k = 3",
          "2026-03-01 00:00:00|2026-01-01 00:00:00|2026-03-02 00:00:00"},
+        // Rounding goes up from the middle of the unit: an hour from :30, a quarter from the 16th of its
+        // second month; weeks start on Sunday (D), Monday (IW), the weekday of January 1 (WW).
+        {"select round(to_date('2026-07-16 10:30:00', 'YYYY-MM-DD HH24:MI:SS'), 'HH'), "
+         "round(to_date('2026-07-16 10:29:30', 'YYYY-MM-DD HH24:MI:SS'), 'MI'), trunc(date '2026-08-15', "
+         "'Q'), "
+         "round(date '2026-08-16', 'Q') from dual",
+         "2026-07-16 11:00:00|2026-07-16 10:30:00|2026-07-01 00:00:00|2026-10-01 00:00:00"},
+        {"select trunc(date '2026-12-24', 'D'), trunc(date '2026-12-24', 'IW'), trunc(date '2026-12-23', "
+         "'WW'), "
+         "trunc(date '2026-12-24', 'CC'), round(date '2051-01-01', 'CC') from dual",
+         "2026-12-20 00:00:00|2026-12-21 00:00:00|2026-12-17 00:00:00|2001-01-01 00:00:00|2101-01-01 "
+         "00:00:00"},
     });
 }
 
