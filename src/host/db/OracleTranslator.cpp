@@ -1643,24 +1643,24 @@ std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
     QSet<QString> ctes;
     if (currentStatement) collectCteNames(*currentStatement, ctes);
     std::vector<TableRef> refs;
-    for (const Seq& part : splitAt(from, u",", false)) {
+    for (const Seq& item : splitAt(from, u",", false)) {
         size_t pos = 0;
         for (;;) {
-            if (pos >= part.size() || !isNameToken(part[pos])) return std::nullopt;
+            if (pos >= item.size() || !isNameToken(item[pos])) return std::nullopt;
             size_t end = pos + 1;
-            while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
-            TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
+            while (end + 1 < item.size() && item[end].isSymbol(u".") && isNameToken(item[end + 1])) end += 2;
+            TableRef ref{{}, item[end - 1], item[end - 1].token.text.toLower().remove(u'"')};
             if (end == pos + 1 && ctes.contains(ref.table)) return std::nullopt;
-            if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
-            if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
-            ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
+            if (end + 1 < item.size() && item[end].isWord(u"as") && isNameToken(item[end + 1])) ++end;
+            if (end < item.size() && isNameToken(item[end])) ref.qualifier = item[end++];
+            ref.nodes.assign(item.begin() + long(pos), item.begin() + long(end));
             refs.push_back(std::move(ref));
-            if (end < part.size() && part[end].isWord(u"on"))
-                while (end < part.size() && !isJoinWord(part[end])) ++end;
-            if (end == part.size()) break;
-            if (!isJoinWord(part[end])) return std::nullopt;
-            while (end < part.size() && isJoinWord(part[end]) && !part[end].isWord(u"join")) ++end;
-            if (end == part.size() || !part[end].isWord(u"join")) return std::nullopt;
+            if (end < item.size() && item[end].isWord(u"on"))
+                while (end < item.size() && !isJoinWord(item[end])) ++end;
+            if (end == item.size()) break;
+            if (!isJoinWord(item[end])) return std::nullopt;
+            while (end < item.size() && isJoinWord(item[end]) && !item[end].isWord(u"join")) ++end;
+            if (end == item.size() || !item[end].isWord(u"join")) return std::nullopt;
             pos = end + 1;
         }
     }
@@ -2218,10 +2218,51 @@ QStringList translateMerge(const Seq& seq) {
     // The delete runs after the update, on the updated values, over the rows
     // the update took: those still match (the ON columns cannot change), and
     // its WHERE must not read what the update changed. The insert's rows are
-    // those that matched nothing before the delete, which a later statement
-    // can no longer tell.
-    if (!deleteWhere.empty() && notMatched)
-        mergeUnsupported(QStringLiteral("DELETE WHERE together with WHEN NOT MATCHED"));
+    // those that matched nothing before the delete: with a delete, the source
+    // columns the ON condition reads are kept first for the source rows that
+    // match (whether a source row matches depends on them alone), and the
+    // insert leaves out the rows with kept values.
+    QStringList sourceKeys;
+    const Node sourceQualifier = source.back();
+    if (!deleteWhere.empty() && notMatched) {
+        if (sourceQualifier.group)
+            mergeUnsupported(QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with a source without alias"));
+        std::function<void(const Seq&)> collect = [&](const Seq& c) {
+            for (size_t k = 0; k < c.size(); ++k) {
+                if (c[k].group) {
+                    if (isQueryGroup(c[k]))
+                        mergeUnsupported(
+                            QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with a subquery in ON"));
+                    collect(c[k].kids);
+                    continue;
+                }
+                if (c[k].token.kind != SqlToken::Word && c[k].token.kind != SqlToken::QuotedName) continue;
+                if (isKeyword(c[k]) || c[k].isWord(u"null")) continue;
+                const bool qualifier = k + 2 < c.size() && c[k + 1].isSymbol(u".");
+                const bool qualified = k >= 1 && c[k - 1].isSymbol(u".");
+                const bool call = k + 1 < c.size() && c[k + 1].group;
+                if (call || (qualifier && !qualified)) {
+                    if (qualifier &&
+                        c[k].token.text.compare(sourceQualifier.token.text, Qt::CaseInsensitive) == 0) {
+                        const QString column = c[k + 2].token.text;
+                        if (!sourceKeys.contains(column, Qt::CaseInsensitive)) sourceKeys << column;
+                    }
+                    continue;
+                }
+                if (!qualified)
+                    mergeUnsupported(
+                        QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with an unqualified column in ON"));
+            }
+        };
+        collect(cond);
+        if (sourceKeys.isEmpty())
+            mergeUnsupported(
+                QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with an ON that reads no source column"));
+    }
+    const QString keptKeys = QStringLiteral("otc_merge_matched");
+    auto sourceKey = [&](qsizetype k) {
+        return Seq{sourceQualifier, symbol(QStringLiteral(".")), word(sourceKeys[k])};
+    };
     if (!deleteWhere.empty() && !updateWhere.empty()) {
         const Node sourceName = source.back();
         QSet<QString> updated;
@@ -2263,6 +2304,32 @@ QStringList translateMerge(const Seq& seq) {
         return groupOf(std::move(q));
     };
     QStringList out;
+    if (!sourceKeys.isEmpty()) {
+        out << QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys;
+        Seq keep{word(QStringLiteral("create")),  word(QStringLiteral("temp")),
+                 word(QStringLiteral("table")),   word(keptKeys),
+                 word(QStringLiteral("as")),      word(QStringLiteral("select")),
+                 word(QStringLiteral("distinct"))};
+        for (qsizetype k = 0; k < sourceKeys.size(); ++k) {
+            if (k) keep.push_back(symbol(QStringLiteral(",")));
+            const Seq key = sourceKey(k);
+            keep.insert(keep.end(), key.begin(), key.end());
+            keep.push_back(word(QStringLiteral("as")));
+            keep.push_back(word(QStringLiteral("k%1").arg(k + 1)));
+        }
+        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                  word(QStringLiteral("from"))};
+        probe.insert(probe.end(), target.begin(), target.end());
+        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
+        probe.push_back(word(QStringLiteral("where")));
+        probe.insert(probe.end(), cond.begin(), cond.end());
+        keep.push_back(word(QStringLiteral("from")));
+        keep.insert(keep.end(), source.begin(), source.end());
+        keep.push_back(word(QStringLiteral("where")));
+        keep.push_back(word(QStringLiteral("exists")));
+        keep.push_back(groupOf(std::move(probe)));
+        out << translateTree(std::move(keep));
+    }
     if (matched) {
         const Seq matchedWhere = withAnd(cond, updateWhere);
         Seq u{word(QStringLiteral("update"))};
@@ -2319,6 +2386,34 @@ QStringList translateMerge(const Seq& seq) {
         i.push_back(word(QStringLiteral("from")));
         i.insert(i.end(), source.begin(), source.end());
         i.push_back(word(QStringLiteral("where")));
+        if (!sourceKeys.isEmpty()) {
+            // and not exists (select 1 from otc_merge_matched m where (m.k1 = s.a or (m.k1 is null and s.a is
+            // null)) and ...)
+            Seq kept{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                     word(QStringLiteral("from")),   word(keptKeys),
+                     word(QStringLiteral("otc_m")),  word(QStringLiteral("where"))};
+            for (qsizetype k = 0; k < sourceKeys.size(); ++k) {
+                if (k) kept.push_back(word(QStringLiteral("and")));
+                const Seq key = sourceKey(k);
+                const Seq keptKey{word(QStringLiteral("otc_m")), symbol(QStringLiteral(".")),
+                                  word(QStringLiteral("k%1").arg(k + 1))};
+                Seq same = keptKey;
+                same.push_back(symbol(QStringLiteral("=")));
+                same.insert(same.end(), key.begin(), key.end());
+                Seq bothNull = keptKey;
+                bothNull.insert(bothNull.end(), {word(QStringLiteral("is")), word(QStringLiteral("null")),
+                                                 word(QStringLiteral("and"))});
+                bothNull.insert(bothNull.end(), key.begin(), key.end());
+                bothNull.insert(bothNull.end(), {word(QStringLiteral("is")), word(QStringLiteral("null"))});
+                same.push_back(word(QStringLiteral("or")));
+                same.push_back(groupOf(std::move(bothNull)));
+                kept.push_back(groupOf(std::move(same)));
+            }
+            where.push_back(word(QStringLiteral("and")));
+            where.push_back(word(QStringLiteral("not")));
+            where.push_back(word(QStringLiteral("exists")));
+            where.push_back(groupOf(std::move(kept)));
+        }
         const Seq all = withAnd(where, insertWhere);
         i.insert(i.end(), all.begin(), all.end());
         out << translateTree(std::move(i));
@@ -2559,7 +2654,7 @@ Translation translateParts(const QString& oracleSql) {
             }
             const QStringList engine = translateStatement(p);
             result.statements += engine;
-            result.parts.push_back(int(engine.size()));
+            result.engineSteps.push_back(int(engine.size()));
         }
         return result;
     }
@@ -2571,7 +2666,7 @@ Translation translateParts(const QString& oracleSql) {
         if (isOnly(p, u"commit")) continue;
         const QStringList engine = translateStatement(p);
         result.statements += engine;
-        result.parts.push_back(int(engine.size()));
+        result.engineSteps.push_back(int(engine.size()));
     }
     result.transactional = result.statements.size() > 1;
     return result;

@@ -556,13 +556,23 @@ TEST_F(DialectTest, MergeDeletesTheUpdatedRowsThatMeetItsDeleteCondition) {
         {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' where t.v = 'a' "
          "delete where t.n > 0",
          "ORA-03001"},
-        {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' delete where "
-         "t.n > 0 when not matched then insert (n, v) values (s.n, 'new')",
+        {"merge into tm t using tlog s on (t.n = n) when matched then update set t.v = 'y' delete where t.n "
+         "> 0 "
+         "when not matched then insert (n, v) values (s.n, 'new')",
          "ORA-03001"},
         {"merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = 'y' delete t.n > 0",
          "ORA-00905"},
     });
     EXPECT_EQ(answer("select n, v from tm order by n"), "1|a;3|c");
+    // With an insert: a deleted row's source row is not inserted again, an inserted row is not deleted.
+    const char* upsert =
+        "merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = t.v || 'x' delete "
+        "where t.v in ('ax', 'new', 'newx') when not matched then insert (n, v) values (s.n, 'new')";
+    db->execute("insert into tlog values (5)");
+    db->execute(upsert);
+    EXPECT_EQ(answer("select n, v from tm order by n"), "2|new;3|c;5|new");  // 1 deleted, 2 and 5 inserted
+    db->execute(upsert);
+    EXPECT_EQ(answer("select n, v from tm order by n"), "1|new;3|c");  // 2 and 5 deleted, 1 inserted
 }
 
 TEST_F(DialectTest, OuterJoinForms) {
