@@ -1747,24 +1747,24 @@ std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
     QSet<QString> ctes;
     if (currentStatement) collectCteNames(*currentStatement, ctes);
     std::vector<TableRef> refs;
-    for (const Seq& part : splitAt(from, u",", false)) {
+    for (const Seq& item : splitAt(from, u",", false)) {
         size_t pos = 0;
         for (;;) {
-            if (pos >= part.size() || !isNameToken(part[pos])) return std::nullopt;
+            if (pos >= item.size() || !isNameToken(item[pos])) return std::nullopt;
             size_t end = pos + 1;
-            while (end + 1 < part.size() && part[end].isSymbol(u".") && isNameToken(part[end + 1])) end += 2;
-            TableRef ref{{}, part[end - 1], part[end - 1].token.text.toLower().remove(u'"')};
+            while (end + 1 < item.size() && item[end].isSymbol(u".") && isNameToken(item[end + 1])) end += 2;
+            TableRef ref{{}, item[end - 1], item[end - 1].token.text.toLower().remove(u'"')};
             if (end == pos + 1 && ctes.contains(ref.table)) return std::nullopt;
-            if (end + 1 < part.size() && part[end].isWord(u"as") && isNameToken(part[end + 1])) ++end;
-            if (end < part.size() && isNameToken(part[end])) ref.qualifier = part[end++];
-            ref.nodes.assign(part.begin() + long(pos), part.begin() + long(end));
+            if (end + 1 < item.size() && item[end].isWord(u"as") && isNameToken(item[end + 1])) ++end;
+            if (end < item.size() && isNameToken(item[end])) ref.qualifier = item[end++];
+            ref.nodes.assign(item.begin() + long(pos), item.begin() + long(end));
             refs.push_back(std::move(ref));
-            if (end < part.size() && part[end].isWord(u"on"))
-                while (end < part.size() && !isJoinWord(part[end])) ++end;
-            if (end == part.size()) break;
-            if (!isJoinWord(part[end])) return std::nullopt;
-            while (end < part.size() && isJoinWord(part[end]) && !part[end].isWord(u"join")) ++end;
-            if (end == part.size() || !part[end].isWord(u"join")) return std::nullopt;
+            if (end < item.size() && item[end].isWord(u"on"))
+                while (end < item.size() && !isJoinWord(item[end])) ++end;
+            if (end == item.size()) break;
+            if (!isJoinWord(item[end])) return std::nullopt;
+            while (end < item.size() && isJoinWord(item[end]) && !item[end].isWord(u"join")) ++end;
+            if (end == item.size() || !item[end].isWord(u"join")) return std::nullopt;
             pos = end + 1;
         }
     }
@@ -2758,7 +2758,7 @@ Translation translateParts(const QString& oracleSql) {
             }
             const QStringList engine = translateStatement(p);
             result.statements += engine;
-            result.parts.push_back(int(engine.size()));
+            result.engineSteps.push_back(int(engine.size()));
         }
         return result;
     }
@@ -2770,7 +2770,7 @@ Translation translateParts(const QString& oracleSql) {
         if (isOnly(p, u"commit")) continue;
         const QStringList engine = translateStatement(p);
         result.statements += engine;
-        result.parts.push_back(int(engine.size()));
+        result.engineSteps.push_back(int(engine.size()));
     }
     result.transactional = result.statements.size() > 1;
     return result;

@@ -36,7 +36,7 @@ struct Translation {
     std::vector<ExceptionHandler> handlers;
     // How many engine statements each statement of the text became, in order
     // (a merge: up to three), so that a failing one is undone wholly.
-    std::vector<int> parts;
+    std::vector<int> engineSteps;
     // A statement creates, alters or drops something: the connection reads
     // its catalog again after running it.
     bool changesSchema = false;

@@ -98,8 +98,8 @@ int Connection::runTransactional(const Translation& t, const BatchEngine& engine
         // engine runs in several steps (a merge) runs in a savepoint, as does
         // every statement on an engine that cannot go on after a failure.
         qsizetype next = 0;
-        for (size_t part = 0; next < t.statements.size(); ++part) {
-            const qsizetype steps = part < t.parts.size() ? t.parts[part] : 1;
+        for (size_t statement = 0; next < t.statements.size(); ++statement) {
+            const qsizetype steps = statement < t.engineSteps.size() ? t.engineSteps[statement] : 1;
             const bool savepoint = t.hasHandler && (engine.savepointPerStatement || steps > 1);
             if (savepoint) begin();
             try {
