@@ -46,9 +46,9 @@ def case(form, sql, expect, **kw):
 
 
 # The tables of the check, in column types both engines take (as the schema's INTEGER, REAL and TEXT;
-# dates as the texts the layer stores).
+# date-times as the texts of d_ columns, as the schema keeps them).
 SETUP = [
-    "create table sw_t (k bigint, grp text, amt double precision, txt text, d text)",
+    "create table sw_t (k bigint, grp text, amt double precision, txt text, d_at text)",
     "insert into sw_t values (1, 'a', 10.10, 'x1', to_date('2026-01-31 08:30:00', 'YYYY-MM-DD HH24:MI:SS'))",
     "insert into sw_t values (2, 'a', 20.20, '5', to_date('2026-02-15', 'YYYY-MM-DD'))",
     "insert into sw_t values (3, 'b', 0.10, null, to_date('2026-02-28 23:00:00', 'YYYY-MM-DD HH24:MI:SS'))",
@@ -125,6 +125,7 @@ case(E, "select 0 / 5 from dual", "0")
 case(E, "select to_number('abc') from dual", "ORA-01722")
 case(E, "select '12' + 1 from dual", "13")
 case(E, "select txt + 0 from sw_t where k = 1", "ORA-01722")
+case(E, "select count(*) from sw_t where txt = 5", "ORA-01722")
 case(E, "select '1e3' * 1 from dual", "1000")
 case(E, "select seqgeneral.currval from dual", "ORA-08002")
 case(E, "select seqgeneral.nextval - seqgeneral.currval from dual", "0")
@@ -211,19 +212,19 @@ case(D, "select power(1.1, 2) - 1.21 from dual", "0")
 
 # ---------------------------------------------------------------- dates and masks
 T = "dates"
-case(T, "select d + 1 from sw_t where k = 1", "2026-02-01 08:30:00")
-case(T, "select d - 0.5 from sw_t where k = 1", "2026-01-30 20:30:00")
-case(T, "select to_date('2026-03-01', 'YYYY-MM-DD') - d from sw_t where k = 2", "14")
-case(T, "select trunc(d) from sw_t where k = 1", "2026-01-31 00:00:00")
-case(T, "select count(*) from sw_t where d >= sysdate - 400", "4")
+case(T, "select d_at + 1 from sw_t where k = 1", "2026-02-01 08:30:00")
+case(T, "select d_at - 0.5 from sw_t where k = 1", "2026-01-30 20:30:00")
+case(T, "select to_date('2026-03-01', 'YYYY-MM-DD') - d_at from sw_t where k = 2", "14")
+case(T, "select trunc(d_at) from sw_t where k = 1", "2026-01-31 00:00:00")
+case(T, "select count(*) from sw_t where d_at >= sysdate - 400", "4")
 case(T, "select add_months(to_date('2026-01-31', 'YYYY-MM-DD'), 13) from dual", "2027-02-28 00:00:00")
-case(T, "select add_months(d, -1) from sw_t where k = 6", "2024-01-31 12:00:00")
+case(T, "select add_months(d_at, -1) from sw_t where k = 6", "2024-01-31 12:00:00")
 case(T, "select months_between(date '2026-06-15', date '2026-01-15') from dual", "5")
 case(T, "select months_between(date '2026-01-01', date '2026-03-01') from dual", "-2")
 case(T, "select last_day(date '2026-02-10') from dual", "2026-02-28 00:00:00")
-case(T, "select extract(month from d) from sw_t where k = 2", "2")
+case(T, "select extract(month from d_at) from sw_t where k = 2", "2")
 case(T, "select extract(year from date '2024-02-29') from dual", "2024")
-case(T, "select to_char(d, 'DD-MON-YYYY HH24:MI:SS') from sw_t where k = 1", "31-JAN-2026 08:30:00")
+case(T, "select to_char(d_at, 'DD-MON-YYYY HH24:MI:SS') from sw_t where k = 1", "31-JAN-2026 08:30:00")
 case(T, "select to_char(date '2026-12-24', 'FMDay, DD Month YYYY') from dual", "Thursday, 24 December 2026")
 case(T, "select to_char(date '2026-07-04', 'DY') from dual", "SAT")
 case(T, "select to_char(date '2026-03-05', 'fmDD/MM/YYYY') from dual", "5/3/2026")
@@ -233,29 +234,29 @@ case(T, "select to_char(to_date('2026-01-05 07:08:09', 'YYYY-MM-DD HH24:MI:SS'),
 case(T, "select to_char(date '2026-01-05', 'MON') || '#' || to_char(date '2026-01-05', 'Month') || '#' from dual",
      "JAN#January  #")
 case(T, "select to_char(date '2026-05-01', 'MONTH') || '#' from dual", "MAY      #")
-case(T, "select d - date '2026-01-31' from sw_t where k = 2", "15")
+case(T, "select d_at - date '2026-01-31' from sw_t where k = 2", "15")
 case(T, "select sysdate - sysdate from dual", "0")
 case(T, "select trunc(date '2026-12-24', 'MM') from dual", "2026-12-01 00:00:00")
 case(T, "select to_char(date '2026-02-03' + 30, 'YYYY-MM-DD') from dual", "2026-03-05")
-case(T, "select count(*) from sw_t where d between date '2026-01-01' and date '2026-02-28'", "2")
+case(T, "select count(*) from sw_t where d_at between date '2026-01-01' and date '2026-02-28'", "2")
 case(T, "select to_char(date '2026-12-24', 'D') from dual", "5")
 case(T, "select to_char(date '2026-01-01' - 1, 'YYYY') from dual", "'2025")
 case(T, "select extract(day from last_day(date '2028-02-01')) from dual", "29")
-case(T, "select count(*) from sw_t where d > date '2026-02-01'", "2")
-case(T, "select round(d - date '2026-01-31', 4) from sw_t where k = 1", "0.3542")
-case(T, "select to_char(d + 1 / 24, 'HH24:MI') from sw_t where k = 3", "00:00")
-case(T, "select to_char(trunc(d, 'YYYY'), 'DD-MON-YY') from sw_t where k = 2", "01-JAN-26")
+case(T, "select count(*) from sw_t where d_at > date '2026-02-01'", "2")
+case(T, "select round(d_at - date '2026-01-31', 4) from sw_t where k = 1", "0.3542")
+case(T, "select to_char(d_at + 1 / 24, 'HH24:MI') from sw_t where k = 3", "00:00")
+case(T, "select to_char(trunc(d_at, 'YYYY'), 'DD-MON-YY') from sw_t where k = 2", "01-JAN-26")
 case(T, "select to_char(to_date('03-Apr-2026', 'DD-Mon-YYYY'), 'fmMonth') from dual", "April")
 case(T, "select to_char(date '2026-08-09', 'fmDD fmMM') from dual", "9 08", unsure=True)
-case(T, "select count(*) from sw_t where trunc(d) = date '2026-02-28'", "1")
-case(T, "select last_day(d) - d from sw_t where k = 2", "13")
-case(T, "select max(d) - min(d) from sw_t where grp = 'a'", "14.6458333333333333333333333333333333333",
+case(T, "select count(*) from sw_t where trunc(d_at) = date '2026-02-28'", "1")
+case(T, "select last_day(d_at) - d_at from sw_t where k = 2", "13")
+case(T, "select max(d_at) - min(d_at) from sw_t where grp = 'a'", "14.6458333333333333333333333333333333333",
      limit="numbers travel as doubles")
-case(T, "select to_char(d, 'YYYYMMDD') from sw_t where k = 6", "'20240229")
+case(T, "select to_char(d_at, 'YYYYMMDD') from sw_t where k = 6", "'20240229")
 case(T, "select add_months(date '2026-03-31', -1) from dual", "2026-02-28 00:00:00")
 case(T, "select months_between(date '2026-03-31', date '2026-02-28') from dual", "1")
 case(T, "select round(to_date('2026-07-16 10:45:00', 'YYYY-MM-DD HH24:MI:SS'), 'HH') from dual", "2026-07-16 11:00:00")
-case(T, "select round(d, 'MI') from sw_t where k = 1", "2026-01-31 08:30:00")
+case(T, "select round(d_at, 'MI') from sw_t where k = 1", "2026-01-31 08:30:00")
 case(T, "select trunc(date '2026-12-24', 'D') from dual", "2026-12-20 00:00:00")
 case(T, "select trunc(date '2026-08-15', 'Q') from dual", "2026-07-01 00:00:00")
 case(T, "select round(date '2026-07-16', 'MM') from dual", "2026-08-01 00:00:00")
@@ -459,7 +460,7 @@ case(H, "select sysdate - sysdate from dual", "0", head=["SYSDATE-SYSDATE"])
 case(H, "select seqgeneral.nextval from dual", "NOCRASH", head=["NEXTVAL"])
 case(H, "select 'abc' from dual", "abc", head=["'ABC'"])
 case(H, "select \"Mixed\" from (select 1 \"Mixed\" from dual)", "1", head=["Mixed"])
-case(H, "select to_char(d, 'YYYY') from sw_t where k = 2", "'2026", head=["TO_CHAR(D,'YYYY')"])
+case(H, "select to_char(d_at, 'YYYY') from sw_t where k = 2", "'2026", head=["TO_CHAR(D_AT,'YYYY')"])
 case(H, "select sum(amt) total from sw_t", "30.9", head=["TOTAL"], limit="plain names keep their case")
 case(H, "select k, grp from sw_t where k = 1", "1|a", head=["K", "GRP"], limit="plain names keep their case")
 case(H, "select count(distinct grp) from sw_t", "3", head=["COUNT(DISTINCTGRP)"])
