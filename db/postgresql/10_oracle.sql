@@ -86,9 +86,65 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(v, '') $$;
 CREATE FUNCTION otc_to_char(v timestamp) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
 
+-- to_char(date, mask): the mask in the server's terms. Oracle's FM switches
+-- fill mode on (and off again) for the rest of the mask, the server's for the
+-- next element only; a letter that is no element of Oracle's masks is refused
+-- (ORA-01821), never written out as text.
+CREATE FUNCTION otc_date_mask(mask text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    out text := '';
+    fill boolean := false;
+    i int := 1;
+    c text;
+    q int;
+    el text;
+    name text;
+    elements text[] := ARRAY['YYYY', 'MM', 'DDD', 'DD', 'HH24', 'MI', 'SSSSS', 'SS', 'MONTH', 'MON', 'DAY', 'DY',
+                             'HH12', 'HH', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'AM', 'PM', 'A.M.', 'P.M.', 'FM',
+                             'Q', 'D', 'J', 'WW', 'W', 'IW', 'CC'];
+BEGIN
+    WHILE i <= length(mask) LOOP
+        c := substr(mask, i, 1);
+        IF c = '"' THEN
+            q := strpos(substr(mask, i + 1), '"');
+            IF q = 0 THEN
+                RETURN out || substr(mask, i) || '"';
+            END IF;
+            out := out || substr(mask, i, q + 1);
+            i := i + q + 1;
+            CONTINUE;
+        END IF;
+        el := NULL;
+        FOREACH name IN ARRAY elements LOOP
+            IF upper(substr(mask, i, length(name))) = name THEN
+                el := name;
+                EXIT;
+            END IF;
+        END LOOP;
+        IF el IS NULL THEN
+            IF c ~ '[[:alnum:]]' THEN
+                RAISE EXCEPTION 'ORA-01821: date format not recognized (%)', mask USING ERRCODE = '22007';
+            END IF;
+            out := out || c;
+            i := i + 1;
+        ELSIF el = 'FM' THEN
+            fill := NOT fill;
+            i := i + 2;
+        ELSE
+            out := out || CASE WHEN fill THEN 'FM' ELSE '' END || substr(mask, i, length(el));
+            i := i + length(el);
+        END IF;
+    END LOOP;
+    RETURN out;
+END
+$$;
+
 -- to_char(value, mask): the server's to_char takes Oracle's date and number masks.
 CREATE FUNCTION otc_to_char(v timestamp, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif(to_char(v, otc_date_mask(mask)), '')
+$$;
 CREATE FUNCTION otc_to_char(v numeric, mask text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
 CREATE FUNCTION otc_to_char(v double precision, mask text) RETURNS text
@@ -97,7 +153,7 @@ CREATE FUNCTION otc_to_char(v bigint, mask text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
 -- A date kept as text ('YYYY-MM-DD HH:MM:SS') is read as a date first.
 CREATE FUNCTION otc_to_char(v text, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS timestamp), mask), '') $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_to_char(CAST(v AS timestamp), mask) $$;
 
 -- Oracle's messages for values that do not convert, with the value. They are
 -- raised from these small functions so that the callers stay plain SQL
@@ -135,9 +191,187 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     END
 $$;
 
+-- Oracle's names of months and days (date language American).
+CREATE FUNCTION otc_month_names() RETURNS text[]
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST', 'SEPTEMBER',
+                 'OCTOBER', 'NOVEMBER', 'DECEMBER']
+$$;
+
+-- to_date(text, mask) for any mask, element by element with Oracle's
+-- messages: separators in the mask match any run of separators in the
+-- text, names of months and days in any case, FM changes nothing when reading.
+CREATE FUNCTION otc_parse_date(v text, mask text) RETURNS timestamp(0)
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    t text := btrim(v);
+    f text := mask;
+    fu text;
+    tp int := 1;
+    fp int := 1;
+    y int; mo int; d int; h int := 0; mi int := 0; s int := 0;
+    pm boolean := false; h12 boolean := false; meridian boolean := false;
+    el text; width int; num text; val int; found int; name text; lit text; q int;
+    days text[] := ARRAY['SUNDAY', 'MONDAY', 'TUESDAY', 'WEDNESDAY', 'THURSDAY', 'FRIDAY', 'SATURDAY'];
+    elements text[] := ARRAY['YYYY', 'MM', 'DDD', 'DD', 'HH24', 'MI', 'SSSSS', 'SS', 'MONTH', 'MON', 'DAY', 'DY',
+                             'HH12', 'HH', 'YYY', 'YY', 'Y', 'RRRR', 'RR', 'AM', 'PM', 'A.M.', 'P.M.', 'FM',
+                             'Q', 'D', 'J'];
+BEGIN
+    IF nullif(t, '') IS NULL OR mask IS NULL THEN
+        RETURN NULL;
+    END IF;
+    fu := upper(f);
+    WHILE fp <= length(f) LOOP
+        IF substr(f, fp, 1) = '"' THEN
+            q := strpos(substr(f, fp + 1), '"');
+            lit := CASE WHEN q = 0 THEN substr(f, fp + 1) ELSE substr(f, fp + 1, q - 1) END;
+            IF substr(t, tp, length(lit)) <> lit THEN
+                RAISE EXCEPTION 'ORA-01861: literal does not match format string (%)', v USING ERRCODE = '22007';
+            END IF;
+            tp := tp + length(lit);
+            fp := CASE WHEN q = 0 THEN length(f) + 1 ELSE fp + q + 1 END;
+            CONTINUE;
+        END IF;
+        el := NULL;
+        FOREACH name IN ARRAY elements LOOP
+            IF substr(fu, fp, length(name)) = name THEN
+                el := name;
+                EXIT;
+            END IF;
+        END LOOP;
+        IF el IS NULL THEN
+            IF substr(f, fp, 1) ~ '[[:alnum:]]' THEN
+                RAISE EXCEPTION 'ORA-01821: date format not recognized (%)', mask USING ERRCODE = '22007';
+            END IF;
+            fp := fp + 1;
+            WHILE tp <= length(t) AND substr(t, tp, 1) !~ '[[:alnum:]]' LOOP
+                tp := tp + 1;
+            END LOOP;
+            CONTINUE;
+        END IF;
+        fp := fp + length(el);
+        IF el = 'FM' THEN
+            CONTINUE;
+        END IF;
+        IF tp > length(t) THEN
+            RAISE EXCEPTION 'ORA-01840: input value not long enough for date format (%)', v USING ERRCODE = '22007';
+        END IF;
+        IF el IN ('MONTH', 'MON') THEN
+            found := NULL;
+            FOR i IN 1..12 LOOP
+                name := (otc_month_names())[i];
+                IF upper(substr(t, tp, length(name))) = name THEN
+                    found := i; width := length(name); EXIT;
+                ELSIF upper(substr(t, tp, 3)) = substr(name, 1, 3) THEN
+                    found := i; width := 3; EXIT;
+                END IF;
+            END LOOP;
+            IF found IS NULL THEN
+                RAISE EXCEPTION 'ORA-01843: not a valid month (%)', v USING ERRCODE = '22007';
+            END IF;
+            mo := found;
+            tp := tp + width;
+            CONTINUE;
+        END IF;
+        IF el IN ('DAY', 'DY') THEN
+            width := 0;
+            FOREACH name IN ARRAY days LOOP
+                IF upper(substr(t, tp, length(name))) = name THEN
+                    width := length(name);
+                ELSIF width = 0 AND upper(substr(t, tp, 3)) = substr(name, 1, 3) THEN
+                    width := 3;
+                END IF;
+            END LOOP;
+            IF width = 0 THEN
+                RAISE EXCEPTION 'ORA-01846: not a valid day of the week (%)', v USING ERRCODE = '22007';
+            END IF;
+            tp := tp + width;
+            CONTINUE;
+        END IF;
+        IF el IN ('AM', 'PM', 'A.M.', 'P.M.') THEN
+            width := length(el);
+            name := upper(substr(t, tp, width));
+            IF name IN ('PM', 'P.M.') AND width = length(name) THEN
+                pm := true;
+            ELSIF name NOT IN ('AM', 'A.M.') THEN
+                RAISE EXCEPTION 'ORA-01855: AM/A.M. or PM/P.M. required (%)', v USING ERRCODE = '22007';
+            END IF;
+            tp := tp + width;
+            meridian := true;
+            CONTINUE;
+        END IF;
+        width := CASE el WHEN 'YYYY' THEN 4 WHEN 'RRRR' THEN 4 WHEN 'YYY' THEN 3 WHEN 'Y' THEN 1 WHEN 'DDD' THEN 3
+                         WHEN 'SSSSS' THEN 5 WHEN 'Q' THEN 1 WHEN 'D' THEN 1 WHEN 'J' THEN 7 ELSE 2 END;
+        num := substring(substr(t, tp, width) FROM '^[0-9]+');
+        IF num IS NULL THEN
+            RAISE EXCEPTION 'ORA-01858: a non-numeric character was found where a numeric was expected (%)', v
+                USING ERRCODE = '22007';
+        END IF;
+        tp := tp + length(num);
+        val := CAST(num AS int);
+        CASE
+            WHEN el IN ('YYYY', 'RRRR', 'YYY', 'Y') THEN y := val;
+            WHEN el = 'YY' THEN y := 2000 + val;
+            WHEN el = 'RR' THEN y := CASE WHEN val < 50 THEN 2000 + val ELSE 1900 + val END;
+            WHEN el = 'MM' THEN
+                IF val < 1 OR val > 12 THEN
+                    RAISE EXCEPTION 'ORA-01843: not a valid month (%)', v USING ERRCODE = '22007';
+                END IF;
+                mo := val;
+            WHEN el = 'DD' THEN d := val;
+            WHEN el = 'MI' THEN
+                IF val > 59 THEN
+                    RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59 (%)', v USING ERRCODE = '22007';
+                END IF;
+                mi := val;
+            WHEN el = 'SS' THEN
+                IF val > 59 THEN
+                    RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59 (%)', v USING ERRCODE = '22007';
+                END IF;
+                s := val;
+            WHEN el = 'HH24' THEN
+                IF val > 23 THEN
+                    RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23 (%)', v USING ERRCODE = '22007';
+                END IF;
+                h := val;
+            WHEN el IN ('HH', 'HH12') THEN
+                IF val < 1 OR val > 12 THEN
+                    RAISE EXCEPTION 'ORA-01849: hour must be between 1 and 12 (%)', v USING ERRCODE = '22007';
+                END IF;
+                h := val % 12;
+                h12 := true;
+            ELSE
+                RAISE EXCEPTION 'ORA-01821: date format not recognized (%)', mask USING ERRCODE = '22007';
+        END CASE;
+    END LOOP;
+    IF h12 AND meridian AND pm THEN
+        h := h + 12;
+    END IF;
+    IF btrim(substr(t, tp)) <> '' THEN
+        RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string (%)', v
+            USING ERRCODE = '22007';
+    END IF;
+    IF y IS NULL OR mo IS NULL OR d IS NULL THEN
+        RAISE EXCEPTION 'ORA-01840: input value not long enough for date format (%)', v USING ERRCODE = '22007';
+    END IF;
+    IF y < 1 OR y > 9999 THEN
+        RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0 (%)', v
+            USING ERRCODE = '22007';
+    END IF;
+    IF d < 1 OR d > 31 THEN
+        RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month (%)', v
+            USING ERRCODE = '22007';
+    END IF;
+    IF d > extract(day FROM make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
+        RAISE EXCEPTION 'ORA-01839: date not valid for month specified (%)', v USING ERRCODE = '22007';
+    END IF;
+    RETURN make_timestamp(y, mo, d, h, mi, s);
+END
+$$;
+
 -- to_date(text [, mask]): a date with whole seconds. The masks the screens use
 -- (YYYYMMDD, YYYY-MM-DD, YYYY-MM-DD HH24:MI:SS, in any case) are checked field
--- by field as Oracle does; other masks go to the server's to_timestamp.
+-- by field as Oracle does; other masks through otc_parse_date.
 CREATE FUNCTION otc_to_date(v text, mask text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
@@ -146,7 +380,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
             THEN otc_date_of_fields(v, regexp_match(v, '^(\d{4})(\d{2})(\d{2})$'))
         WHEN upper(regexp_replace(mask, '\s+', ' ', 'g')) IN ('YYYY-MM-DD', 'YYYY-MM-DD HH24:MI:SS')
             THEN otc_date_of_fields(v, regexp_match(v, '^(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2}):(\d{1,2}))?$'))
-        ELSE CAST(to_timestamp(v, mask) AS timestamp(0))
+        ELSE otc_parse_date(v, mask)
     END
 $$;
 -- The same of a whole number (to_date(l_begin_date, 'YYYYMMDD'), in every list):
@@ -207,6 +441,9 @@ BEGIN
         RAISE EXCEPTION 'ORA-02289: sequence does not exist: %', upper(name) USING ERRCODE = '42P01';
     END IF;
     RETURN currval(CAST(name AS regclass));
+EXCEPTION WHEN object_not_in_prerequisite_state THEN
+    RAISE EXCEPTION 'ORA-08002: sequence %.CURRVAL is not yet defined in this session', upper(name)
+        USING ERRCODE = '55000';
 END
 $$;
 
@@ -273,6 +510,23 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         WHEN 'HH' THEN CAST(date_trunc('hour', v) AS timestamp(0))
         WHEN 'HH24' THEN CAST(date_trunc('hour', v) AS timestamp(0))
         WHEN 'MI' THEN CAST(date_trunc('minute', v) AS timestamp(0))
+        WHEN 'SYYYY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'YYY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'YY' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'Y' THEN CAST(date_trunc('year', v) AS timestamp(0))
+        WHEN 'RM' THEN CAST(date_trunc('month', v) AS timestamp(0))
+        WHEN 'J' THEN CAST(date_trunc('day', v) AS timestamp(0))
+        WHEN 'HH12' THEN CAST(date_trunc('hour', v) AS timestamp(0))
+        -- weeks: from Sunday (D), from Monday (IW), from the weekday of 1 January (WW)
+        WHEN 'D' THEN CAST(date_trunc('day', v) - CAST(extract(dow FROM v) AS int) * interval '1 day' AS timestamp(0))
+        WHEN 'DY' THEN trunc(v, 'D')
+        WHEN 'DAY' THEN trunc(v, 'D')
+        WHEN 'IW' THEN CAST(date_trunc('week', v) AS timestamp(0))
+        WHEN 'WW' THEN CAST(date_trunc('year', v) + CAST(floor((extract(doy FROM v) - 1) / 7) AS int) * interval '7 days'
+                            AS timestamp(0))
+        -- centuries begin with their year 1 (2001-01-01)
+        WHEN 'CC' THEN make_timestamp(CAST(floor((extract(year FROM v) - 1) / 100) AS int) * 100 + 1, 1, 1, 0, 0, 0)
+        WHEN 'SCC' THEN trunc(v, 'CC')
         ELSE otc_fail_date('ORA-01898: too many precision specifiers', fmt)
     END
 $$;
