@@ -209,6 +209,10 @@ case(D, "select to_char(5, '0000') from dual", "' 0005")
 case(D, "select to_char(-0.5) from dual", "'-.5")
 case(D, "select 1e125 * 10 from dual", "ORA-01426", limit="NUMBER's range is not kept")
 case(D, "select power(1.1, 2) - 1.21 from dual", "0")
+case(D, "select to_char(-5, '$999') from dual", "'  -$5")
+case(D, "select to_char(-5, '999MI') from dual", "'  5-")
+case(D, "select to_number('1234', '99') from dual", "ORA-01722")
+case(D, "select to_number('<12>', '99PR') from dual", "-12")
 
 # ---------------------------------------------------------------- dates and masks
 T = "dates"

@@ -228,6 +228,25 @@ void textsAsNumbers(std::vector<Seq>& operands, const QString& ops) {
     }
 }
 
+// A concatenation that + or - then takes ("a || b + 1" is "(a || b) + 1") is a
+// text: its value converts to a number, whatever it looks like.
+void concatenationsAsNumbers(std::vector<Seq>& operands, QString& ops) {
+    QChar lastTermOp;  // the last operator at the level of + - ||
+    for (qsizetype j = 0; j < ops.size(); ++j) {
+        const QChar op = ops[j];
+        if (op == u'*' || op == u'/') continue;
+        if ((op == u'+' || op == u'-') && lastTermOp == u'|') {
+            const std::vector<Seq> prefix(operands.begin(), operands.begin() + long(j + 1));
+            Seq left = toNumber(dialect().chain(prefix, ops.left(j)));
+            operands.erase(operands.begin(), operands.begin() + long(j + 1));
+            operands.insert(operands.begin(), std::move(left));
+            ops = ops.mid(j);
+            j = 0;
+        }
+        lastTermOp = op;
+    }
+}
+
 Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
     constexpr size_t kMaxOperands = 100;
     if (operands.size() > kMaxChainOperands)
@@ -348,7 +367,10 @@ void rewriteChains(Seq& seq, int caseDepth) {
             i = end;
             continue;
         }
-        if (currentCatalog) textsAsNumbers(operands, ops);
+        if (currentCatalog) {
+            concatenationsAsNumbers(operands, ops);
+            textsAsNumbers(operands, ops);
+        }
         Seq chain = dialect().chain(operands, ops);
         seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
         seq.insert(seq.begin() + long(i), chain.begin(), chain.end());

@@ -212,6 +212,8 @@ TEST_F(TypedColumnsTest, TextInArithmeticIsANumberAndNeverADate) {
         // Texts that look like dates are texts all the same.
         {"select '2026-01-31 10:00:00' + 1 from dual", "ORA-01722"},
         {"select substr(d_at, 1, 10) - 1 from tcv where k = 1", "ORA-01722"},
+        {"select '2026-01-31' || ' 10:00:00' + 1 from dual", "ORA-01722"},
+        {"select '1' || '2' + 1 || 'x' from dual", "13x"},
         // A date stays a date: the clock, a conversion.
         {"select to_char(to_date('2026-01-31', 'YYYY-MM-DD') - 1, 'YYYY-MM-DD') from dual", "2026-01-30"},
         {"select add_months(to_date('2026-01-31', 'YYYY-MM-DD'), 1) - to_date('2026-01-31', 'YYYY-MM-DD') "
