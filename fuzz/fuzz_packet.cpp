@@ -10,6 +10,7 @@
 
 #include "backend/Packet.h"
 #include "backend/RequestText.h"
+#include "host/core/HostFunctions.h"
 #include "module/data/TkwPackage.h"
 
 namespace {
@@ -45,7 +46,7 @@ void checkValue(const QString& value) {
     (void)otc::backend::decimalText(v);
     const QString bad = otc::backend::firstUnencodable(value);
     if (!bad.isEmpty()) check(value.contains(bad));
-    (void)otc::backend::gbkLength(value);
+    (void)GbkLength(value);
 }
 
 }  // namespace

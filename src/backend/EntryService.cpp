@@ -7,6 +7,7 @@
 #include "backend/Contracts.h"
 #include "backend/FormulaEngine.h"
 #include "backend/Services.h"
+#include "host/core/HostFunctions.h"
 #include "host/db/Connection.h"
 
 namespace otc::backend {
@@ -43,8 +44,8 @@ FormulaItem parseFormula(const ServiceCall& call, const QString& value, int inde
     if (codes::formulaKindOf(f.kind) == 0)
         throw Refusal(kBadRequest, QStringLiteral("第%1个公式的计算类型[%2]无效").arg(index).arg(f.kind));
     if (f.oracle.isEmpty()) throw Refusal(kBadRequest, QStringLiteral("第%1个公式没有oracle公式").arg(index));
-    if (gbkLength(f.oracle) > kFormulaBytes || gbkLength(f.excel) > kFormulaBytes ||
-        gbkLength(f.caption) > kFormulaBytes || gbkLength(f.name) > kNameBytes)
+    if (GbkLength(f.oracle) > kFormulaBytes || GbkLength(f.excel) > kFormulaBytes ||
+        GbkLength(f.caption) > kFormulaBytes || GbkLength(f.name) > kNameBytes)
         throw Refusal(kBadRequest,
                       QStringLiteral("第%1个公式长度超过%2个字节").arg(index).arg(kFormulaBytes));
     for (const QString& part : {f.name, f.caption, f.oracle, f.excel})
@@ -122,7 +123,7 @@ void entry(ServiceCall& call) {
     // Elements.
     const QString code = call.text(QStringLiteral("vc_contract_code"));
     if (code.trimmed().isEmpty()) throw Refusal(kBadRequest, QStringLiteral("请输入期权编号"));
-    if (gbkLength(code) > kCodeBytes) throw Refusal(kBadRequest, QStringLiteral("期权编号长度不能超过16位"));
+    if (GbkLength(code) > kCodeBytes) throw Refusal(kBadRequest, QStringLiteral("期权编号长度不能超过16位"));
     call.checkLine(code, kCodeBytes, QStringLiteral("期权编号"));
     const QString name = call.text(QStringLiteral("vc_contract_name"));
     if (name.trimmed().isEmpty()) throw Refusal(kBadRequest, QStringLiteral("请输入期权名称"));

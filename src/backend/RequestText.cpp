@@ -36,14 +36,6 @@ bool decimalText(const QString& text) {
     return re.match(text).hasMatch();
 }
 
-int gbkLength(const QString& text) {
-    QStringEncoder encoder("GBK");
-    if (encoder.isValid()) return int(QByteArray(encoder.encode(text)).size());
-    int n = 0;
-    for (const QChar c : text) n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
-
 QString firstUnencodable(const QString& text) {
     QStringEncoder whole("GBK");
     if (whole.isValid()) {

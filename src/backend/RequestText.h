@@ -20,8 +20,6 @@ bool wholeNumberText(const QString& text);
 // A decimal with optional sign, point and exponent; no "inf", "nan" or hex.
 bool decimalText(const QString& text);
 
-// GBK byte length of a text (two bytes per Chinese character).
-int gbkLength(const QString& text);
 // The first character of the text GBK cannot encode (an emoji, a character of
 // a CJK extension, a joiner); empty when every one can be stored.
 QString firstUnencodable(const QString& text);

@@ -105,7 +105,7 @@ void ServiceCall::checkLength(const QString& value, int maxBytes, const QString&
     if (!bad.isEmpty())
         throw Refusal(kBadRequest,
                       QStringLiteral("%1不能包含无法保存的字符【%2】(%3)").arg(caption, bad, codePoint(bad)));
-    if (gbkLength(value) > maxBytes)
+    if (GbkLength(value) > maxBytes)
         throw Refusal(kBadRequest, QStringLiteral("%1长度不能超过%2个字节").arg(caption).arg(maxBytes));
 }
 

@@ -15,6 +15,7 @@
 namespace otc::db {
 
 struct Translation;
+class SchemaCatalog;
 
 // A database error, carrying the database's own message and, where the engine
 // gives one, its five-character SQLSTATE (e.g. "40001" for a serialization failure).
@@ -117,6 +118,11 @@ class Connection {
     // collation): then rows held in memory can be sorted to the same order
     // without asking the database again.
     virtual bool ordersTextsByBytes() { return false; }
+
+    // The columns of the database's tables and views that the translation of
+    // statements consults (read again after DDL run here); nullptr when the
+    // connection keeps none.
+    virtual std::shared_ptr<const SchemaCatalog> catalog() const { return nullptr; }
 
   protected:
     // How one engine statement runs (returns the rows it changed), and whether

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "host/db/Connection.h"
+#include "host/db/SchemaCatalog.h"
 #include "host/db/SqlDialect.h"
 #include "host/db/SqlTokenizer.h"
 #include "host/db/SqlTree.h"
@@ -24,6 +25,8 @@ namespace {
 // The engine the text being translated is for (set by translateOracle).
 thread_local const SqlDialect* currentDialect = nullptr;
 const SqlDialect& dialect() { return *currentDialect; }
+// The columns of the database the text runs on; nullptr when not known.
+thread_local const SchemaCatalog* currentCatalog = nullptr;
 
 bool containsWord(const Seq& seq, QStringView w, bool deep) {
     for (const Node& n : seq) {
@@ -514,12 +517,184 @@ void rewriteTokens(Seq& seq) {
 
 bool isBlockEnd(const Node& n);
 
+// ---- the tables a block reads (for what depends on the schema) ------------------
+
+// One table, view or subquery of a block's FROM.
+struct Source {
+    QString alias;                        // lower case; the table's name when it has no alias
+    const CatalogTable* table = nullptr;  // nullptr: a subquery, or a name the catalog lacks
+    bool nullable = false;                // the optional side of an outer join
+};
+using Sources = std::vector<Source>;
+
+bool isName(const Node& n) {
+    return !n.group && (n.token.kind == SqlToken::Word || n.token.kind == SqlToken::QuotedName) &&
+           !isKeyword(n);
+}
+
+QString nameText(const Node& n) { return n.token.text.toLower().remove(u'"'); }
+
+bool endsFrom(const Node& n) {
+    static const char16_t* const words[] = {u"where", u"group", u"having",    u"order", u"connect",
+                                            u"start", u"limit", u"window",    u"set",   u"for",
+                                            u"union", u"minus", u"intersect", u"except"};
+    for (const char16_t* w : words)
+        if (n.isWord(w)) return true;
+    return false;
+}
+
+// The sources of a FROM list [pos, end): comma parts of tables joined with
+// JOIN ... ON / USING; the tables after LEFT, and before RIGHT, may stand for NULL rows.
+Sources parseSources(const Seq& seq, size_t pos, size_t end) {
+    Sources out;
+    size_t partStart = 0;  // index in out of the first source of the current part
+    bool nextNullable = false;
+    while (pos < end) {
+        const Node& n = seq[pos];
+        if (n.isSymbol(u",")) {
+            partStart = out.size();
+            nextNullable = false;
+            ++pos;
+            continue;
+        }
+        if (n.isWord(u"left") || n.isWord(u"full")) {
+            nextNullable = true;
+            if (n.isWord(u"full"))
+                for (size_t k = partStart; k < out.size(); ++k) out[k].nullable = true;
+            ++pos;
+            continue;
+        }
+        if (n.isWord(u"right")) {
+            for (size_t k = partStart; k < out.size(); ++k) out[k].nullable = true;
+            ++pos;
+            continue;
+        }
+        if (n.isWord(u"on") || n.isWord(u"using")) {
+            // The join condition runs to the next join or part.
+            for (++pos; pos < end; ++pos) {
+                const Node& c = seq[pos];
+                if (c.isSymbol(u",") || c.isWord(u"join") || c.isWord(u"left") || c.isWord(u"right") ||
+                    c.isWord(u"full") || c.isWord(u"inner") || c.isWord(u"cross") || c.isWord(u"natural"))
+                    break;
+            }
+            continue;
+        }
+        if (!n.group && !isName(n)) {  // join, inner, outer, cross, natural, lateral ...
+            ++pos;
+            continue;
+        }
+        Source source;
+        source.nullable = nextNullable;
+        nextNullable = false;
+        if (n.group) {
+            ++pos;
+        } else {
+            QString name = nameText(n);
+            ++pos;
+            while (pos + 1 < end && seq[pos].isSymbol(u".") && isName(seq[pos + 1])) {
+                name = nameText(seq[pos + 1]);
+                pos += 2;
+            }
+            source.alias = name;
+            if (currentCatalog) source.table = currentCatalog->table(name);
+        }
+        if (pos < end && seq[pos].isWord(u"as")) ++pos;
+        if (pos < end && isName(seq[pos]) && !seq[pos].isWord(u"natural"))
+            source.alias = nameText(seq[pos++]);
+        out.push_back(std::move(source));
+    }
+    return out;
+}
+
+// The sources of the one select, update or delete that [begin, end) of a level holds.
+Sources blockSources(const Seq& seq, size_t begin, size_t end) {
+    if (begin >= end) return {};
+    if (seq[begin].isWord(u"update") || seq[begin].isWord(u"delete")) {
+        size_t pos = begin + 1;
+        if (pos < end && seq[pos].isWord(u"from")) ++pos;
+        size_t stop = pos;
+        while (stop < end && !endsFrom(seq[stop])) ++stop;
+        return parseSources(seq, pos, stop);
+    }
+    size_t from = begin;
+    while (from < end && !seq[from].isWord(u"from")) ++from;
+    if (from == end) return {};
+    size_t stop = from + 1;
+    while (stop < end && !endsFrom(seq[stop])) ++stop;
+    return parseSources(seq, from + 1, stop);
+}
+
+// The names a select list gives its items ("expr alias", "expr as alias").
+QSet<QString> selectAliases(const Seq& seq, size_t selectAt, size_t end) {
+    QSet<QString> out;
+    size_t itemStart = selectAt + 1;
+    for (size_t j = itemStart; j <= end; ++j) {
+        const bool atEnd = j == end || seq[j].isWord(u"from") || seq[j].isWord(u"into");
+        if (!atEnd && !seq[j].isSymbol(u",")) continue;
+        if (j - itemStart >= 2 && isName(seq[j - 1]) && !seq[j - 2].isSymbol(u"."))
+            out.insert(nameText(seq[j - 1]));
+        if (atEnd) break;
+        itemStart = j + 1;
+    }
+    return out;
+}
+
+// A plain column "name" or "q.name" and the one source it belongs to, through
+// the catalog; nullptr when it is anything else or cannot be told for sure.
+const CatalogColumn* catalogColumn(const Seq& item, const Sources& sources, const Source** owner = nullptr) {
+    QString qualifier, column;
+    if (item.size() == 1 && isName(item[0])) {
+        column = nameText(item[0]);
+    } else if (item.size() == 3 && isName(item[0]) && item[1].isSymbol(u".") && isName(item[2])) {
+        qualifier = nameText(item[0]);
+        column = nameText(item[2]);
+    } else {
+        return nullptr;
+    }
+    const CatalogColumn* found = nullptr;
+    for (const Source& s : sources) {
+        if (!qualifier.isEmpty() && s.alias != qualifier) continue;
+        if (!s.table) return nullptr;  // a subquery or an unknown table may hold it too
+        const CatalogColumn* c = s.table->column(column);
+        if (!c) continue;
+        if (found) return nullptr;  // ambiguous: the engine says so
+        found = c;
+        if (owner) *owner = &s;
+    }
+    return found;
+}
+
+// Whether an ORDER BY item is a column of a table that can hold no NULL in the
+// block's rows (not on the optional side of an outer join).
+bool orderItemNeverNull(const Seq& item, const Sources& sources, const QSet<QString>& aliases) {
+    if (item.size() == 1 && aliases.contains(nameText(item[0]))) return false;  // a select item's name
+    const Source* owner = nullptr;
+    const CatalogColumn* c = catalogColumn(item, sources, &owner);
+    return c && c->notNull && !owner->nullable;
+}
+
 // Oracle sorts NULL as the largest value: last when ascending, first when
 // descending; SQLite sorts it as the smallest. Every ORDER BY item (also in a
-// window's OVER) without its own NULLS FIRST/LAST gets Oracle's place written out.
+// window's OVER) without its own NULLS FIRST/LAST gets Oracle's place written
+// out, except a column that holds no NULL: without the clause the engine can
+// read an index in its order instead of sorting.
 void rewriteNullOrdering(Seq& seq) {
     for (size_t i = 0; i + 1 < seq.size(); ++i) {
         if (!seq[i].isWord(u"order") || !seq[i + 1].isWord(u"by")) continue;
+        // The block's tables, when the ORDER BY is a simple select's own (a
+        // compound's orders its result columns).
+        Sources sources;
+        QSet<QString> aliases;
+        if (currentCatalog) {
+            size_t selectAt = i;
+            while (selectAt > 0 && !seq[selectAt - 1].isWord(u"select") && !isBlockEnd(seq[selectAt - 1]))
+                --selectAt;
+            const bool compound = std::any_of(seq.begin(), seq.begin() + long(i), isBlockEnd);
+            if (!compound && selectAt > 0 && seq[selectAt - 1].isWord(u"select")) {
+                sources = blockSources(seq, selectAt - 1, i);
+                aliases = selectAliases(seq, selectAt - 1, i);
+            }
+        }
         size_t itemStart = i + 2;
         bool ownNulls = false;
         size_t pos = itemStart;
@@ -528,6 +703,13 @@ void rewriteNullOrdering(Seq& seq) {
                                seq[pos].isWord(u"offset") || seq[pos].isWord(u"rows") ||
                                seq[pos].isWord(u"range") || seq[pos].isWord(u"groups");
             if (atEnd || seq[pos].isSymbol(u",")) {
+                if (pos > itemStart && !ownNulls && !sources.empty()) {
+                    size_t itemEnd = pos;
+                    if (seq[itemEnd - 1].isWord(u"desc") || seq[itemEnd - 1].isWord(u"asc")) --itemEnd;
+                    if (orderItemNeverNull(Seq(seq.begin() + long(itemStart), seq.begin() + long(itemEnd)),
+                                           sources, aliases))
+                        ownNulls = true;
+                }
                 if (pos > itemStart && !ownNulls) {
                     const bool desc = seq[pos - 1].isWord(u"desc");
                     seq.insert(seq.begin() + long(pos),
@@ -1344,10 +1526,15 @@ QStringList translateMerge(const Seq& seq) {
     return out;
 }
 
+// Set when a statement of the text being translated is DDL.
+thread_local bool sawSchemaChange = false;
+
 // One statement of a text as engine statements: one, or two for a merge.
 QStringList translateStatement(const std::vector<SqlToken>& tokens) {
     size_t pos = 0;
     Seq tree = buildTree(tokens, pos, 0);
+    if (!tree.empty() && (tree[0].isWord(u"create") || tree[0].isWord(u"alter") || tree[0].isWord(u"drop")))
+        sawSchemaChange = true;
     if (!tree.empty() && tree[0].isWord(u"merge")) return translateMerge(tree);
     return {translateTree(std::move(tree))};
 }
@@ -1404,6 +1591,8 @@ bool isOnly(const Tokens& s, QStringView w) {
     return solid == 1 && match;
 }
 
+Translation translateParts(const QString& oracleSql);
+
 }  // namespace
 
 // The embedded engine's forms of arithmetic and concatenation.
@@ -1413,14 +1602,32 @@ Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) cons
 
 Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
 
-Translation translateOracle(const QString& oracleSql, const SqlDialect& engine) {
-    // The dialect holds for this text; a translation inside one (none today)
-    // would put back the one before it.
+Translation translateOracle(const QString& oracleSql, const SqlDialect& engine,
+                            const SchemaCatalog* catalog) {
+    // The dialect and catalog hold for this text; a translation inside one
+    // (none today) would put back the ones before it.
     struct Scope {
         const SqlDialect* before;
-        explicit Scope(const SqlDialect& d) : before(currentDialect) { currentDialect = &d; }
-        ~Scope() { currentDialect = before; }
-    } scope(engine);
+        const SchemaCatalog* catalogBefore;
+        Scope(const SqlDialect& d, const SchemaCatalog* c)
+            : before(currentDialect), catalogBefore(currentCatalog) {
+            currentDialect = &d;
+            currentCatalog = c;
+        }
+        ~Scope() {
+            currentDialect = before;
+            currentCatalog = catalogBefore;
+        }
+    } scope(engine, catalog);
+    sawSchemaChange = false;
+    Translation result = translateParts(oracleSql);
+    result.changesSchema = sawSchemaChange;
+    return result;
+}
+
+namespace {
+
+Translation translateParts(const QString& oracleSql) {
     Translation result;
     std::vector<Tokens> parts = splitStatements(tokenizeSql(oracleSql));
     if (parts.empty()) return result;
@@ -1506,5 +1713,7 @@ Translation translateOracle(const QString& oracleSql, const SqlDialect& engine) 
     result.transactional = result.statements.size() > 1;
     return result;
 }
+
+}  // namespace
 
 }  // namespace otc::db

@@ -25,13 +25,22 @@ struct Translation {
     // then ends normally, keeping what the statements before the failing one did.
     bool hasHandler = false;
     std::vector<HandlerStep> handler;
+    // A statement creates, alters or drops something: the connection reads
+    // its catalog again after running it.
+    bool changesSchema = false;
 };
 
 class SqlDialect;
+class SchemaCatalog;
 
 // Raises DbError when the text cannot be understood (unbalanced brackets, a
-// "(+)" that cannot be turned into an outer join).
+// "(+)" that cannot be turned into an outer join). With the catalog of the
+// database the text runs on, what depends on the schema is translated as the
+// columns' types say (a text column compared with a number, an unqualified
+// "(+)" column, ORDER BY over columns that hold no NULL); without one, each
+// such form is translated as it reads.
 Translation translateOracle(const QString& oracleSql);  // into SQLite SQL
-Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect);
+Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect,
+                            const SchemaCatalog* catalog = nullptr);
 
 }  // namespace otc::db

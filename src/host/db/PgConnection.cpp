@@ -239,6 +239,7 @@ PgConnection::PgConnection(const QString& address) {
         display_ = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host, port, db);
     try {
         exec(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+        refreshCatalog();
     } catch (const DbError& e) {
         PQfinish(conn_);
         conn_ = nullptr;
@@ -251,6 +252,45 @@ PgConnection::~PgConnection() { PQfinish(conn_); }
 void PgConnection::exec(const QString& engineSql) {
     Result res(PQexec(conn_, engineSql.toUtf8().constData()), PQclear);
     if (failed(res.get())) throw errorOf(res.get(), conn_);
+}
+
+void PgConnection::refreshCatalog() {
+    // Tables, views and their columns on the search path; a key column is
+    // NOT NULL on the server by itself.
+    Result res(PQexec(conn_, R"(select c.relname, c.relkind, a.attname,
+       pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull
+  from pg_catalog.pg_class c
+  join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+  join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+ where c.relkind in ('r', 'p', 'v', 'm', 'f') and n.nspname = any (pg_catalog.current_schemas(false))
+ order by c.relname, n.nspname, a.attnum)"),
+               PQclear);
+    if (failed(res.get())) throw errorOf(res.get(), conn_);
+    SchemaCatalog catalog;
+    CatalogTable table;
+    auto flush = [&] {
+        if (!table.name.isEmpty()) catalog.add(std::move(table));
+        table = {};
+    };
+    for (int r = 0; r < PQntuples(res.get()); ++r) {
+        const QString name = QString::fromUtf8(PQgetvalue(res.get(), r, 0)).toLower();
+        if (name != table.name) {
+            flush();
+            // The first schema on the path that holds the name is the one a statement reaches.
+            if (catalog.table(name)) continue;
+            table.name = name;
+            table.view = PQgetvalue(res.get(), r, 1)[0] == 'v' || PQgetvalue(res.get(), r, 1)[0] == 'm';
+        }
+        const QString column = QString::fromUtf8(PQgetvalue(res.get(), r, 2)).toLower();
+        if (table.column(column)) continue;  // the same name in a later schema
+        table.columns.push_back(
+            {column, SchemaCatalog::kindOf(QString::fromUtf8(PQgetvalue(res.get(), r, 3)), column),
+             PQgetvalue(res.get(), r, 4)[0] == 't'});
+    }
+    flush();
+    catalog_ = std::make_shared<const SchemaCatalog>(std::move(catalog));
+    catalogStale_ = false;
+    translations_.clear();
 }
 
 bool PgConnection::ordersTextsByBytes() {
@@ -276,7 +316,8 @@ std::shared_ptr<const Translation> PgConnection::translation(const QString& orac
     std::lock_guard lock(mutex_);
     auto it = translations_.constFind(oracleSql);
     if (it != translations_.constEnd()) return it.value();
-    auto t = std::make_shared<const Translation>(translateOracle(oracleSql, postgresDialect()));
+    auto t =
+        std::make_shared<const Translation>(translateOracle(oracleSql, postgresDialect(), catalog_.get()));
     translations_.insert(oracleSql, t);
     return t;
 }
@@ -404,6 +445,23 @@ int PgConnection::execute(const QString& oracleSql, const QVariantMap& params) {
     std::lock_guard lock(mutex_);
     const auto t = translation(oracleSql);
     if (t->statements.isEmpty()) return 0;
+    if (!t->changesSchema) {
+        if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
+        return runOne(t->statements.front(), params);
+    }
+    // DDL: the catalog follows what the statements left, also when they failed.
+    struct Refresh {
+        PgConnection* c;
+        ~Refresh() {
+            const auto status = PQtransactionStatus(c->conn_);
+            try {
+                if (status != PQTRANS_INERROR) c->refreshCatalog();
+            } catch (const DbError&) {
+            }
+            // A transaction still open may undo the change: its rollback reads again.
+            if (status != PQTRANS_IDLE) c->catalogStale_ = true;
+        }
+    } refresh{this};
     if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
     return runOne(t->statements.front(), params);
 }
@@ -515,6 +573,7 @@ void PgConnection::commit() {
         // back and says so, and so do we.
         const bool aborted = PQtransactionStatus(conn_) == PQTRANS_INERROR;
         exec(QStringLiteral("COMMIT"));
+        if (catalogStale_) refreshCatalog();
         if (aborted) throw DbError(QStringLiteral("事务中有语句失败, 已全部撤销"));
     } else {
         exec(QStringLiteral("RELEASE otc_sp%1").arg(levels_.size()));
@@ -526,18 +585,21 @@ void PgConnection::rollback() {
     const bool open = PQtransactionStatus(conn_) != PQTRANS_IDLE;
     if (levels_.empty()) {
         if (open) exec(QStringLiteral("ROLLBACK"));
+        if (catalogStale_) refreshCatalog();
         return;
     }
     const bool outer = levels_.back();
     levels_.pop_back();
-    if (!open) return;
-    if (outer) {
-        exec(QStringLiteral("ROLLBACK"));
-    } else {
-        const QString sp = QStringLiteral("otc_sp%1").arg(levels_.size());
-        exec(QStringLiteral("ROLLBACK TO ") + sp);
-        exec(QStringLiteral("RELEASE ") + sp);
+    if (open) {
+        if (outer) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            const QString sp = QStringLiteral("otc_sp%1").arg(levels_.size());
+            exec(QStringLiteral("ROLLBACK TO ") + sp);
+            exec(QStringLiteral("RELEASE ") + sp);
+        }
     }
+    if (catalogStale_ && PQtransactionStatus(conn_) != PQTRANS_INERROR) refreshCatalog();
 }
 
 bool PgConnection::inTransaction() const {

@@ -8,6 +8,7 @@
 
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
+#include "host/db/SchemaCatalog.h"
 
 struct pg_conn;
 struct pg_result;
@@ -49,6 +50,9 @@ class PgConnection : public Connection {
     // The translation of a statement text, from the cache when known.
     std::shared_ptr<const Translation> translation(const QString& oracleSql);
 
+    // The columns of the tables and views on the search path as the translator sees them.
+    std::shared_ptr<const SchemaCatalog> catalog() const override { return catalog_; }
+
   private:
     struct Compiled;  // one engine statement with its parameters numbered
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
@@ -60,11 +64,15 @@ class PgConnection : public Connection {
     int runOne(const QString& engineSql, const QVariantMap& params);
     void exec(const QString& engineSql);
     void forgetPrepared();
+    // Reads the catalog from the server and forgets the translations made for the old one.
+    void refreshCatalog();
 
     pg_conn* conn_ = nullptr;
     QString display_;
     std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
     std::recursive_mutex mutex_;
+    std::shared_ptr<const SchemaCatalog> catalog_;
+    bool catalogStale_ = false;  // DDL ran in the open transaction: a rollback undoes it
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QHash<QString, std::shared_ptr<Compiled>> compiled_;
     int preparedCount_ = 0;

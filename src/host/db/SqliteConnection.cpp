@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "host/db/SqlDialect.h"
 #include "host/db/SqlFunctions.h"
 
 namespace otc::db {
@@ -173,6 +174,31 @@ SqliteConnection::SqliteConnection(const QString& path) : path_(path) {
     }
     if (sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;
     registerOracleFunctions(db_);
+    refreshCatalog(true);
+}
+
+int SqliteConnection::schemaVersion() {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+void SqliteConnection::refreshCatalog(bool force) {
+    std::lock_guard lock(mutex_);
+    const int version = schemaVersion();
+    if (!force && catalog_ && version == catalogVersion_) return;
+    catalog_ = std::make_shared<const SchemaCatalog>(readSqliteCatalog(db_));
+    catalogVersion_ = version;
+    translations_.clear();
+}
+
+std::shared_ptr<const SchemaCatalog> SqliteConnection::catalog() const {
+    std::lock_guard lock(mutex_);
+    return catalog_;
 }
 
 void SqliteConnection::openReadOnly(const QString& firstError) {
@@ -209,6 +235,13 @@ void SqliteConnection::configure(bool writable) {
 SqliteConnection::~SqliteConnection() {
     for (sqlite3_stmt* stmt : std::as_const(statements_)) sqlite3_finalize(stmt);
     statements_.clear();
+    // Statistics for the tables this connection's queries would have planned
+    // better with (the engine's advice before closing), from a bounded sample;
+    // never waiting for another writer.
+    if (db_ && !readOnly_) {
+        sqlite3_busy_timeout(db_, 0);
+        sqlite3_exec(db_, "PRAGMA analysis_limit = 1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -236,7 +269,9 @@ std::shared_ptr<const Translation> SqliteConnection::translation(const QString& 
     std::lock_guard lock(mutex_);
     auto it = translations_.constFind(oracleSql);
     if (it != translations_.constEnd()) return it.value();
-    auto t = std::make_shared<const Translation>(translateOracle(oracleSql));
+    // A new text: the catalog it is translated for must be the schema's now.
+    refreshCatalog();
+    auto t = std::make_shared<const Translation>(translateOracle(oracleSql, sqliteDialect(), catalog_.get()));
     translations_.insert(oracleSql, t);
     return t;
 }
@@ -320,6 +355,15 @@ int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& param
     std::lock_guard lock(mutex_);
     const auto t = translation(oracleSql);
     if (t->statements.isEmpty()) return 0;
+    if (!t->changesSchema) {
+        if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
+        return runOne(t->statements.front(), params);
+    }
+    // DDL: the catalog follows what the statements left, also when they failed.
+    struct Refresh {
+        SqliteConnection* c;
+        ~Refresh() { c->refreshCatalog(); }
+    } refresh{this};
     if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
     return runOne(t->statements.front(), params);
 }
@@ -412,11 +456,15 @@ void SqliteConnection::rollback() {
     std::lock_guard lock(mutex_);
     if (levels_.empty()) {
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+        refreshCatalog();
         return;
     }
     const bool outer = levels_.back();
     levels_.pop_back();
-    if (sqlite3_get_autocommit(db_)) return;  // the engine already rolled back
+    if (sqlite3_get_autocommit(db_)) {  // the engine already rolled back
+        refreshCatalog();
+        return;
+    }
     if (outer) {
         exec("ROLLBACK");
     } else {
@@ -424,6 +472,8 @@ void SqliteConnection::rollback() {
         exec(("ROLLBACK TO " + sp).constData());
         exec(("RELEASE " + sp).constData());
     }
+    // DDL undone with the transaction must leave the catalog too.
+    refreshCatalog();
 }
 
 bool SqliteConnection::inTransaction() const {

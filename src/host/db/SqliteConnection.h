@@ -7,6 +7,7 @@
 
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
+#include "host/db/SchemaCatalog.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,6 +54,9 @@ class SqliteConnection : public Connection {
     // The translation of a statement text, from the cache when known.
     std::shared_ptr<const Translation> translation(const QString& oracleSql);
 
+    // The columns of the database's tables and views as the translator sees them.
+    std::shared_ptr<const SchemaCatalog> catalog() const override;
+
   private:
     friend class SqliteCursor;
     struct ReaderPool;
@@ -68,6 +72,11 @@ class SqliteConnection : public Connection {
     void openReadOnly(const QString& firstError);
     void openLevel(const char* outerSql);  // begin with outerSql, or a savepoint when nested
     [[noreturn]] void fail(const QString& context = QString());
+    int schemaVersion();
+    // Reads the catalog again when the schema changed since it was read (DDL
+    // here, or on another connection to the file), and then forgets the
+    // translations made for the old one.
+    void refreshCatalog(bool force = false);
 
     sqlite3* db_ = nullptr;
     QString path_;
@@ -76,6 +85,8 @@ class SqliteConnection : public Connection {
     // Held around every use of db_: the handle is opened without the engine's
     // own mutex, so this is what keeps one thread at a time on it.
     mutable std::recursive_mutex mutex_;
+    std::shared_ptr<const SchemaCatalog> catalog_;
+    int catalogVersion_ = -1;  // the schema version the catalog was read at
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QMultiHash<QString, sqlite3_stmt*> statements_;  // idle prepared statements by engine text
     std::shared_ptr<ReaderPool> readers_;            // idle reader connections (openCursor)

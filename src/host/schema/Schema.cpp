@@ -106,6 +106,11 @@ namespace {
 
 const QString kMigrations = QStringLiteral(":/db/migrations");
 
+// The engine's statistics of the tables: without them its planner guesses
+// that "l_warrant_type_no in (...)" picks a few rows and sorts them, where
+// walking the key index in the list's order gives the first rows at once.
+const QString kAnalyze = QStringLiteral("ANALYZE");
+
 // The base schema is version 1; every migration is numbered above it.
 int latestVersion(const std::map<int, QString>& steps) {
     return steps.empty() ? 1 : std::max(1, steps.rbegin()->first);
@@ -185,6 +190,7 @@ void createDatabase(const QString& path, bool demo) {
                 db.exec(QStringLiteral("UPDATE tsysparameter SET vc_value = '") + store +
                         QStringLiteral("' WHERE l_param_no = 60616"));
             }
+            db.exec(kAnalyze);
             db.exec(QStringLiteral("COMMIT"));
         } catch (...) {
             db.rollbackQuietly();
@@ -219,7 +225,9 @@ int upgradeDatabase(const QString& path, const QString& migrationsDir) {
     const qint64 rows = db.scalar("select count(*) from otc_schema_version", 0);
     if (rows != 1) throw DbError(QStringLiteral("版本表应有一行, 实有 %1 行").arg(rows));
     const int stored = static_cast<int>(db.scalar("select version from otc_schema_version", 0));
-    return applyMigrations(db, migrationFiles(migrationsDir), stored, true);
+    const int version = applyMigrations(db, migrationFiles(migrationsDir), stored, true);
+    if (!db.hasTable("sqlite_stat1")) db.exec(kAnalyze);  // a file made before it had statistics
+    return version;
 }
 
 }  // namespace otc::schema

@@ -7,9 +7,6 @@
 
 namespace otc::attachments::sql {
 
-// A quoted literal: the text between single quotes, its own quotes doubled.
-QString quoted(const QString& text);
-
 // The list of the module's attachments in the groups: the additional groups
 // (comma-separated) and the current group, additional first; no group
 // condition when both are empty.

@@ -12,51 +12,46 @@
 #include "module/contracts/TfrmOtcoptionContractDeatil.h"
 #include "module/contracts/TfrmOtcoptionRegChkColorDlg.h"
 #include "module/frame/EmbedPage.h"
+#include "module/frame/GridColumns.h"
 #include "module/log/Log.h"
 
 namespace otc::contracts {
 
 namespace {
 
-// The list columns of both pages: title, field, width.
-struct ListColumn {
-    const char* title;
-    const char* field;
-    int width;
-};
-
-constexpr ListColumn kColumns[] = {
-    {"合约序号", "L_CONTRACT_NO", 60},
-    {"基金序号", "l_fund_id", 60},
-    {"基金名称", "vc_fund_name", 120},
-    {"组合编号", "l_combi_id", 60},
-    {"组合名称", "vc_combi_name", 120},
-    {"期权编号", "vc_contract_code", 100},
-    {"期权名称", "Vc_contract_name", 130},
-    {"期权类型", "vc_warrant_name", 100},
-    {"名义本金", "en_balance", 110},
-    {"期权费率", "en_fee_rate", 70},
-    {"参与率", "en_participation_rate", 70},
-    {"年度计息基数", "l_drawbenchmrk", 80},
-    {"起始日期", "l_begin_date", 80},
-    {"到期日期", "l_end_date", 80},
-    {"期权费支付日期", "l_feepay_date", 95},
-    {"回款日期", "l_back_date", 80},
-    {"交易对手序号", "l_rival_id", 80},
-    {"交易对手", "vc_name", 120},
-    {"交易期限", "l_valid_days", 60},
-    {"行权方式", "c_option_type", 70},
-    {"标的类型", "vc_target_type", 70},
-    {"标的代码", "vc_target_code", 70},
-    {"标的名称", "vc_target_name", 90},
-    {"行权价", "en_exercise_price", 80},
-    {"合约状态", "c_status", 70},
-    {"期权费支付状态", "c_pay_status", 95},
-    {"行权监控", "c_trigger", 90},
-    {"预期年化收益率", "en_year_yield_rate", 95},
-    {"回款金额", "en_back_balance", 100},
-    {"操作员", "l_operator_no", 50},
-    {"录入日期", "l_create_date", 80},
+// The list columns of both pages.
+const otc::frame::ColumnSpec kColumns[] = {
+    {"L_CONTRACT_NO", "合约序号", 60},
+    {"l_fund_id", "基金序号", 60},
+    {"vc_fund_name", "基金名称", 120},
+    {"l_combi_id", "组合编号", 60},
+    {"vc_combi_name", "组合名称", 120},
+    {"vc_contract_code", "期权编号", 100},
+    {"Vc_contract_name", "期权名称", 130},
+    {"vc_warrant_name", "期权类型", 100},
+    {"en_balance", "名义本金", 110},
+    {"en_fee_rate", "期权费率", 70},
+    {"en_participation_rate", "参与率", 70},
+    {"l_drawbenchmrk", "年度计息基数", 80},
+    {"l_begin_date", "起始日期", 80},
+    {"l_end_date", "到期日期", 80},
+    {"l_feepay_date", "期权费支付日期", 95},
+    {"l_back_date", "回款日期", 80},
+    {"l_rival_id", "交易对手序号", 80},
+    {"vc_name", "交易对手", 120},
+    {"l_valid_days", "交易期限", 60},
+    {"c_option_type", "行权方式", 70},
+    {"vc_target_type", "标的类型", 70},
+    {"vc_target_code", "标的代码", 70},
+    {"vc_target_name", "标的名称", 90},
+    {"en_exercise_price", "行权价", 80},
+    {"c_status", "合约状态", 70},
+    {"c_pay_status", "期权费支付状态", 95},
+    {"c_trigger", "行权监控", 90},
+    {"en_year_yield_rate", "预期年化收益率", 95},
+    {"en_back_balance", "回款金额", 100},
+    {"l_operator_no", "操作员", 50},
+    {"l_create_date", "录入日期", 80},
 };
 
 bool isNumberColumn(const QString& field) {
@@ -82,15 +77,9 @@ ContractListPage::ContractListPage(QWidget* parent, const QString& listTag, cons
     toolLayout->setContentsMargins(2, 2, 2, 2);
     toolLayout->setSpacing(2);
 
-    QList<otc::controls::GridColumn> columns;
-    for (const ListColumn& c : kColumns) {
-        otc::controls::GridColumn column;
-        column.title = QString::fromUtf8(c.title);
-        column.fieldName = QString::fromLatin1(c.field);
-        column.width = c.width;
+    QList<otc::controls::GridColumn> columns = otc::frame::gridColumns(kColumns);
+    for (otc::controls::GridColumn& column : columns)
         if (isNumberColumn(column.fieldName)) column.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        columns << column;
-    }
     grid()->setColumns(columns);
     grid()->setMultiSelect(true);
     installContractListTexts(*query(), texts);

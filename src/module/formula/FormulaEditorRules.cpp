@@ -90,10 +90,4 @@ TextRange referenceAfterCaret(const QString& text, int caret) {
     return {caret, int(close) + 1};
 }
 
-QString sqlLiteral(const QString& text) {
-    QString doubled = text;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
-}
-
 }  // namespace otc::formula

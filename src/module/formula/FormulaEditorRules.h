@@ -48,7 +48,4 @@ struct TextRange {
 TextRange referenceBeforeCaret(const QString& text, int caret);  // text[caret-1] == '}'
 TextRange referenceAfterCaret(const QString& text, int caret);   // text[caret] == '{'
 
-// Quoted SQL literal with embedded single quotes doubled.
-QString sqlLiteral(const QString& text);
-
 }  // namespace otc::formula

@@ -1,8 +1,11 @@
 #include "module/formula/FormulaSql.h"
 
+#include "module/data/SqlGateway.h"
 #include "module/formula/FormulaEditorRules.h"
 
 namespace otc::formula {
+
+using otc::data::sqlLiteral;
 
 namespace {
 

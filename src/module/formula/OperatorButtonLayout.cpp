@@ -2,13 +2,11 @@
 
 #include <QHash>
 
-#include "module/frame/TMFontSizeConfig.h"
+#include "host/core/HostFunctions.h"
 
 namespace otc::formula {
 
-int operatorButtonWidth(const QString& caption) {
-    return otc::frame::TMFontSizeConfig::titleBytes(caption) < 7 ? 50 : 100;
-}
+int operatorButtonWidth(const QString& caption) { return GbkLength(caption) < 7 ? 50 : 100; }
 
 QRect placeOperatorButton(const QRect* predecessor, int width, int areaWidth) {
     if (!predecessor) return QRect(15, 8, width, kOperatorButtonHeight);

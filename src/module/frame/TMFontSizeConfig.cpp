@@ -1,7 +1,6 @@
 #include "module/frame/TMFontSizeConfig.h"
 
 #include <QHeaderView>
-#include <QStringEncoder>
 #include <QTableView>
 
 #include "host/controls/DataGrid.h"
@@ -24,13 +23,6 @@ int preferenceInt(const QString& key, int fallback) {
 }  // namespace
 
 TMFontSizeConfig::TMFontSizeConfig(QWidget* form) : QObject(form), form_(form) {}
-
-int TMFontSizeConfig::titleBytes(const QString& title) {
-    QStringEncoder gbk("GBK");
-    if (!gbk.isValid()) return static_cast<int>(title.toUtf8().size());
-    const QByteArray bytes = gbk.encode(title);
-    return static_cast<int>(bytes.size());
-}
 
 int TMFontSizeConfig::adjustedSize(const QTableView* grid) {
     const QVariant v = grid->property(kAdjustedProperty);
@@ -72,7 +64,7 @@ void TMFontSizeConfig::apply(int size, int rowHeight) {
             const QString title =
                 eh ? eh->column(c).title
                    : grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-            const int bytes = titleBytes(title);
+            const int bytes = GbkLength(title);
             int width = eh ? eh->columnWidth(c) : grid->horizontalHeader()->sectionSize(c);
             if (adjusted != 0) width -= (adjusted - kDesignFontSize) * bytes;
             width += (size - kDesignFontSize) * bytes;

@@ -23,8 +23,6 @@ class TMFontSizeConfig : public QObject {
     // A given size with row height 16.
     void applySize(int size);
 
-    // Length of a title in bytes, as the host counts it (GBK).
-    static int titleBytes(const QString& title);
     // The font size a grid was last adjusted to (0 before any), kept on the grid.
     static int adjustedSize(const QTableView* grid);
 

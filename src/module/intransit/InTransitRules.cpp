@@ -3,9 +3,12 @@
 #include <QStringList>
 
 #include "codes/Codes.h"
+#include "module/data/SqlGateway.h"
 #include "module/intransit/InTransitSql.h"
 
 namespace otc::intransit {
+
+using otc::data::sqlLiteral;
 
 namespace {
 
@@ -21,7 +24,7 @@ bool is(const QString& status, QLatin1String code) {
 
 QString quotedCodes(std::initializer_list<QLatin1String> codes) {
     QStringList out;
-    for (QLatin1String c : codes) out << sqlText(c);
+    for (QLatin1String c : codes) out << sqlLiteral(c);
     return out.join(u',');
 }
 
@@ -58,7 +61,7 @@ QString reviewCondition(const ReviewBoxes& boxes) {
     }
     auto add = [](QString& list, QLatin1String code) {
         if (!list.isEmpty()) list += u',';
-        list += sqlText(code);
+        list += sqlLiteral(code);
     };
     if (boxes.retMoney) add(statuses, ContractStatus::ReturnUnreviewed);
     if (boxes.optFee) add(pays, PayStatus::PaidUnreviewed);

@@ -1,8 +1,11 @@
 #include "module/intransit/InTransitSql.h"
 
 #include "codes/Codes.h"
+#include "module/data/SqlGateway.h"
 
 namespace otc::intransit {
+
+using otc::data::sqlLiteral;
 
 namespace {
 
@@ -60,10 +63,6 @@ QString retMoneyColumns(const QString& lastColumns) {
 
 }  // namespace
 
-QString sqlText(const QString& text) {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 bool isPlainIdentifier(const QString& name) {
     if (name.isEmpty() || (name[0] >= u'0' && name[0] <= u'9')) return false;
     for (const QChar c : name)
@@ -101,9 +100,10 @@ QString refusedListSql() {
            QStringLiteral(R"(   and a.l_contract_no= f.l_contract_no
    and a.l_serial_modify = f.l_serial_modify
    and a.c_status in ()") +
-           sqlText(ContractStatus::Valid) + QStringLiteral(", ") + sqlText(ContractStatus::AwaitingExercise) +
-           QStringLiteral(", ") + sqlText(ContractStatus::Exercised) + QStringLiteral(", ") +
-           sqlText(ContractStatus::ReturnUnreviewed) + QStringLiteral(")\n");
+           sqlLiteral(ContractStatus::Valid) + QStringLiteral(", ") +
+           sqlLiteral(ContractStatus::AwaitingExercise) + QStringLiteral(", ") +
+           sqlLiteral(ContractStatus::Exercised) + QStringLiteral(", ") +
+           sqlLiteral(ContractStatus::ReturnUnreviewed) + QStringLiteral(")\n");
 }
 
 QString registerRowSql(qint64 contractNo, qint64 serial) {
@@ -131,7 +131,7 @@ QString contractFeeFormulaSql(qint64 contractNo) {
                "A.L_FORMULA_NO "
                "= B.L_FORMULA_NO   and a.l_contract_no = ") +
            n(contractNo) + QStringLiteral("   and A.C_CAL_FIELD_TYPE = ") +
-           sqlText(otc::codes::formulaKindCode(otc::codes::FormulaOptionFee)) + u' ';
+           sqlLiteral(otc::codes::formulaKindCode(otc::codes::FormulaOptionFee)) + u' ';
 }
 
 QString bankAccountSql(qint64 rivalId) {
@@ -156,10 +156,10 @@ QString returnFormulasSql(qint64 contractNo, qint64 serial) {
                "totcoptionformula "
                "b where  A.L_FORMULA_NO = B.L_FORMULA_NO   and  a.l_contract_no = ") +
            n(contractNo) + QStringLiteral("   and  A.L_SERIAL_MODIFY = ") + n(serial) +
-           QStringLiteral("   and  A.C_CAL_FIELD_TYPE in (") + sqlText(formulaKindCode(FormulaYield)) +
-           QStringLiteral(", ") + sqlText(formulaKindCode(FormulaReturnAmount)) + QStringLiteral(", ") +
-           sqlText(formulaKindCode(FormulaYieldSecondStage)) + QStringLiteral(", ") +
-           sqlText(formulaKindCode(FormulaYieldThirdStage)) + u')';
+           QStringLiteral("   and  A.C_CAL_FIELD_TYPE in (") + sqlLiteral(formulaKindCode(FormulaYield)) +
+           QStringLiteral(", ") + sqlLiteral(formulaKindCode(FormulaReturnAmount)) + QStringLiteral(", ") +
+           sqlLiteral(formulaKindCode(FormulaYieldSecondStage)) + QStringLiteral(", ") +
+           sqlLiteral(formulaKindCode(FormulaYieldThirdStage)) + u')';
 }
 
 QString exerciseFormulaSql(qint64 contractNo, qint64 serial) {
@@ -169,16 +169,16 @@ QString exerciseFormulaSql(qint64 contractNo, qint64 serial) {
                "where A.L_FORMULA_NO = B.L_FORMULA_NO   and a.l_contract_no = ") +
            n(contractNo) + QStringLiteral("   and A.L_SERIAL_MODIFY = ") + n(serial) +
            QStringLiteral("   and A.C_CAL_FIELD_TYPE = ") +
-           sqlText(otc::codes::formulaKindCode(otc::codes::FormulaExerciseMonitoring)) + u' ';
+           sqlLiteral(otc::codes::formulaKindCode(otc::codes::FormulaExerciseMonitoring)) + u' ';
 }
 
 QString paramValueSql(const QString& paramName) {
     return QStringLiteral("select vc_value from TOTCOPTIONPARAM a where a.VC_PARAM_NAME=") +
-           sqlText(paramName) + QStringLiteral(" and a.c_status='1'");
+           sqlLiteral(paramName) + QStringLiteral(" and a.c_status='1'");
 }
 
 QString tableHasSerialSql(const QString& table) {
-    return QStringLiteral("select 1 from  user_tab_cols where table_name = upper(") + sqlText(table) +
+    return QStringLiteral("select 1 from  user_tab_cols where table_name = upper(") + sqlLiteral(table) +
            QStringLiteral(") and column_name = upper('L_SERIAL_MODIFY')");
 }
 
@@ -198,7 +198,8 @@ QString reviewFormulaSql(qint64 contractNo, qint64 serial, int kind) {
                "C.L_CONTRACT_NO(+)    and a.L_SERIAL_MODIFY = C.L_SERIAL_MODIFY(+)    and a.l_contract_no "
                "= ") +
            n(contractNo) + QStringLiteral("   and a.L_SERIAL_MODIFY = ") + n(serial) +
-           QStringLiteral("   and A.C_CAL_FIELD_TYPE = ") + sqlText(otc::codes::formulaKindCode(kind)) + u' ';
+           QStringLiteral("   and A.C_CAL_FIELD_TYPE = ") + sqlLiteral(otc::codes::formulaKindCode(kind)) +
+           u' ';
 }
 
 }  // namespace otc::intransit

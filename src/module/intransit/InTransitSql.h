@@ -8,8 +8,6 @@
 
 namespace otc::intransit {
 
-// 'text' with embedded single quotes doubled.
-QString sqlText(const QString& text);
 // Whether a name is a plain identifier: letters, digits and "_", starting with no digit.
 bool isPlainIdentifier(const QString& name);
 

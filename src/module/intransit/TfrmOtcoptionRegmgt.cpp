@@ -7,6 +7,7 @@
 #include "codes/Codes.h"
 #include "host/db/TKWQuery.h"
 #include "module/data/ServiceRequest.h"
+#include "module/data/SqlGateway.h"
 #include "module/intransit/InTransitRules.h"
 #include "module/intransit/InTransitSql.h"
 #include "module/intransit/TfrmOtcoptionExercise.h"
@@ -15,6 +16,8 @@
 #include "module/intransit/TfrmOtcoptionRetMoney.h"
 
 namespace otc::intransit {
+
+using otc::data::sqlLiteral;
 
 namespace {
 
@@ -100,7 +103,7 @@ QString TfrmOtcoptionRegmgt::statusCondition() const {
     QStringList codes;
     for (const auto& [name, code] : kCodeOrder) {
         const QCheckBox* box = statusBox(QString::fromLatin1(name));
-        if (box && box->isChecked()) codes << sqlText(code);
+        if (box && box->isChecked()) codes << sqlLiteral(code);
     }
     if (codes.isEmpty()) return QStringLiteral(" and 1=2 ");
     return QStringLiteral(" and a.c_status in (") + codes.join(u',') + u')';

@@ -8,9 +8,12 @@
 #include "host/controls/TKWDATETIMEPICKER.h"
 #include "host/controls/TKWEDIT.h"
 #include "host/controls/Tkwcheckcombo.h"
+#include "module/data/SqlGateway.h"
 #include "module/query/ConditionSql.h"
 
 namespace otc::query {
+
+using otc::data::sqlLiteral;
 
 namespace {
 

@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 
+#include "module/data/SqlGateway.h"
+
 namespace otc::query {
+
+using otc::data::sqlLiteral;
 
 namespace {
 
@@ -51,10 +55,6 @@ int commaCount(const QString& value) { return int(value.count(u',')); }
 QString opUpper(const QString& op) { return op.trimmed().toUpper(); }
 
 }  // namespace
-
-QString sqlLiteral(const QString& text) {
-    return kQuote + QString(text).replace(kQuote, QStringLiteral("''")) + kQuote;
-}
 
 QString quoteList(const QString& text) {
     QStringList out;

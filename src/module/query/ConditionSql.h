@@ -28,8 +28,6 @@ struct ConditionItem {
     QString text() const { return field + u'|' + op + u'|' + value; }
 };
 
-// "'" + text + "'" with inner quotes doubled.
-QString sqlLiteral(const QString& text);
 // Each "," piece of the text as a literal, joined by ","; the pieces end at
 // the first empty one.
 QString quoteList(const QString& text);

@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 
+#include "module/data/SqlGateway.h"
+
 namespace otc::query {
+
+using otc::data::sqlLiteral;
 
 namespace {
 

@@ -146,20 +146,8 @@ void TfrmOtcModifyPapam::showEvent(QShowEvent* event) {
 }
 
 void TfrmOtcModifyPapam::load() {
-    all_ =
-        readParams(QStringLiteral("select * from totcoptionparam t where t.c_param_type in ('1','2') and "
-                                  "t.c_status = '1' order by l_param_no"));
-    const QString sql = QStringLiteral(
-                            "select distinct (a.l_param_no) l_param_no, b.vc_param_name,\n"
-                            "       b.vc_value,b.c_param_type\n"
-                            "  from totcoptionlinkparam a, totcoptionparam b\n"
-                            " where a.l_warrant_type_no = ") +
-                        numberList({typeNo_}) +
-                        QStringLiteral(
-                            "\n   and a.l_contract_no     = -1\n"
-                            "   and a.l_param_no = b.l_param_no\n"
-                            "   and b.c_status = '1'\n"
-                            " order by b.c_param_type asc,l_param_no asc");
+    all_ = readParams(parameterChoicesSql());
+    const QString sql = linkedParametersSql(typeNo_);
     otc::log::Trace(5, QStringLiteral("修改模板可用参数_加载基础参数,SQL:") + sql);
     linked_ = numberList({typeNo_}).isEmpty() ? QList<ParamNodeData>() : readParams(sql);
     fillTree(tvAll_, all_, QString(), false);

@@ -145,9 +145,7 @@ void TfrmOtcoptionTypeQuery::prepare() {
     cbProperty_->clearItems();
     for (const codes::TemplateProperty& p : codes::kTemplateProperties)
         if (p.offered()) cbProperty_->addItem(QString::number(p.digit) + u'|' + QString::fromUtf8(p.caption));
-    fillList(cbType_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionMsg_sql:"),
-             QStringLiteral("select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
-                            "where t.l_warrant_type_parent_no = -1 order by t.l_warrant_type_no"));
+    fillList(cbType_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionMsg_sql:"), topLevelTypeItemsSql());
 
     const QString types = settings::preference(QString::fromLatin1(settings::kSectionTypeQuery), kKeyTypes);
     if (types.isEmpty())
@@ -167,17 +165,8 @@ void TfrmOtcoptionTypeQuery::prepare() {
 void TfrmOtcoptionTypeQuery::fillTemplates() {
     cbTemplate_->clearItems();
     const QString codes = quotedList(cbType_->tickedParts(0));
-    const QString sql =
-        codes.isEmpty()
-            ? QStringLiteral(
-                  "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
-                  "where t.l_warrant_type_parent_no <> -1 order by t.l_warrant_type_no")
-            : QStringLiteral(
-                  "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
-                  "where t.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
-                  "where l_warrant_type_parent_no = -1 and vc_warrant_code in (") +
-                  codes + QStringLiteral(")) order by t.l_warrant_type_no");
-    fillList(cbTemplate_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionSun_sql:"), sql);
+    fillList(cbTemplate_, QStringLiteral("TfrmOtcoptionTypeQuery_GetOptionSun_sql:"),
+             templateItemsSql(codes));
 }
 
 void TfrmOtcoptionTypeQuery::okClicked() {

@@ -1,8 +1,11 @@
 #include "module/templates/TypeSql.h"
 
 #include "codes/Codes.h"
+#include "module/data/SqlGateway.h"
 
 namespace otc::templates {
+
+using otc::data::sqlLiteral;
 
 namespace {
 
@@ -25,12 +28,6 @@ QString listSelect() {
 
 }  // namespace
 
-QString sqlText(const QString& text) {
-    QString out = text;
-    out.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + out + u'\'';
-}
-
 QString quotedList(const QString& commaJoined) {
     return quotedList(commaJoined.split(u',', Qt::SkipEmptyParts));
 }
@@ -38,7 +35,7 @@ QString quotedList(const QString& commaJoined) {
 QString quotedList(const QStringList& items) {
     QStringList out;
     for (const QString& item : items)
-        if (!item.isEmpty()) out << sqlText(item);
+        if (!item.isEmpty()) out << sqlLiteral(item);
     return out.join(u',');
 }
 
@@ -105,14 +102,12 @@ QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, 
             const QString digit = item.trimmed();
             if (digit.isEmpty()) continue;
             // The digit stands inside a literal of its own.
-            QString quoted = digit;
-            quoted.replace(u'\'', QStringLiteral("''"));
             if (first)
-                conditions += QStringLiteral("   and (instr(b.vc_property_types, '") + quoted +
-                              QStringLiteral("') > 0");
+                conditions += QStringLiteral("   and (instr(b.vc_property_types, ") + sqlLiteral(digit) +
+                              QStringLiteral(") > 0");
             else
-                conditions +=
-                    QStringLiteral(" or instr(b.vc_property_types, '") + quoted + QStringLiteral("') > 0 ");
+                conditions += QStringLiteral(" or instr(b.vc_property_types, ") + sqlLiteral(digit) +
+                              QStringLiteral(") > 0 ");
             conditions += u'\n';
             first = false;
         }
@@ -131,6 +126,24 @@ QString deleteTypesBatch(const QString& numbers) {
                "totcoptionlinkformula where l_warrant_type_no in (") +
            numbers + QStringLiteral("));\n") +
            QStringLiteral("delete from totcoptionlinkformula where l_warrant_type_no") + in;
+}
+
+QString topLevelTypeItemsSql() {
+    return QStringLiteral(
+        "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+        "where t.l_warrant_type_parent_no = -1 order by t.l_warrant_type_no");
+}
+
+QString templateItemsSql(const QString& quotedParentCodes) {
+    if (quotedParentCodes.isEmpty())
+        return QStringLiteral(
+            "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+            "where t.l_warrant_type_parent_no <> -1 order by t.l_warrant_type_no");
+    return QStringLiteral(
+               "select t.vc_warrant_code,t.vc_warrant_name from totcoptionwarrantype t "
+               "where t.l_warrant_type_parent_no in (select l_warrant_type_no from totcoptionwarrantype "
+               "where l_warrant_type_parent_no = -1 and vc_warrant_code in (") +
+           quotedParentCodes + QStringLiteral(")) order by t.l_warrant_type_no");
 }
 
 QString formulaKindName(int kind) {
@@ -274,12 +287,13 @@ QString defaultTemplateBatch(qint64 newNo, qint64 feeFormulaNo, qint64 returnFor
                "  from totcoptionparam a\n"
                " where a.vc_param_name in (") +
            names + QStringLiteral(");\n") + insertFormula + n(feeFormulaNo) + QStringLiteral(",'期权费',") +
-           sqlText(feeExcel) + QStringLiteral(",'2',\n") + sqlText(feeOracle) + u',' + sqlText(feeExcel) +
-           QStringLiteral(");\n") + insertLink + n(newNo) + QStringLiteral(",-1,-1,'2'") + today +
-           n(feeFormulaNo) + QStringLiteral(");\n") + insertFormula + n(returnFormulaNo) +
-           QStringLiteral(",'回款金额',") + sqlText(returnExcel) + QStringLiteral(",'4',\n") +
-           sqlText(returnOracle) + u',' + sqlText(returnExcel) + QStringLiteral(");\n") + insertLink +
-           n(newNo) + QStringLiteral(",-1,-1,'4'") + today + n(returnFormulaNo) + QStringLiteral(");\n");
+           sqlLiteral(feeExcel) + QStringLiteral(",'2',\n") + sqlLiteral(feeOracle) + u',' +
+           sqlLiteral(feeExcel) + QStringLiteral(");\n") + insertLink + n(newNo) +
+           QStringLiteral(",-1,-1,'2'") + today + n(feeFormulaNo) + QStringLiteral(");\n") + insertFormula +
+           n(returnFormulaNo) + QStringLiteral(",'回款金额',") + sqlLiteral(returnExcel) +
+           QStringLiteral(",'4',\n") + sqlLiteral(returnOracle) + u',' + sqlLiteral(returnExcel) +
+           QStringLiteral(");\n") + insertLink + n(newNo) + QStringLiteral(",-1,-1,'4'") + today +
+           n(returnFormulaNo) + QStringLiteral(");\n");
 }
 
 QString cancelNewTypeBatch(qint64 newNo) {
@@ -297,13 +311,13 @@ QString insertTypeSql(qint64 parentNo, qint64 newNo, const QString& code, const 
                "     (  l_warrant_type_parent_no, l_warrant_type_no, vc_warrant_code, vc_warrant_name, "
                "c_status )\n"
                " values (") +
-           n(parentNo) + QStringLiteral(",\n") + n(newNo) + u',' + sqlText(code) + u',' + sqlText(name) +
-           QStringLiteral(",'1');\n");
+           n(parentNo) + QStringLiteral(",\n") + n(newNo) + u',' + sqlLiteral(code) + u',' +
+           sqlLiteral(name) + QStringLiteral(",'1');\n");
 }
 
 QString updatePropertiesSql(qint64 typeNo, const QString& propertyList) {
     return QStringLiteral("update totcoptionwarrantypecustom\n   set vc_property_types = ") +
-           sqlText(propertyList) + QStringLiteral("\n where l_warrant_type_no = ") + n(typeNo) +
+           sqlLiteral(propertyList) + QStringLiteral("\n where l_warrant_type_no = ") + n(typeNo) +
            QStringLiteral(";\n");
 }
 
@@ -312,7 +326,7 @@ QString insertPropertiesSql(qint64 typeNo, const QString& propertyList) {
                "insert into totcoptionwarrantypecustom\n"
                "     (  l_warrant_type_no, vc_property_types, vc_stock_types )\n"
                " values (") +
-           n(typeNo) + QStringLiteral(",\n") + sqlText(propertyList) + QStringLiteral(",'(,)');\n");
+           n(typeNo) + QStringLiteral(",\n") + sqlLiteral(propertyList) + QStringLiteral(",'(,)');\n");
 }
 
 QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap<int, qint64>& linked,
@@ -330,9 +344,9 @@ QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap
         if (write) {
             if (isLinked) {
                 batch += QStringLiteral("update totcoptionformula\n   set vc_formula_caption = ") +
-                         sqlText(entry->excel) + QStringLiteral(",\n       vc_formula_excel   = ") +
-                         sqlText(entry->excel) + QStringLiteral(",\n       vc_formula_oralce  = ") +
-                         sqlText(entry->oracle) + QStringLiteral("\n where l_formula_no = ") +
+                         sqlLiteral(entry->excel) + QStringLiteral(",\n       vc_formula_excel   = ") +
+                         sqlLiteral(entry->excel) + QStringLiteral(",\n       vc_formula_oralce  = ") +
+                         sqlLiteral(entry->oracle) + QStringLiteral("\n where l_formula_no = ") +
                          n(linked.value(kind)) + QStringLiteral("\n   and c_cal_field_type = ") +
                          kindText(kind) + QStringLiteral(";\n");
             } else {
@@ -343,9 +357,9 @@ QString formulaBatch(qint64 typeNo, const QList<FormulaWrite>& kinds, const QMap
                         "     ( l_formula_no, vc_formula_name, vc_formula_caption, c_cal_field_type, "
                         "vc_formula_oralce, vc_formula_excel )\n"
                         "values( ") +
-                    formulaNo + u',' + sqlText(formulaKindName(kind)) + u',' + sqlText(entry->excel) + u',' +
-                    kindText(kind) + u',' + sqlText(entry->oracle) + u',' + sqlText(entry->excel) +
-                    QStringLiteral(");\n") +
+                    formulaNo + u',' + sqlLiteral(formulaKindName(kind)) + u',' + sqlLiteral(entry->excel) +
+                    u',' + kindText(kind) + u',' + sqlLiteral(entry->oracle) + u',' +
+                    sqlLiteral(entry->excel) + QStringLiteral(");\n") +
                     QStringLiteral(
                         "insert into totcoptionlinkformula\n"
                         "     ( l_warrant_type_no, l_contract_no, L_date, c_cal_field_type, l_formula_no, "
@@ -391,7 +405,7 @@ QString templateFormulasSql(qint64 typeNo) {
 }
 
 QString paramNoByNameSql(const QString& name) {
-    return QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlText(name);
+    return QStringLiteral("select l_param_no from totcoptionparam where vc_param_name = ") + sqlLiteral(name);
 }
 
 QString typeCountSql(const QString& column, const QString& value) {
@@ -399,7 +413,7 @@ QString typeCountSql(const QString& column, const QString& value) {
     const QString field = column == QLatin1String("vc_warrant_name") ? QStringLiteral("vc_warrant_name")
                                                                      : QStringLiteral("vc_warrant_code");
     return QStringLiteral("select count(*) as optioncount from totcoptionwarrantype where ") + field +
-           QStringLiteral(" = ") + sqlText(value);
+           QStringLiteral(" = ") + sqlLiteral(value);
 }
 
 QString linkedTemplateFormulasSql(qint64 typeNo) {
@@ -412,6 +426,26 @@ QString customPropertiesCountSql(qint64 typeNo) {
     return QStringLiteral(
                "select count(*) as customcount from totcoptionwarrantypecustom where l_warrant_type_no =  ") +
            n(typeNo);
+}
+
+QString parameterChoicesSql() {
+    return QStringLiteral(
+        "select * from totcoptionparam t where t.c_param_type in ('1','2') and t.c_status = '1' order by "
+        "l_param_no");
+}
+
+QString linkedParametersSql(const QString& typeNo) {
+    return QStringLiteral(
+               "select distinct (a.l_param_no) l_param_no, b.vc_param_name,\n"
+               "       b.vc_value,b.c_param_type\n"
+               "  from totcoptionlinkparam a, totcoptionparam b\n"
+               " where a.l_warrant_type_no = ") +
+           numberList({typeNo}) +
+           QStringLiteral(
+               "\n   and a.l_contract_no     = -1\n"
+               "   and a.l_param_no = b.l_param_no\n"
+               "   and b.c_status = '1'\n"
+               " order by b.c_param_type asc,l_param_no asc");
 }
 
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo) {

@@ -9,8 +9,6 @@
 
 namespace otc::templates {
 
-// 'text' with embedded single quotes doubled.
-QString sqlText(const QString& text);
 // "A01,B02" -> "'A01','B02'" (empty items are dropped; empty when none is left).
 QString quotedList(const QString& commaJoined);
 QString quotedList(const QStringList& items);
@@ -35,6 +33,12 @@ QString typeQuerySql(const QString& parentCodes, const QString& propertyDigits, 
                      int* itemCount = nullptr);
 // Deletes the types with their properties, contracts and formulas.
 QString deleteTypesBatch(const QString& numbers);
+
+// ---- the type query dialog ---------------------------------------------------------------
+// The top-level types, and the templates: all of them, or those under the
+// quoted top-level codes.
+QString topLevelTypeItemsSql();
+QString templateItemsSql(const QString& quotedParentCodes);
 
 // ---- formula kinds ------------------------------------------------------------------------
 // The name an inserted formula row of the kind gets ("" for no kind).
@@ -98,6 +102,10 @@ QString linkedTemplateFormulasSql(qint64 typeNo);
 QString customPropertiesCountSql(qint64 typeNo);
 
 // ---- template parameters -------------------------------------------------------------------
+// Every valid base and general custom parameter the template may link.
+QString parameterChoicesSql();
+// The valid parameters linked to the template (the type number written as digits).
+QString linkedParametersSql(const QString& typeNo);
 QString linkParamInsertSql(qint64 typeNo, qint64 paramNo);
 QString linkParamDeleteSql(qint64 typeNo, qint64 paramNo);
 

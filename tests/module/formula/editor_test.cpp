@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "common/TestEnv.h"
+#include "module/data/SqlGateway.h"
 #include "module/formula/FormulaEditorRules.h"
 #include "module/formula/OperatorButtonLayout.h"
 #include "module/formula/TfrmOtcoptionPapamset.h"
@@ -64,7 +65,7 @@ TEST(FormulaEditorRules, InsideReferenceAndWholeReferenceRanges) {
     const auto forward = otc::formula::referenceAfterCaret(text, 7);
     EXPECT_EQ(forward.from, 7);
     EXPECT_EQ(forward.to, 12);
-    EXPECT_EQ(otc::formula::sqlLiteral("a'b"), "'a''b'");
+    EXPECT_EQ(otc::data::sqlLiteral("a'b"), "'a''b'");
 }
 
 TEST(OperatorButtonLayout, WidthByGbkBytesAndFlowRule) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "module/data/SqlGateway.h"
 #include "module/frame/ListPage.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST(ConditionSqlTest, ItemsADialogDoesNotWriteAreDropped) {
 }
 
 TEST(ConditionSqlTest, LiteralsAndLists) {
-    EXPECT_EQ(sqlLiteral("O'K"), "'O''K'");
+    EXPECT_EQ(otc::data::sqlLiteral("O'K"), "'O''K'");
     EXPECT_EQ(quoteList("1,2,,3"), "'1','2'");  // stops at the first empty piece
     EXPECT_EQ(quoteList("O'K"), "'O''K'");
     EXPECT_EQ(unquoteLiteral("'O''K'"), "O'K");
