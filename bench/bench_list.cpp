@@ -180,11 +180,18 @@ double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Mean milliseconds by figure and size.
+// Mean milliseconds by figure and size, over every repetition (with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving the
+// figures' runs alternate, so a change in the machine's load meets all peers).
 std::map<std::string, std::map<int, double>> meanMs;
+std::map<std::string, std::map<int, std::pair<double, qint64>>> timed;  // total ms, iterations
 
 void record(benchmark::State& state, const char* figure, double totalMs) {
-    if (state.iterations() > 0) meanMs[figure][int(state.range(0))] = totalMs / double(state.iterations());
+    if (state.iterations() == 0) return;
+    auto& [ms, iterations] = timed[figure][int(state.range(0))];
+    ms += totalMs;
+    iterations += qint64(state.iterations());
+    meanMs[figure][int(state.range(0))] = ms / double(iterations);
 }
 
 void setUpGrid(otc::controls::DataGrid& grid, otc::db::TKWQuery& query) {
