@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/db/OracleTranslator.h"
+#include "host/db/SqlDialect.h"
 #include "host/db/SqliteConnection.h"
 #include "host/db/TKWQuery.h"
 #include "module/contracts/ContractStatements.h"
@@ -136,7 +137,16 @@ void BM_TranslateContractList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The same with the database's column catalog, as the connection translates.
+void BM_TranslateContractListWithCatalog(benchmark::State& state) {
+    const auto catalog = database().db->catalog();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(translateOracle(kContractList, sqliteDialect(), catalog.get()));
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_TranslateContractList)->MinTime(1.0);
+BENCHMARK(BM_TranslateContractListWithCatalog)->MinTime(1.0);
 BENCHMARK(BM_ContractListQueryComponent)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ContractListRawSqlite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

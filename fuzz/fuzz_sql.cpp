@@ -10,6 +10,8 @@
 
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
+#include "host/db/SchemaCatalog.h"
+#include "host/db/SqlDialect.h"
 #include "host/db/SqlFunctions.h"
 #include "host/db/SqlTokenizer.h"
 
@@ -28,7 +30,10 @@ sqlite3* database() {
                      "increment integer not null default 1);"
                      "insert into otc_sequence (name) values ('s');"
                      "create table t (a integer, b real, c text, d text);"
-                     "insert into t values (1, 0.1, 'x', '2026-01-31 10:00:00'), (2, 2.5, '7', null);",
+                     "insert into t values (1, 0.1, 'x', '2026-01-31 10:00:00'), (2, 2.5, '7', null);"
+                     "create table u (k integer primary key, v text not null, d_at text);"
+                     "insert into u values (1, 'a', '2026-02-01 00:00:00');"
+                     "create view w as select a, c from t;",
                      nullptr, nullptr, nullptr);
         otc::db::registerOracleFunctions(d);
         // Only reads and writes of the tables above: no files, no pragmas.
@@ -70,15 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const otc::db::DbError&) {
         return 0;
     }
+    // As a connection translates: with the database's column catalog; and without one.
+    static const otc::db::SchemaCatalog catalog = otc::db::readSqliteCatalog(database());
     otc::db::Translation t;
-    try {
-        t = otc::db::translateOracle(text);
-    } catch (const otc::db::DbError& e) {
-        if (e.message().isEmpty()) __builtin_trap();  // a refusal always says why
-        return 0;
+    for (const otc::db::SchemaCatalog* columns :
+         {&catalog, static_cast<const otc::db::SchemaCatalog*>(nullptr)}) {
+        try {
+            otc::db::Translation one = otc::db::translateOracle(text, otc::db::sqliteDialect(), columns);
+            if (columns) t = std::move(one);
+        } catch (const otc::db::DbError& e) {
+            if (e.message().isEmpty()) __builtin_trap();  // a refusal always says why
+        }
     }
     for (const QString& s : t.statements) run(s);
-    for (const otc::db::HandlerStep& h : t.handler)
-        if (h.kind == otc::db::HandlerStep::Statement) run(h.sql);
+    for (const otc::db::ExceptionHandler& handler : t.handlers)
+        for (const otc::db::HandlerStep& h : handler.steps)
+            if (h.kind == otc::db::HandlerStep::Statement) run(h.sql);
     return 0;
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "host/db/Connection.h"
 #include "host/db/SchemaCatalog.h"
@@ -78,6 +80,35 @@ void collectQualifiers(const Seq& seq, QSet<QString>& out) {
     }
 }
 
+// Whether the word stands anywhere in seq, at any depth.
+bool mentionsWord(const Seq& seq, const char16_t* w) {
+    return std::any_of(seq.begin(), seq.end(),
+                       [w](const Node& n) { return n.group ? mentionsWord(n.kids, w) : n.isWord(w); });
+}
+
+bool isKeyword(const Node& n);
+Node stringLiteral(const QString& text);
+
+// Every dual of a FROM list is the one-row table, whose one column DUMMY holds
+// 'X'; it keeps its alias. Whether there was one.
+bool expandDual(Seq& from) {
+    bool any = false;
+    for (size_t j = 0; j < from.size(); ++j) {
+        if (!from[j].isWord(u"dual") || (j > 0 && from[j - 1].isSymbol(u".")) ||
+            (j + 1 < from.size() && from[j + 1].isSymbol(u".")))
+            continue;
+        const bool aliased =
+            j + 1 < from.size() && !from[j + 1].group &&
+            (from[j + 1].token.kind == SqlToken::Word || from[j + 1].token.kind == SqlToken::QuotedName) &&
+            !isKeyword(from[j + 1]);
+        from[j] = groupOf({word(QStringLiteral("select")), stringLiteral(QStringLiteral("X")),
+                           word(QStringLiteral("as")), word(QStringLiteral("DUMMY"))});
+        if (!aliased) from.insert(from.begin() + long(++j), word(QStringLiteral("dual")));
+        any = true;
+    }
+    return any;
+}
+
 // ---- token-level rewrites at one bracket level -----------------------------------
 
 // Words of the language that never stand for a value: an operand neither
@@ -108,11 +139,15 @@ bool isKeyword(const Node& n) {
     return false;
 }
 
-// Index one past the case expression starting at start.
-size_t skipCase(const Seq& seq, size_t start) {
+// Index one past the case expression starting at start; deepest, when given,
+// gets how deep case expressions nest in it (1 for a case without another).
+size_t skipCase(const Seq& seq, size_t start, int* deepest = nullptr) {
     int depth = 0;
     for (size_t e = start; e < seq.size(); ++e) {
-        if (seq[e].isWord(u"case")) ++depth;
+        if (seq[e].isWord(u"case")) {
+            ++depth;
+            if (deepest) *deepest = std::max(*deepest, depth);
+        }
         if (seq[e].isWord(u"end") && --depth == 0) return e + 1;
     }
     fail(QStringLiteral("ORA-00905: missing keyword END"));
@@ -175,6 +210,43 @@ Node stringLiteral(const QString& text) {
 // The engine parses some 15 nested calls of 100 arguments, which bounds a chain.
 constexpr size_t kMaxChainOperands = 1400;
 
+bool knownText(const Seq& operand);
+Seq toNumber(Seq value);
+
+// A value known to be a text (a literal, a text column, a text function) that
+// takes part in arithmetic converts to a number, ORA-01722 when it holds
+// none, as the dialect converts it; it never counts as a date, whatever it
+// looks like. A value that is concatenated first stays as it is.
+void textsAsNumbers(std::vector<Seq>& operands, const QString& ops) {
+    auto arithmetic = [](QChar op) { return op != u'|'; };
+    for (size_t k = 0; k < operands.size(); ++k) {
+        const QChar left = k > 0 ? ops[qsizetype(k - 1)] : QChar();
+        const QChar right = k < size_t(ops.size()) ? ops[qsizetype(k)] : QChar();
+        const bool direct = (k > 0 && arithmetic(left)) || right == u'*' || right == u'/' ||
+                            (k == 0 && !right.isNull() && arithmetic(right));
+        if (direct && knownText(operands[k])) operands[k] = toNumber(std::move(operands[k]));
+    }
+}
+
+// A concatenation that + or - then takes ("a || b + 1" is "(a || b) + 1") is a
+// text: its value converts to a number, whatever it looks like.
+void concatenationsAsNumbers(std::vector<Seq>& operands, QString& ops) {
+    QChar lastTermOp;  // the last operator at the level of + - ||
+    for (qsizetype j = 0; j < ops.size(); ++j) {
+        const QChar op = ops[j];
+        if (op == u'*' || op == u'/') continue;
+        if ((op == u'+' || op == u'-') && lastTermOp == u'|') {
+            const std::vector<Seq> prefix(operands.begin(), operands.begin() + long(j + 1));
+            Seq left = toNumber(dialect().chain(prefix, ops.left(j)));
+            operands.erase(operands.begin(), operands.begin() + long(j + 1));
+            operands.insert(operands.begin(), std::move(left));
+            ops = ops.mid(j);
+            j = 0;
+        }
+        lastTermOp = op;
+    }
+}
+
 Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
     constexpr size_t kMaxOperands = 100;
     if (operands.size() > kMaxChainOperands)
@@ -231,12 +303,33 @@ Seq signedOperand(Seq operand) {
     Seq body(operand.begin() + long(signs), operand.end());
     if (body.size() == 1 && !body[0].group && body[0].token.kind == SqlToken::Number) return operand;
     if (!negative) return body;
-    return dialect().chain({{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)},
-                           QStringLiteral("-"));
+    std::vector<Seq> operands{{leaf(SqlToken::Number, QStringLiteral("0"))}, std::move(body)};
+    if (currentCatalog) textsAsNumbers(operands, QStringLiteral("-"));
+    return dialect().chain(operands, QStringLiteral("-"));
 }
 
-void rewriteChains(Seq& seq) {
+void rewriteChains(Seq& seq, int caseDepth = 0);
+
+// A case expression's inside is on its own level too (outside its brackets):
+// its operands chain before the case is taken as one operand.
+void rewriteCaseInside(Seq& seq, size_t at, int caseDepth) {
+    constexpr int kMaxCaseDepth = 250;
+    while (at < seq.size() && (seq[at].isSymbol(u"-") || seq[at].isSymbol(u"+"))) ++at;
+    if (at >= seq.size() || !seq[at].isWord(u"case")) return;
+    int deepest = 0;
+    const size_t end = skipCase(seq, at, &deepest);  // one past END
+    if (caseDepth + deepest > kMaxCaseDepth)
+        fail(QStringLiteral("ORA-03001: unimplemented feature: case expressions nested deeper than %1 levels")
+                 .arg(kMaxCaseDepth));
+    Seq inside(seq.begin() + long(at + 1), seq.begin() + long(end - 1));
+    rewriteChains(inside, caseDepth + 1);
+    seq.erase(seq.begin() + long(at + 1), seq.begin() + long(end - 1));
+    seq.insert(seq.begin() + long(at + 1), inside.begin(), inside.end());
+}
+
+void rewriteChains(Seq& seq, int caseDepth) {
     for (size_t i = 0; i < seq.size();) {
+        rewriteCaseInside(seq, i, caseDepth);
         const size_t end = operandEnd(seq, i);
         if (end == i) {
             if (chainOperator(seq[i]) == u'|')
@@ -262,6 +355,7 @@ void rewriteChains(Seq& seq) {
         while (pos < seq.size()) {
             const QChar op = chainOperator(seq[pos]);
             if (op.isNull()) break;
+            rewriteCaseInside(seq, pos + 1, caseDepth);
             const size_t e = operandEnd(seq, pos + 1);
             if (e == pos + 1)
                 fail(QStringLiteral("ORA-00936: missing expression after %1").arg(seq[pos].token.text));
@@ -272,6 +366,10 @@ void rewriteChains(Seq& seq) {
         if (ops.isEmpty()) {
             i = end;
             continue;
+        }
+        if (currentCatalog) {
+            concatenationsAsNumbers(operands, ops);
+            textsAsNumbers(operands, ops);
         }
         Seq chain = dialect().chain(operands, ops);
         seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
@@ -295,14 +393,26 @@ bool isComparison(const Node& n) {
     return !n.group && n.token.kind == SqlToken::Symbol && ops.contains(n.token.text);
 }
 
+bool isNumberLeaf(const Node& n) { return !n.group && n.token.kind == SqlToken::Number; }
+
+// A number written as digits (with its sign) right after a comparison at
+// opAt, or right before it: the other side then converts to a number too.
+bool isNumberAfter(const Seq& seq, size_t opAt) {
+    size_t at = opAt + 1;
+    while (at < seq.size() && (seq[at].isSymbol(u"-") || seq[at].isSymbol(u"+"))) ++at;
+    return at < seq.size() && isNumberLeaf(seq[at]) && (at + 1 >= seq.size() || !seq[at + 1].group);
+}
+
 void convertComparedLiterals(Seq& seq) {
     for (size_t i = 1; i + 1 < seq.size(); ++i) {
         if (!isComparison(seq[i])) continue;
         size_t literal;
-        if (seq[i - 1].token.kind == SqlToken::String && !seq[i - 1].group && isNumericCall(seq, i + 1))
+        if (seq[i - 1].token.kind == SqlToken::String && !seq[i - 1].group &&
+            (isNumericCall(seq, i + 1) || isNumberAfter(seq, i)))
             literal = i - 1;
-        else if (seq[i + 1].token.kind == SqlToken::String && !seq[i + 1].group && i >= 2 &&
-                 isNumericCall(seq, i - 2) && (i + 2 >= seq.size() || !seq[i + 2].group))
+        else if (seq[i + 1].token.kind == SqlToken::String && !seq[i + 1].group &&
+                 ((i >= 2 && isNumericCall(seq, i - 2)) || isNumberLeaf(seq[i - 1])) &&
+                 (i + 2 >= seq.size() || !seq[i + 2].group))
             literal = i + 1;
         else
             continue;
@@ -380,8 +490,10 @@ void rewriteWordCalls(Seq& seq) {
                 }
                 end += 3;
             }
-            if (end < seq.size() && seq[end].isWord(u"over"))
-                fail(QStringLiteral("ORA-03001: unimplemented feature: LISTAGG as an analytic function"));
+            // The analytic form takes a partition only: its order is the WITHIN GROUP's.
+            if (end + 1 < seq.size() && seq[end].isWord(u"over") && seq[end + 1].group &&
+                containsWord(seq[end + 1].kids, u"order", false))
+                fail(QStringLiteral("ORA-30487: ORDER BY not allowed here"));
             std::vector<Seq> all{parts[0], parts[1], {stringLiteral(directions)}};
             all.insert(all.end(), keys.begin(), keys.end());
             seq[i] = word(QStringLiteral("otc_listagg"));
@@ -474,7 +586,10 @@ void rewriteQuantified(Seq& seq) {
     }
 }
 
-void rewriteTokens(Seq& seq) {
+void convertTextComparisons(Seq& seq);
+void rewriteTokensOf(Seq& seq);
+
+void rewriteTokensOf(Seq& seq) {
     for (size_t i = 0; i < seq.size(); ++i) {
         Node& n = seq[i];
         if (n.group) continue;
@@ -512,6 +627,7 @@ void rewriteTokens(Seq& seq) {
     if (dialect().rewritesWordCalls()) rewriteWordCalls(seq);
     rewriteChains(seq);
     convertComparedLiterals(seq);
+    if (currentCatalog) convertTextComparisons(seq);
     rewriteQuantified(seq);
 }
 
@@ -521,11 +637,14 @@ bool isBlockEnd(const Node& n);
 
 // One table, view or subquery of a block's FROM.
 struct Source {
-    QString alias;                        // lower case; the table's name when it has no alias
-    const CatalogTable* table = nullptr;  // nullptr: a subquery, or a name the catalog lacks
-    bool nullable = false;                // the optional side of an outer join
+    QString alias;                                // lower case; the table's name when it has no alias
+    const CatalogTable* table = nullptr;          // nullptr: a subquery or a name the catalog cannot tell
+    bool nullable = false;                        // the optional side of an outer join
+    std::shared_ptr<const CatalogTable> derived;  // a subquery's columns, when its select list tells them
 };
 using Sources = std::vector<Source>;
+
+std::shared_ptr<const CatalogTable> derivedTable(const Seq& query);
 
 bool isName(const Node& n) {
     return !n.group && (n.token.kind == SqlToken::Word || n.token.kind == SqlToken::QuotedName) &&
@@ -587,6 +706,10 @@ Sources parseSources(const Seq& seq, size_t pos, size_t end) {
         source.nullable = nextNullable;
         nextNullable = false;
         if (n.group) {
+            if (currentCatalog && isQueryGroup(n)) {
+                source.derived = derivedTable(n.kids);
+                source.table = source.derived.get();
+            }
             ++pos;
         } else {
             QString name = nameText(n);
@@ -606,8 +729,28 @@ Sources parseSources(const Seq& seq, size_t pos, size_t end) {
     return out;
 }
 
-// The sources of the one select, update or delete that [begin, end) of a level holds.
+bool isClauseWord(const Node& n);
+void collectOuterAliases(const Seq& cond, std::vector<std::pair<QString, QString>>& found);
+
+// The tables that a "(+)" in a block's WHERE (still unrewritten) makes optional.
+void markOuterJoined(const Seq& seq, size_t whereAt, size_t end, Sources& sources) {
+    size_t stop = whereAt + 1;
+    while (stop < end && !isClauseWord(seq[stop])) ++stop;
+    const Seq where(seq.begin() + long(whereAt + 1), seq.begin() + long(stop));
+    if (!hasOuterMark(where)) return;
+    std::vector<std::pair<QString, QString>> marked;
+    collectOuterAliases(where, marked);
+    for (const auto& mark : marked)
+        for (Source& s : sources)
+            if (!mark.first.isEmpty() && s.alias == mark.first) s.nullable = true;
+}
+
+// The sources of the one select, update or delete that [begin, end) of a level
+// holds (the select of an "insert ... select" too).
 Sources blockSources(const Seq& seq, size_t begin, size_t end) {
+    while (begin < end && !seq[begin].isWord(u"select") && !seq[begin].isWord(u"update") &&
+           !seq[begin].isWord(u"delete"))
+        ++begin;
     if (begin >= end) return {};
     if (seq[begin].isWord(u"update") || seq[begin].isWord(u"delete")) {
         size_t pos = begin + 1;
@@ -621,7 +764,9 @@ Sources blockSources(const Seq& seq, size_t begin, size_t end) {
     if (from == end) return {};
     size_t stop = from + 1;
     while (stop < end && !endsFrom(seq[stop])) ++stop;
-    return parseSources(seq, from + 1, stop);
+    Sources sources = parseSources(seq, from + 1, stop);
+    if (stop < end && seq[stop].isWord(u"where")) markOuterJoined(seq, stop, end, sources);
+    return sources;
 }
 
 // The names a select list gives its items ("expr alias", "expr as alias").
@@ -664,6 +809,80 @@ const CatalogColumn* catalogColumn(const Seq& item, const Sources& sources, cons
     return found;
 }
 
+bool isTextCall(const Seq& e);
+
+// The columns one select item of a subquery gives: "*" and "q.*" every column
+// of their tables; a plain column its own kind (NOT NULL where its table
+// holds no NULL rows); a text literal or text function a text; anything else
+// a column of unknown kind. False when a "*" reaches a table not known.
+bool addDerivedColumns(const Seq& item, const Sources& inner, bool compound, CatalogTable& out) {
+    if (item.empty()) return false;
+    if (item.back().isSymbol(u"*")) {
+        const bool qualified = item.size() == 3 && isName(item[0]) && item[1].isSymbol(u".");
+        if (item.size() != 1 && !qualified) return false;
+        const QString qualifier = qualified ? nameText(item[0]) : QString();
+        for (const Source& s : inner) {
+            if (qualified && s.alias != qualifier) continue;
+            if (!s.table) return false;
+            for (CatalogColumn c : s.table->columns) {
+                if (compound) c.kind = ColumnKind::Other;
+                c.notNull = c.notNull && !s.nullable && !compound;
+                out.columns.push_back(std::move(c));
+            }
+        }
+        return true;
+    }
+    size_t exprEnd = item.size();
+    QString name;
+    if (item.size() >= 3 && item[item.size() - 2].isWord(u"as") && isName(item.back())) {
+        name = nameText(item.back());
+        exprEnd -= 2;
+    } else if (item.size() >= 2 && isName(item.back()) && !item[item.size() - 2].isSymbol(u".")) {
+        name = nameText(item.back());
+        exprEnd -= 1;
+    }
+    const Seq expr(item.begin(), item.begin() + long(exprEnd));
+    const Source* owner = nullptr;
+    const CatalogColumn* c = catalogColumn(expr, inner, &owner);
+    if (name.isEmpty() && c) name = c->name;
+    if (name.isEmpty()) return true;  // a name only a quoted heading reaches
+    CatalogColumn column{name, ColumnKind::Other, false};
+    const bool literal = expr.size() == 1 && !expr[0].group && expr[0].token.kind == SqlToken::String;
+    if (!compound && c) {
+        column.kind = c->kind;
+        column.notNull = c->notNull && !owner->nullable;
+    } else if (!compound && (literal || isTextCall(expr))) {
+        column.kind = ColumnKind::Text;
+    }
+    out.columns.push_back(std::move(column));
+    return true;
+}
+
+// The columns of a subquery in FROM, as its select list names them; nullptr
+// when they cannot be told (a WITH query, a "*" over a table not known).
+std::shared_ptr<const CatalogTable> derivedTable(const Seq& q) {
+    if (q.empty() || !q[0].isWord(u"select")) return nullptr;
+    size_t end = 0;
+    while (end < q.size() && !isBlockEnd(q[end])) ++end;
+    const bool compound = end < q.size();  // the first branch names the columns; their kinds may differ
+    const Sources inner = blockSources(q, 0, end);
+    auto table = std::make_shared<CatalogTable>();
+    size_t itemStart = 1;
+    if (itemStart < end &&
+        (q[itemStart].isWord(u"distinct") || q[itemStart].isWord(u"unique") || q[itemStart].isWord(u"all")))
+        ++itemStart;
+    for (size_t j = itemStart; j <= end; ++j) {
+        const bool atEnd = j == end || q[j].isWord(u"from") || q[j].isWord(u"into");
+        if (!atEnd && !q[j].isSymbol(u",")) continue;
+        if (!addDerivedColumns(Seq(q.begin() + long(itemStart), q.begin() + long(j)), inner, compound,
+                               *table))
+            return nullptr;
+        if (atEnd) break;
+        itemStart = j + 1;
+    }
+    return table;
+}
+
 // Whether an ORDER BY item is a column of a table that can hold no NULL in the
 // block's rows (not on the optional side of an outer join).
 bool orderItemNeverNull(const Seq& item, const Sources& sources, const QSet<QString>& aliases) {
@@ -671,6 +890,304 @@ bool orderItemNeverNull(const Seq& item, const Sources& sources, const QSet<QStr
     const Source* owner = nullptr;
     const CatalogColumn* c = catalogColumn(item, sources, &owner);
     return c && c->notNull && !owner->nullable;
+}
+
+// ---- text columns compared with numbers -----------------------------------------
+
+// The FROM tables of the blocks around the level being rewritten, innermost last.
+thread_local std::vector<const Sources*> scopes;
+
+class ScopeGuard {
+  public:
+    explicit ScopeGuard(const Sources* s) : pushed_(s && !s->empty()) {
+        if (pushed_) scopes.push_back(s);
+    }
+    ~ScopeGuard() {
+        if (pushed_) scopes.pop_back();
+    }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+  private:
+    bool pushed_;
+};
+
+// The blocks of one level (split at set operators) and their FROM tables.
+struct LevelBlock {
+    size_t begin, end;
+    Sources sources;
+};
+
+std::vector<LevelBlock> levelBlocks(const Seq& seq) {
+    std::vector<LevelBlock> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= seq.size(); ++i) {
+        if (i < seq.size() && !isBlockEnd(seq[i])) continue;
+        out.push_back({start, i, blockSources(seq, start, i)});
+        start = i + 1;
+    }
+    return out;
+}
+
+const Sources* blockAt(const std::vector<LevelBlock>& blocks, size_t index) {
+    for (const LevelBlock& b : blocks)
+        if (index >= b.begin && index < b.end) return &b.sources;
+    return nullptr;
+}
+
+// A column as written (name or q.name), resolved as the dialect resolves it:
+// in the innermost block that has it; nullptr when it cannot be told for sure.
+const CatalogColumn* scopedColumn(const Seq& seq, size_t from, size_t to) {
+    QString qualifier, column;
+    if (to > from && seq[to - 1].isOuterMark()) --to;
+    if (to - from == 1 && isName(seq[from])) {
+        column = nameText(seq[from]);
+    } else if (to - from == 3 && isName(seq[from]) && seq[from + 1].isSymbol(u".") && isName(seq[from + 2])) {
+        qualifier = nameText(seq[from]);
+        column = nameText(seq[from + 2]);
+    } else {
+        return nullptr;
+    }
+    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it) {
+        const CatalogColumn* found = nullptr;
+        for (const Source& s : **it) {
+            if (!qualifier.isEmpty()) {
+                if (s.alias != qualifier) continue;
+                return s.table ? s.table->column(column) : nullptr;
+            }
+            if (!s.table) return nullptr;  // a subquery may have it
+            const CatalogColumn* c = s.table->column(column);
+            if (!c) continue;
+            if (found) return nullptr;  // ambiguous: the engine says so
+            found = c;
+        }
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+ColumnKind columnKind(const Seq& seq, size_t from, size_t to) {
+    const CatalogColumn* c = scopedColumn(seq, from, to);
+    return c ? c->kind : ColumnKind::Other;
+}
+
+bool isNumericCall(const Seq& seq, size_t nameAt);
+
+bool isStringLiteral(const Node& n) { return !n.group && n.token.kind == SqlToken::String; }
+
+// Whether [from, to) is a number: a number with its signs, a call that gives
+// one, or a number column.
+bool isNumberOperand(const Seq& seq, size_t from, size_t to) {
+    while (from < to && (seq[from].isSymbol(u"-") || seq[from].isSymbol(u"+"))) ++from;
+    if (to - from == 1 && !seq[from].group && seq[from].token.kind == SqlToken::Number) return true;
+    if (to - from == 2 && isNumericCall(seq, from)) return true;
+    return columnKind(seq, from, to) == ColumnKind::Number;
+}
+
+// Index where the operand ending just before end starts (a name, q.name, a
+// marked column, a call, a bracket or a literal); end when none ends there.
+size_t operandStart(const Seq& seq, size_t end) {
+    if (end == 0) return end;
+    size_t k = end;
+    if (seq[k - 1].isOuterMark()) --k;
+    if (k == 0) return end;
+    const Node& last = seq[k - 1];
+    if (last.group) return k >= 2 && isName(seq[k - 2]) ? k - 2 : k - 1;
+    if (!last.group && (last.token.kind == SqlToken::Number || last.token.kind == SqlToken::String ||
+                        last.token.kind == SqlToken::Param))
+        return k - 1;
+    if (!isName(last)) return end;
+    return k >= 3 && seq[k - 2].isSymbol(u".") && isName(seq[k - 3]) ? k - 3 : k - 1;
+}
+
+// A quoted literal as the number it holds, or a conversion that raises
+// ORA-01722 when it holds none.
+Seq literalAsNumber(const Node& literal) {
+    const QString text = literal.token.text.mid(1, literal.token.text.size() - 2).trimmed();
+    bool ok = false;
+    text.toDouble(&ok);
+    if (ok && !text.contains(u'x', Qt::CaseInsensitive) && !text.contains(u'n', Qt::CaseInsensitive))
+        return {leaf(SqlToken::Number, text)};
+    return {word(QStringLiteral("to_number")), groupOf({literal})};
+}
+
+Seq toNumber(Seq value) { return {word(QStringLiteral("to_number")), groupOf(std::move(value))}; }
+
+// Replaces [from, to) by replacement; returns the change in size.
+long replaceRange(Seq& seq, size_t from, size_t to, const Seq& replacement) {
+    seq.erase(seq.begin() + long(from), seq.begin() + long(to));
+    seq.insert(seq.begin() + long(from), replacement.begin(), replacement.end());
+    return long(replacement.size()) - long(to - from);
+}
+
+// One side of a comparison against a number: a text column converts to a
+// number (ORA-01722 for a row whose text is none); a quoted literal against a
+// number column converts too. Returns the change in size.
+long convertOperand(Seq& seq, size_t from, size_t to, bool otherIsNumber) {
+    if (from >= to) return 0;
+    if (otherIsNumber && columnKind(seq, from, to) == ColumnKind::Text)
+        return replaceRange(seq, from, to, toNumber(Seq(seq.begin() + long(from), seq.begin() + long(to))));
+    return 0;
+}
+
+long convertLiteralAgainstNumber(Seq& seq, size_t at, bool otherIsNumberColumn) {
+    if (!otherIsNumberColumn || !isStringLiteral(seq[at])) return 0;
+    return replaceRange(seq, at, at + 1, literalAsNumber(seq[at]));
+}
+
+bool isComparison(const Node& n);
+
+// The values of a list "(a, b, ...)" (not a subquery): which are numbers and
+// which are quoted literals.
+void listKinds(const Node& list, bool& numbers, bool& texts) {
+    numbers = texts = false;
+    if (!list.group || isQueryGroup(list) || list.kids.empty()) return;
+    for (const Seq& item : splitAt(list.kids, u",", false)) {
+        if (item.size() == 1 && isStringLiteral(item[0]))
+            texts = true;
+        else if (isNumberOperand(item, 0, item.size()))
+            numbers = true;
+    }
+}
+
+// "vc_col in (1, 'a')": each value compares as its own type, the numbers
+// with the column as a number: (to_number(vc_col) in (1) or vc_col in ('a')).
+Seq splitMixedList(const Seq& column, bool negated, const Node& list) {
+    Seq numbers, texts;
+    for (const Seq& item : splitAt(list.kids, u",", false)) {
+        Seq& to = item.size() == 1 && isStringLiteral(item[0]) ? texts : numbers;
+        if (!to.empty()) to.push_back(symbol(QStringLiteral(",")));
+        to.insert(to.end(), item.begin(), item.end());
+    }
+    auto test = [&](Seq value, Seq values) {
+        Seq out = std::move(value);
+        if (negated) out.push_back(word(QStringLiteral("not")));
+        out.push_back(word(QStringLiteral("in")));
+        out.push_back(groupOf(std::move(values)));
+        return out;
+    };
+    Seq both = test(toNumber(column), std::move(numbers));
+    both.push_back(word(negated ? QStringLiteral("and") : QStringLiteral("or")));
+    const Seq rest = test(column, std::move(texts));
+    both.insert(both.end(), rest.begin(), rest.end());
+    return {groupOf(std::move(both))};
+}
+
+// Comparisons, BETWEEN, IN and ANY/ALL lists of one level where a text
+// column meets a number: the dialect converts the text to a number, where
+// the engine would compare them as texts.
+void convertTextComparisons(Seq& seq) {
+    if (scopes.empty()) return;
+    bool inSet = false;  // "update t set c = 5": an assignment, not a comparison
+    for (size_t i = 1; i + 1 < seq.size(); ++i) {
+        const Node& n = seq[i];
+        if (n.isWord(u"set")) inSet = true;
+        if (n.isWord(u"where")) inSet = false;
+        if (inSet) continue;
+        if (isComparison(n)) {
+            const size_t leftFrom = operandStart(seq, i);
+            if (leftFrom == i) continue;
+            if (seq[i + 1].isWord(u"any") || seq[i + 1].isWord(u"some") || seq[i + 1].isWord(u"all")) {
+                bool numbers = false, texts = false;
+                if (i + 2 < seq.size()) listKinds(seq[i + 2], numbers, texts);
+                i += size_t(convertOperand(seq, leftFrom, i, numbers));
+                continue;
+            }
+            const size_t rightTo = operandEnd(seq, i + 1);
+            if (rightTo == i + 1) continue;
+            const bool leftNumber = isNumberOperand(seq, leftFrom, i);
+            const bool rightNumber = isNumberOperand(seq, i + 1, rightTo);
+            const bool leftNumberColumn = columnKind(seq, leftFrom, i) == ColumnKind::Number;
+            const bool rightNumberColumn = columnKind(seq, i + 1, rightTo) == ColumnKind::Number;
+            if (rightTo == i + 2) convertLiteralAgainstNumber(seq, i + 1, leftNumberColumn);
+            convertOperand(seq, i + 1, rightTo, leftNumber);
+            if (leftFrom + 1 == i) i += size_t(convertLiteralAgainstNumber(seq, leftFrom, rightNumberColumn));
+            i += size_t(convertOperand(seq, leftFrom, i, rightNumber));
+        } else if (n.isWord(u"between")) {
+            const size_t leftEnd = seq[i - 1].isWord(u"not") ? i - 1 : i;
+            const size_t leftFrom = operandStart(seq, leftEnd);
+            const size_t lowTo = operandEnd(seq, i + 1);
+            if (leftFrom == leftEnd || lowTo == i + 1 || lowTo >= seq.size() || !seq[lowTo].isWord(u"and"))
+                continue;
+            const size_t highTo = operandEnd(seq, lowTo + 1);
+            if (highTo == lowTo + 1) continue;
+            const bool numberBound =
+                isNumberOperand(seq, i + 1, lowTo) || isNumberOperand(seq, lowTo + 1, highTo);
+            if (columnKind(seq, leftFrom, leftEnd) == ColumnKind::Number) {
+                if (highTo == lowTo + 2) convertLiteralAgainstNumber(seq, lowTo + 1, true);
+                if (lowTo == i + 2) convertLiteralAgainstNumber(seq, i + 1, true);
+            }
+            i += size_t(convertOperand(seq, leftFrom, leftEnd, numberBound));
+        } else if (n.isWord(u"in") && seq[i + 1].group && !isQueryGroup(seq[i + 1])) {
+            const bool negated = seq[i - 1].isWord(u"not");
+            const size_t leftEnd = negated ? i - 1 : i;
+            const size_t leftFrom = operandStart(seq, leftEnd);
+            if (leftFrom == leftEnd) continue;
+            bool numbers = false, texts = false;
+            listKinds(seq[i + 1], numbers, texts);
+            const ColumnKind kind = columnKind(seq, leftFrom, leftEnd);
+            if (kind == ColumnKind::Number && texts) {
+                Seq& values = seq[i + 1].kids;
+                for (size_t k = 0; k < values.size(); ++k)
+                    if (isStringLiteral(values[k]) && (k == 0 || values[k - 1].isSymbol(u",")) &&
+                        (k + 1 == values.size() || values[k + 1].isSymbol(u",")))
+                        k += size_t(convertLiteralAgainstNumber(values, k, true));
+            } else if (kind == ColumnKind::Text && numbers && texts) {
+                const Seq column(seq.begin() + long(leftFrom), seq.begin() + long(leftEnd));
+                const Seq split = splitMixedList(column, negated, seq[i + 1]);
+                replaceRange(seq, leftFrom, i + 2, split);
+                i = leftFrom + split.size() - 1;
+            } else if (kind == ColumnKind::Text && numbers) {
+                i += size_t(convertOperand(seq, leftFrom, leftEnd, true));
+            }
+        }
+    }
+}
+
+// Whether a value is known to be a text: a quoted literal, a text column, a
+// function that gives a text, or nvl/coalesce/... of such a first value.
+// A call of a function that gives a text.
+bool isTextCall(const Seq& e) {
+    static const QSet<QString> textFunctions = {
+        "to_char", "substr", "upper", "lower",   "ltrim", "rtrim",  "trim",      "otc_trim",
+        "replace", "lpad",   "rpad",  "initcap", "chr",   "concat", "translate", "otc_concat"};
+    return e.size() == 2 && isName(e[0]) && e[1].group && textFunctions.contains(e[0].token.text.toLower());
+}
+
+bool knownText(const Seq& e) {
+    static const QSet<QString> likeFirst = {"nvl", "coalesce", "greatest", "least", "max", "min"};
+    if (e.size() == 1 && isStringLiteral(e[0])) return true;
+    if (e.size() == 1 && e[0].group && !isQueryGroup(e[0]))
+        return !e[0].kids.empty() && operandEnd(e[0].kids, 0) == e[0].kids.size() && knownText(e[0].kids);
+    if (e.size() == 2 && isName(e[0]) && e[1].group) {
+        const QString name = e[0].token.text.toLower();
+        if (isTextCall(e)) return true;
+        if (likeFirst.contains(name) && !e[1].kids.empty())
+            return knownText(splitAt(e[1].kids, u",", false)[0]);
+        return false;
+    }
+    return columnKind(e, 0, e.size()) == ColumnKind::Text;
+}
+
+// With the schema known, each block of the level is rewritten with its own
+// tables in scope (a level holds several when joined by set operators).
+void rewriteTokens(Seq& seq) {
+    if (!currentCatalog) return rewriteTokensOf(seq);
+    std::vector<LevelBlock> blocks = levelBlocks(seq);
+    if (blocks.size() == 1) {
+        ScopeGuard scope(&blocks[0].sources);
+        return rewriteTokensOf(seq);
+    }
+    for (const LevelBlock& b : blocks)
+        if (b.end < seq.size() && seq[b.end].isWord(u"minus")) seq[b.end] = word(QStringLiteral("except"));
+    // From the last block back, so that the earlier ones keep their places.
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
+        ScopeGuard scope(&b->sources);
+        Seq part(seq.begin() + long(b->begin), seq.begin() + long(b->end));
+        rewriteTokensOf(part);
+        seq.erase(seq.begin() + long(b->begin), seq.begin() + long(b->end));
+        seq.insert(seq.begin() + long(b->begin), part.begin(), part.end());
+    }
 }
 
 // Oracle sorts NULL as the largest value: last when ascending, first when
@@ -774,26 +1291,48 @@ FromItem parseFromItem(const Seq& nodes) {
     return item;
 }
 
-// The alias whose column carries the "(+)" in one condition; fails when a
-// condition marks two tables or a column without qualifier.
-void collectOuterAliases(const Seq& cond, QStringList& found) {
+// The columns that carry a "(+)" in one condition: qualifier (empty when the
+// column has none) and column name.
+void collectOuterAliases(const Seq& cond, std::vector<std::pair<QString, QString>>& found) {
     for (size_t i = 0; i < cond.size(); ++i) {
         if (cond[i].group && !isQueryGroup(cond[i])) collectOuterAliases(cond[i].kids, found);
         if (!cond[i].isOuterMark()) continue;
         if (i >= 3 && cond[i - 2].isSymbol(u".") && !cond[i - 3].group)
-            found << cond[i - 3].token.text.toLower().remove(u'"');
+            found.emplace_back(nameText(cond[i - 3]), nameText(cond[i - 1]));
         else
-            found << QString();
+            found.emplace_back(QString(), i >= 1 && isName(cond[i - 1]) ? nameText(cond[i - 1]) : QString());
     }
 }
 
-QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases) {
-    QStringList marked;
+// The one FROM table that has a column written without its table, through
+// the catalog: ORA-00918 when several have it, ORA-00904 when none has.
+QString tableOfColumn(const QString& column, const Sources& sources, const Seq& cond) {
+    QString found;
+    bool unknown = false;
+    for (const Source& s : sources) {
+        if (!s.table) {
+            unknown = true;  // a subquery or a table the catalog lacks may have it
+            continue;
+        }
+        if (!s.table->column(column)) continue;
+        if (!found.isEmpty())
+            fail(QStringLiteral("ORA-00918: column ambiguously defined: %1").arg(column.toUpper()));
+        found = s.alias;
+    }
+    if (unknown)
+        fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
+    if (found.isEmpty()) fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(column.toUpper()));
+    return found;
+}
+
+QString outerAliasOf(const Seq& cond, const QSet<QString>& aliases, const Sources& sources) {
+    std::vector<std::pair<QString, QString>> marked;
     collectOuterAliases(cond, marked);
     QString found;
-    for (const QString& alias : std::as_const(marked)) {
-        if (alias.isEmpty())
+    for (auto [alias, column] : marked) {
+        if (alias.isEmpty() && (!currentCatalog || column.isEmpty()))
             fail(QStringLiteral("ORA-00918: the column before (+) needs its table: %1").arg(printSeq(cond)));
+        if (alias.isEmpty()) alias = tableOfColumn(column, sources, cond);
         if (!aliases.contains(alias))
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(alias.toUpper()));
         if (!found.isEmpty() && found != alias)
@@ -834,6 +1373,7 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
         items.push_back(parseFromItem(part));
         if (!items.back().alias.isEmpty()) aliases.insert(items.back().alias);
     }
+    const Sources sources = currentCatalog ? parseSources(from, 0, from.size()) : Sources{};
     std::vector<Seq> conds;
     flattenConditions(where, conds);
     std::vector<Seq> inner;
@@ -848,7 +1388,7 @@ bool rewriteOuterJoins(Seq& from, Seq& where, bool& whereEmpty) {
         if (hasWordOutsideQueries(c, u"or") || hasWordOutsideQueries(c, u"in"))
             fail(QStringLiteral("ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
         if (hasQuery(c)) fail(QStringLiteral("ORA-01799: a column may not be outer-joined to a subquery"));
-        const QString alias = outerAliasOf(c, aliases);
+        const QString alias = outerAliasOf(c, aliases, sources);
         QSet<QString> used;
         collectQualifiers(c, used);
         used.remove(alias);
@@ -909,6 +1449,49 @@ bool rownumConstant(const Seq& nodes, double& value) {
     return ok;
 }
 
+// A value the block reads once, before its rows: parameters, literals and
+// calls or arithmetic of them (already in the engine's form), no column and
+// no subquery.
+bool isComparison(const Node& n);
+
+bool isBlockConstant(const Seq& nodes, bool inBrackets = false) {
+    if (nodes.empty()) return false;
+    int caseDepth = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.group) {
+            if (isQueryGroup(n) || !isBlockConstant(n.kids, true)) return false;
+            continue;
+        }
+        // The value itself is no condition ("rownum <= 2 or 1 = 1" is one of two).
+        const bool condition =
+            caseDepth == 0 && !inBrackets &&
+            (isComparison(n) || n.isWord(u"and") || n.isWord(u"or") || n.isWord(u"not") || n.isWord(u"is") ||
+             n.isWord(u"in") || n.isWord(u"like") || n.isWord(u"between") || n.isWord(u"exists"));
+        if (condition) return false;
+        if (n.isWord(u"case")) ++caseDepth;
+        if (n.isWord(u"end")) --caseDepth;
+        switch (n.token.kind) {
+            case SqlToken::Number:
+            case SqlToken::String:
+            case SqlToken::Param:
+                continue;
+            case SqlToken::Symbol:
+                if (n.isSymbol(u".") || n.isOuterMark() || (n.isSymbol(u",") && !inBrackets)) return false;
+                continue;
+            case SqlToken::Word:
+                if (n.isWord(u"rownum") || n.isWord(u"select")) return false;
+                if (n.isWord(u"null") || isKeyword(n)) continue;
+                if (i + 1 < nodes.size() && nodes[i + 1].group && (i == 0 || !nodes[i - 1].isSymbol(u".")))
+                    continue;  // a function's name
+                return false;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 // How many rows "rownum op c" lets through: Oracle numbers a row only once it
 // passes the condition, so the rows are the first ones up to the first number
 // n = 1, 2, ... for which the condition is false (rownum > 1 and rownum = 2 let
@@ -925,6 +1508,88 @@ long long rownumPasses(const QString& op, double c) {
     return -2;  // not a comparison
 }
 
+// The same count as an expression over a value v the engine reads once (a
+// parameter, an expression of constants): a whole number >= 0, written in SQL
+// both engines read (CASE, floor, ceil), so that LIMIT takes it as it stands.
+// Empty for an operator that is no comparison.
+Seq rownumPassesOf(const QString& op, const Seq& v) {
+    const Seq all{leaf(SqlToken::Number, QStringLiteral("9223372036854775807"))};
+    const Seq none{leaf(SqlToken::Number, QStringLiteral("0"))};
+    const Node one = leaf(SqlToken::Number, QStringLiteral("1"));
+    auto call = [](const char* fn, const Seq& arg) {
+        return Seq{word(QString::fromLatin1(fn)), groupOf(arg)};
+    };
+    auto cmp = [&](const Seq& l, const char* o, const Seq& r) {
+        Seq out = l;
+        out.push_back(symbol(QString::fromLatin1(o)));
+        out.insert(out.end(), r.begin(), r.end());
+        return out;
+    };
+    auto minusOne = [&](Seq x) {
+        x.push_back(symbol(QStringLiteral("-")));
+        x.push_back(one);
+        return x;
+    };
+    Seq when, then, otherwise = none;
+    const Seq bracketed{groupOf(v)};
+    if (op == QLatin1String("=")) {
+        when = cmp(bracketed, "=", {one});
+        then = {one};
+    } else if (op == QLatin1String("<>") || op == QLatin1String("!=") || op == QLatin1String("^=")) {
+        when = cmp(bracketed, ">=", {one});
+        when.push_back(word(QStringLiteral("and")));
+        const Seq whole = cmp(bracketed, "=", call("floor", v));
+        when.insert(when.end(), whole.begin(), whole.end());
+        then = minusOne(call("floor", v));
+        otherwise = all;
+    } else if (op == QLatin1String("<")) {
+        when = cmp(bracketed, ">", {one});
+        then = minusOne(call("ceil", v));
+    } else if (op == QLatin1String("<=")) {
+        when = cmp(bracketed, ">=", {one});
+        then = call("floor", v);
+    } else if (op == QLatin1String(">")) {
+        when = cmp(bracketed, "<", {one});
+        then = all;
+    } else if (op == QLatin1String(">=")) {
+        when = cmp(bracketed, "<=", {one});
+        then = all;
+    } else {
+        return {};
+    }
+    // A NULL bound lets no row through, whatever the operator.
+    Seq out{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN")), groupOf(v),
+            word(QStringLiteral("IS")),   word(QStringLiteral("NULL")), word(QStringLiteral("THEN"))};
+    out.insert(out.end(), none.begin(), none.end());
+    out.push_back(word(QStringLiteral("WHEN")));
+    out.insert(out.end(), when.begin(), when.end());
+    out.push_back(word(QStringLiteral("THEN")));
+    out.insert(out.end(), then.begin(), then.end());
+    out.push_back(word(QStringLiteral("ELSE")));
+    out.insert(out.end(), otherwise.begin(), otherwise.end());
+    out.push_back(word(QStringLiteral("END")));
+    return {groupOf(std::move(out))};
+}
+
+// The bound's parameters as numbers: the server cannot tell a parameter's
+// type from comparisons and floor alone, and a text that is no number must
+// raise ORA-01722 here too.
+Seq numericParameters(const Seq& v) {
+    Seq out;
+    for (const Node& n : v) {
+        if (n.group) {
+            out.push_back(n);
+            out.back().kids = numericParameters(n.kids);
+        } else if (n.token.kind == SqlToken::Param) {
+            out.push_back(word(QStringLiteral("to_number")));
+            out.push_back(groupOf({n}));
+        } else {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
 QString flipped(const QString& op) {
     if (op == QLatin1String("<")) return QStringLiteral(">");
     if (op == QLatin1String(">")) return QStringLiteral("<");
@@ -933,40 +1598,90 @@ QString flipped(const QString& op) {
     return op;
 }
 
+// What the rownum conditions of a block let through: the first `count` rows
+// (-1: no bound of its own) and at most each of `bounds` (expressions the
+// engine reads once, for parameters and expressions of constants).
+struct RownumLimit {
+    long long count = -1;
+    std::vector<Seq> bounds;
+
+    bool limits() const { return count >= 0 || !bounds.empty(); }
+    // The LIMIT's value: the smallest of them.
+    Seq value() const {
+        Seq acc;
+        if (count >= 0) acc = {leaf(SqlToken::Number, QString::number(count))};
+        for (const Seq& b : bounds) {
+            if (acc.empty()) {
+                acc = b;
+                continue;
+            }
+            Seq least{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN"))};
+            least.insert(least.end(), acc.begin(), acc.end());
+            least.push_back(symbol(QStringLiteral("<=")));
+            least.insert(least.end(), b.begin(), b.end());
+            least.push_back(word(QStringLiteral("THEN")));
+            least.insert(least.end(), acc.begin(), acc.end());
+            least.push_back(word(QStringLiteral("ELSE")));
+            least.insert(least.end(), b.begin(), b.end());
+            least.push_back(word(QStringLiteral("END")));
+            acc = {groupOf(std::move(least))};
+        }
+        return acc;
+    }
+};
+
 // The rownum conditions among a block's top-level conditions, taken out of
-// `where`: nullopt when there are none, -1 when they let every row through,
-// else the number of rows they let through.
-std::optional<long long> takeRownumLimit(Seq& where, bool& whereEmpty) {
+// `where`: nullopt when there are none.
+std::optional<RownumLimit> takeRownumLimit(Seq& where, bool& whereEmpty) {
     if (!containsWord(where, u"rownum", false)) return std::nullopt;
     std::vector<Seq> conds = splitAt(where, u"and", true);
-    long long limit = -1;
+    RownumLimit limit;
     std::vector<Seq> rest;
+    auto take = [&](long long passes) {
+        if (passes >= 0) limit.count = limit.count < 0 ? passes : std::min(limit.count, passes);
+    };
     for (Seq& c : conds) {
         if (!containsWord(c, u"rownum", false)) {
             rest.push_back(std::move(c));
             continue;
         }
-        long long passes = -2;
+        bool understood = false;
         double x = 0, y = 0;
         const size_t n = c.size();
-        if (n >= 3 && c[0].isWord(u"rownum") && !c[1].group && c[1].token.kind == SqlToken::Symbol &&
-            rownumConstant(Seq(c.begin() + 2, c.end()), x)) {
-            passes = rownumPasses(c[1].token.text, x);
-        } else if (n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
-                   c[n - 2].token.kind == SqlToken::Symbol &&
-                   rownumConstant(Seq(c.begin(), c.end() - 2), x)) {
-            passes = rownumPasses(flipped(c[n - 2].token.text), x);
+        const bool leftRownum = n >= 3 && c[0].isWord(u"rownum") && !c[1].group &&
+                                c[1].token.kind == SqlToken::Symbol && rownumPasses(c[1].token.text, 0) != -2;
+        const bool rightRownum = !leftRownum && n >= 3 && c[n - 1].isWord(u"rownum") && !c[n - 2].group &&
+                                 c[n - 2].token.kind == SqlToken::Symbol &&
+                                 rownumPasses(c[n - 2].token.text, 0) != -2;
+        if (leftRownum || rightRownum) {
+            const QString op = leftRownum ? c[1].token.text : flipped(c[n - 2].token.text);
+            const Seq value = leftRownum ? Seq(c.begin() + 2, c.end()) : Seq(c.begin(), c.end() - 2);
+            if (rownumConstant(value, x)) {
+                take(rownumPasses(op, x));
+                understood = true;
+            } else if (isBlockConstant(value)) {
+                limit.bounds.push_back(rownumPassesOf(op, numericParameters(value)));
+                understood = true;
+            }
         } else if (n >= 5 && c[0].isWord(u"rownum") && c[1].isWord(u"between")) {
             const auto andAt =
                 std::find_if(c.begin() + 2, c.end(), [](const Node& k) { return k.isWord(u"and"); });
-            if (andAt != c.end() && rownumConstant(Seq(c.begin() + 2, andAt), x) &&
-                rownumConstant(Seq(andAt + 1, c.end()), y))
-                passes = x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y)));
+            if (andAt != c.end()) {
+                const Seq low(c.begin() + 2, andAt), high(andAt + 1, c.end());
+                if (rownumConstant(low, x) && rownumConstant(high, y)) {
+                    take(x > 1 ? 0 : std::max<long long>(0, static_cast<long long>(std::floor(y))));
+                    understood = true;
+                } else if (isBlockConstant(low) && isBlockConstant(high)) {
+                    // rownum >= low and rownum <= high
+                    limit.bounds.push_back(rownumPassesOf(QStringLiteral(">="), numericParameters(low)));
+                    limit.bounds.push_back(rownumPassesOf(QStringLiteral("<="), numericParameters(high)));
+                    understood = true;
+                }
+            }
         }
-        if (passes == -2)
+        if (!understood)
             fail(QStringLiteral("ORA-03001: unimplemented feature: rownum in the condition \"%1\"")
                      .arg(printSeq(c)));
-        if (passes >= 0) limit = limit < 0 ? passes : std::min(limit, passes);
     }
     where = joinWith(rest, word(QStringLiteral("and")));
     whereEmpty = rest.empty();
@@ -1003,6 +1718,145 @@ bool worksOnAllRows(const Seq& block, const Clause* selectC, bool hasGroupOrOrde
     return false;
 }
 
+// The statement being translated (its tree as the rewrites leave it).
+thread_local const Seq* currentStatement = nullptr;
+
+// The names the statement's WITH clauses give (lower-case), at any depth:
+// they are no tables, and their rows have no identity to join back by.
+
+void collectCteNames(const Seq& seq, QSet<QString>& out) {
+    for (size_t i = 0; i < seq.size(); ++i) {
+        if (seq[i].group) {
+            collectCteNames(seq[i].kids, out);
+            continue;
+        }
+        if (!seq[i].isWord(u"with")) continue;
+        for (size_t j = i + 1; j < seq.size() && !seq[j].group;) {
+            const QString name = seq[j].token.text.toLower().remove(u'"');
+            size_t k = j + 1;
+            if (k < seq.size() && seq[k].group) ++k;  // its column list
+            if (k + 1 >= seq.size() || !seq[k].isWord(u"as") || !seq[k + 1].group) break;
+            out.insert(name);
+            j = k + 2;
+            if (j >= seq.size() || !seq[j].isSymbol(u",")) break;
+            ++j;
+        }
+    }
+}
+
+// A table of a FROM clause as written ("s.t a", "t"), for reading a join's
+// limited rows first and joining the tables back to them.
+struct TableRef {
+    Seq nodes;       // the name and alias as written
+    Node qualifier;  // the alias, else the table's own name
+    QString table;   // the table's name, lower-case, without its schema
+};
+
+bool isJoinWord(const Node& n) {
+    return n.isWord(u"join") || n.isWord(u"left") || n.isWord(u"right") || n.isWord(u"full") ||
+           n.isWord(u"inner") || n.isWord(u"outer") || n.isWord(u"cross");
+}
+
+bool isNameToken(const Node& n) {
+    return !n.group && !isKeyword(n) &&
+           (n.token.kind == SqlToken::Word || n.token.kind == SqlToken::QuotedName);
+}
+
+// The tables of a FROM clause (items between commas, ANSI joins inside them);
+// nullopt when an item is no table (a subquery) or joins with USING or
+// NATURAL, whose merged columns a join back would split again.
+std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
+    QSet<QString> ctes;
+    if (currentStatement) collectCteNames(*currentStatement, ctes);
+    std::vector<TableRef> refs;
+    for (const Seq& item : splitAt(from, u",", false)) {
+        size_t pos = 0;
+        for (;;) {
+            if (pos >= item.size() || !isNameToken(item[pos])) return std::nullopt;
+            size_t end = pos + 1;
+            while (end + 1 < item.size() && item[end].isSymbol(u".") && isNameToken(item[end + 1])) end += 2;
+            TableRef ref{{}, item[end - 1], item[end - 1].token.text.toLower().remove(u'"')};
+            if (end == pos + 1 && ctes.contains(ref.table)) return std::nullopt;
+            if (end + 1 < item.size() && item[end].isWord(u"as") && isNameToken(item[end + 1])) ++end;
+            if (end < item.size() && isNameToken(item[end])) ref.qualifier = item[end++];
+            ref.nodes.assign(item.begin() + long(pos), item.begin() + long(end));
+            refs.push_back(std::move(ref));
+            if (end < item.size() && item[end].isWord(u"on"))
+                while (end < item.size() && !isJoinWord(item[end])) ++end;
+            if (end == item.size()) break;
+            if (!isJoinWord(item[end])) return std::nullopt;
+            while (end < item.size() && isJoinWord(item[end]) && !item[end].isWord(u"join")) ++end;
+            if (end == item.size() || !item[end].isWord(u"join")) return std::nullopt;
+            pos = end + 1;
+        }
+    }
+    return refs;
+}
+
+Node rowColumn(size_t k) { return word(QStringLiteral("otc_r%1").arg(k + 1)); }
+
+// The FROM of a block over a join whose rownum limit must pick the rows
+// before the block groups, sorts or removes duplicates: the identities of the
+// limited rows of the join are read first (with the block's WHERE), then each
+// table is joined back to them by its row's identity. A LEFT JOIN each time,
+// so that an outer-joined table without a match stays NULL.
+Seq joinBack(const std::vector<TableRef>& refs, const Seq& from, const Seq& where, bool whereEmpty,
+             const Seq& limit) {
+    Seq inner{word(QStringLiteral("select"))};
+    for (size_t k = 0; k < refs.size(); ++k) {
+        if (k) inner.push_back(symbol(QStringLiteral(",")));
+        const Seq id = dialect().rowIdentity(refs[k].qualifier, refs[k].table, true);
+        inner.insert(inner.end(), id.begin(), id.end());
+        inner.push_back(word(QStringLiteral("as")));
+        inner.push_back(rowColumn(k));
+    }
+    inner.push_back(word(QStringLiteral("from")));
+    inner.insert(inner.end(), from.begin(), from.end());
+    if (!whereEmpty) {
+        inner.push_back(word(QStringLiteral("where")));
+        inner.insert(inner.end(), where.begin(), where.end());
+    }
+    // OFFSET keeps the engine from merging the read into the outer query.
+    inner.push_back(word(QStringLiteral("LIMIT")));
+    inner.insert(inner.end(), limit.begin(), limit.end());
+    inner.push_back(word(QStringLiteral("OFFSET")));
+    inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+    Seq out{groupOf(std::move(inner)), word(QStringLiteral("otc_rn"))};
+    for (size_t k = 0; k < refs.size(); ++k) {
+        out.push_back(word(QStringLiteral("LEFT")));
+        out.push_back(word(QStringLiteral("JOIN")));
+        out.insert(out.end(), refs[k].nodes.begin(), refs[k].nodes.end());
+        out.push_back(word(QStringLiteral("ON")));
+        const Seq id = dialect().rowIdentity(refs[k].qualifier, refs[k].table, false);
+        out.insert(out.end(), id.begin(), id.end());
+        out.push_back(symbol(QStringLiteral("=")));
+        out.push_back(word(QStringLiteral("otc_rn")));
+        out.push_back(symbol(QStringLiteral(".")));
+        out.push_back(rowColumn(k));
+    }
+    return out;
+}
+
+// A select list over a joined-back FROM: "*" is the tables' columns in their
+// order, not the row identities read first.
+Seq selectListOverTables(const Seq& items, const std::vector<TableRef>& refs) {
+    Seq out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool star = items[i].isSymbol(u"*") && (i == 0 || !items[i - 1].isSymbol(u"."));
+        if (!star) {
+            out.push_back(items[i]);
+            continue;
+        }
+        for (size_t k = 0; k < refs.size(); ++k) {
+            if (k) out.push_back(symbol(QStringLiteral(",")));
+            out.push_back(refs[k].qualifier);
+            out.push_back(symbol(QStringLiteral(".")));
+            out.push_back(symbol(QStringLiteral("*")));
+        }
+    }
+    return out;
+}
+
 // One select block: from its "select" to the end of the level or a set
 // operator. In a compound query the last block also holds the compound's
 // ORDER BY.
@@ -1023,40 +1877,48 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
     Clause* fromC = find("from");
     Clause* whereC = find("where");
     Seq from = fromC ? Seq(block.begin() + long(fromC->begin + 1), block.begin() + long(fromC->end)) : Seq{};
+    const Seq writtenFrom = from;
     Seq where =
         whereC ? Seq(block.begin() + long(whereC->begin + 1), block.begin() + long(whereC->end)) : Seq{};
     bool whereEmpty = !whereC;
     bool changed = false;
-    std::optional<long long> rownum;
+    std::optional<RownumLimit> rownum;
     if (whereC) {
         rownum = takeRownumLimit(where, whereEmpty);
         if (rownum) changed = true;
         if (fromC && rewriteOuterJoins(from, where, whereEmpty)) changed = true;
     }
     bool dropFrom = false;
-    if (fromC && from.size() == 1 && from[0].isWord(u"dual")) {
+    if (fromC && from.size() == 1 && from[0].isWord(u"dual") && selectC &&
+        !std::any_of(block.begin() + long(selectC->begin), block.begin() + long(selectC->end),
+                     [](const Node& n) { return n.isSymbol(u"*"); }) &&
+        !mentionsWord(block, u"dummy")) {
         changed = true;
-        // The one-row table: its one column DUMMY holds 'X'.
-        const bool readsColumn =
-            selectC && std::any_of(block.begin() + long(selectC->begin), block.begin() + long(selectC->end),
-                                   [](const Node& n) { return n.isSymbol(u"*") || n.isWord(u"dummy"); });
-        if (readsColumn)
-            from = {groupOf({word(QStringLiteral("select")), stringLiteral(QStringLiteral("X")),
-                             word(QStringLiteral("as")), word(QStringLiteral("DUMMY"))}),
-                    word(QStringLiteral("dual"))};
-        else
-            dropFrom = true;
+        dropFrom = true;
+    } else if (fromC && expandDual(from)) {
+        changed = true;
     }
     if (!changed) {
         rewriteRownumValues(block);
         return;
     }
-    const long long limit = rownum.value_or(-1);
+    const bool limited = rownum && rownum->limits();
+    const Seq limit = limited ? rownum->value() : Seq{};
     // The compound's ORDER BY stays outside a limited branch.
-    Clause* compoundOrder = limit >= 0 && lastOfCompound ? find("order") : nullptr;
+    Clause* compoundOrder = limited && lastOfCompound ? find("order") : nullptr;
     const bool rowsFirst =
-        limit >= 0 &&
+        limited &&
         worksOnAllRows(block, selectC, find("group") || find("having") || (find("order") && !compoundOrder));
+    // Over a join the limited rows are read first and the tables joined back.
+    std::optional<std::vector<TableRef>> joined;
+    if (rowsFirst && std::any_of(writtenFrom.begin(), writtenFrom.end(),
+                                 [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); })) {
+        joined = tableReferences(writtenFrom);
+        if (!joined)
+            fail(QStringLiteral(
+                "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY over a join "
+                "of subqueries, WITH queries or with USING; select the limited rows in a subquery first"));
+    }
     Seq out;
     size_t pos = 0;
     for (const Clause& c : clauses) {
@@ -1064,13 +1926,14 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
         pos = c.end;
         if (&c == compoundOrder) break;
         if (&c == fromC) {
+            if (joined) {
+                out.push_back(block[c.begin]);
+                const Seq back = joinBack(*joined, from, where, whereEmpty, limit);
+                out.insert(out.end(), back.begin(), back.end());
+                continue;
+            }
             if (rowsFirst) {
                 // select ... from (select * from <from> where <where> LIMIT n) alias group/order ...
-                if (std::any_of(from.begin(), from.end(),
-                                [](const Node& n) { return n.isWord(u"join") || n.isSymbol(u","); }))
-                    fail(
-                        QStringLiteral("ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or "
-                                       "ORDER BY over a join; select the limited rows in a subquery first"));
                 Seq inner{word(QStringLiteral("select")), symbol(QStringLiteral("*"))};
                 if (!dropFrom) {
                     inner.push_back(word(QStringLiteral("from")));
@@ -1083,7 +1946,7 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
                 // OFFSET keeps the engine from merging the subquery into the
                 // outer query, which would sort (or group) before it limits.
                 inner.push_back(word(QStringLiteral("LIMIT")));
-                inner.push_back(leaf(SqlToken::Number, QString::number(limit)));
+                inner.insert(inner.end(), limit.begin(), limit.end());
                 inner.push_back(word(QStringLiteral("OFFSET")));
                 inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
                 out.push_back(block[c.begin]);
@@ -1099,17 +1962,21 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
             if (whereEmpty || rowsFirst) continue;
             out.push_back(block[c.begin]);
             out.insert(out.end(), where.begin(), where.end());
+        } else if (&c == selectC && joined) {
+            const Seq items = selectListOverTables(
+                Seq(block.begin() + long(c.begin), block.begin() + long(c.end)), *joined);
+            out.insert(out.end(), items.begin(), items.end());
         } else {
             out.insert(out.end(), block.begin() + long(c.begin), block.begin() + long(c.end));
         }
     }
     if (!compoundOrder) out.insert(out.end(), block.begin() + long(pos), block.end());
     rewriteRownumValues(out);
-    if (limit >= 0 && !rowsFirst) {
+    if (limited && !rowsFirst) {
         out.push_back(word(QStringLiteral("LIMIT")));
-        out.push_back(leaf(SqlToken::Number, QString::number(limit)));
+        out.insert(out.end(), limit.begin(), limit.end());
     }
-    if (limit >= 0 && inCompound) {
+    if (limited && inCompound) {
         // A branch of a compound query takes no LIMIT of its own.
         Seq wrapped{word(QStringLiteral("select")), symbol(QStringLiteral("*")), word(QStringLiteral("from")),
                     groupOf(std::move(out))};
@@ -1259,8 +2126,14 @@ void checkScalarSubqueries(Seq& seq, bool statementLevel) {
 }
 
 void rewriteLevel(Seq& seq, bool statementLevel = false) {
-    for (Node& n : seq)
-        if (n.group) rewriteLevel(n.kids);
+    // Inner levels see the tables of the block they stand in (and of the
+    // blocks around it), as the dialect resolves their column names.
+    const std::vector<LevelBlock> blocks = currentCatalog ? levelBlocks(seq) : std::vector<LevelBlock>{};
+    for (size_t k = 0; k < seq.size(); ++k) {
+        if (!seq[k].group) continue;
+        ScopeGuard scope(blockAt(blocks, k));
+        rewriteLevel(seq[k].kids);
+    }
     if (dialect().checksScalarSubqueries()) checkScalarSubqueries(seq, statementLevel);
     rewriteTokens(seq);
     rewriteSelects(seq);
@@ -1366,6 +2239,10 @@ void nameSelectItems(Seq& seq) {
 }
 
 QString translateTree(Seq tree) {
+    struct Restore {
+        const Seq* before;
+        ~Restore() { currentStatement = before; }
+    } restore{std::exchange(currentStatement, &tree)};
     const Seq rowLock = takeRowLock(tree);
     nameSelectItems(tree);
     rewriteDml(tree);
@@ -1418,7 +2295,7 @@ QStringList translateMerge(const Seq& seq) {
     const Seq cond = seq[pos + 1].kids;
     pos += 2;
 
-    Seq updateSet, updateWhere, insertColumns, insertValues, insertWhere;
+    Seq updateSet, updateWhere, deleteWhere, insertColumns, insertValues, insertWhere;
     bool matched = false, notMatched = false;
     while (pos < seq.size()) {
         if (!seq[pos].isWord(u"when")) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
@@ -1433,12 +2310,18 @@ QStringList translateMerge(const Seq& seq) {
             if (matched || body.size() < 2 || !body[0].isWord(u"update") || !body[1].isWord(u"set"))
                 fail(QStringLiteral("ORA-00905: missing keyword UPDATE SET"));
             matched = true;
-            auto whereAt =
-                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"where"); });
-            if (std::any_of(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); }))
-                mergeUnsupported(QStringLiteral("DELETE WHERE"));
+            // update set ... [where ...] [delete where ...]
+            const auto deleteAt =
+                std::find_if(body.begin(), body.end(), [](const Node& n) { return n.isWord(u"delete"); });
+            const auto whereAt =
+                std::find_if(body.begin(), deleteAt, [](const Node& n) { return n.isWord(u"where"); });
             updateSet.assign(body.begin() + 2, whereAt);
-            if (whereAt != body.end()) updateWhere.assign(whereAt + 1, body.end());
+            if (whereAt != deleteAt) updateWhere.assign(whereAt + 1, deleteAt);
+            if (deleteAt != body.end()) {
+                if (deleteAt + 2 >= body.end() || !(deleteAt + 1)->isWord(u"where"))
+                    fail(QStringLiteral("ORA-00905: missing keyword WHERE after DELETE"));
+                deleteWhere.assign(deleteAt + 2, body.end());
+            }
         } else {
             if (notMatched || body.empty() || !body[0].isWord(u"insert"))
                 fail(QStringLiteral("ORA-00905: missing keyword INSERT"));
@@ -1458,6 +2341,79 @@ QStringList translateMerge(const Seq& seq) {
         pos = end;
     }
     if (!matched && !notMatched) fail(QStringLiteral("ORA-00905: missing keyword WHEN"));
+    // The delete runs after the update, on the updated values, over the rows
+    // the update took: those still match (the ON columns cannot change), and
+    // its WHERE must not read what the update changed. The insert's rows are
+    // those that matched nothing before the delete: with a delete, the source
+    // columns the ON condition reads are kept first for the source rows that
+    // match (whether a source row matches depends on them alone), and the
+    // insert leaves out the rows with kept values.
+    QStringList sourceKeys;
+    const Node sourceQualifier = source.back();
+    if (!deleteWhere.empty() && notMatched) {
+        if (sourceQualifier.group)
+            mergeUnsupported(QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with a source without alias"));
+        std::function<void(const Seq&)> collect = [&](const Seq& c) {
+            for (size_t k = 0; k < c.size(); ++k) {
+                if (c[k].group) {
+                    if (isQueryGroup(c[k]))
+                        mergeUnsupported(
+                            QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with a subquery in ON"));
+                    collect(c[k].kids);
+                    continue;
+                }
+                if (c[k].token.kind != SqlToken::Word && c[k].token.kind != SqlToken::QuotedName) continue;
+                if (isKeyword(c[k]) || c[k].isWord(u"null")) continue;
+                const bool qualifier = k + 2 < c.size() && c[k + 1].isSymbol(u".");
+                const bool qualified = k >= 1 && c[k - 1].isSymbol(u".");
+                const bool call = k + 1 < c.size() && c[k + 1].group;
+                if (call || (qualifier && !qualified)) {
+                    if (qualifier &&
+                        c[k].token.text.compare(sourceQualifier.token.text, Qt::CaseInsensitive) == 0) {
+                        const QString column = c[k + 2].token.text;
+                        if (!sourceKeys.contains(column, Qt::CaseInsensitive)) sourceKeys << column;
+                    }
+                    continue;
+                }
+                if (!qualified)
+                    mergeUnsupported(
+                        QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with an unqualified column in ON"));
+            }
+        };
+        collect(cond);
+        if (sourceKeys.isEmpty())
+            mergeUnsupported(
+                QStringLiteral("DELETE WHERE and WHEN NOT MATCHED with an ON that reads no source column"));
+    }
+    const QString keptKeys = QStringLiteral("otc_merge_matched");
+    auto sourceKey = [&](qsizetype k) {
+        return Seq{sourceQualifier, symbol(QStringLiteral(".")), word(sourceKeys[k])};
+    };
+    if (!deleteWhere.empty() && !updateWhere.empty()) {
+        const Node sourceName = source.back();
+        QSet<QString> updated;
+        for (const Seq& assignment : splitAt(updateSet, u",", false))
+            if (!assignment.empty())
+                updated.insert(assignment[assignment.size() > 2 && assignment[1].isSymbol(u".") ? 2 : 0]
+                                   .token.text.toLower());
+        std::function<bool(const Seq&)> readsUpdated = [&](const Seq& c) {
+            for (size_t k = 0; k < c.size(); ++k) {
+                if (c[k].group) {
+                    if (readsUpdated(c[k].kids)) return true;
+                    continue;
+                }
+                if (!updated.contains(c[k].token.text.toLower())) continue;
+                const bool ofSource =
+                    k >= 2 && c[k - 1].isSymbol(u".") && !c[k - 2].group &&
+                    c[k - 2].token.text.compare(sourceName.token.text, Qt::CaseInsensitive) == 0;
+                if (!ofSource) return true;
+            }
+            return false;
+        };
+        if (readsUpdated(updateWhere))
+            mergeUnsupported(
+                QStringLiteral("DELETE WHERE after an update WHERE that reads an updated column"));
+    }
 
     auto withAnd = [](Seq a, const Seq& b) {
         if (b.empty()) return a;
@@ -1474,6 +2430,32 @@ QStringList translateMerge(const Seq& seq) {
         return groupOf(std::move(q));
     };
     QStringList out;
+    if (!sourceKeys.isEmpty()) {
+        out << QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys;
+        Seq keep{word(QStringLiteral("create")),  word(QStringLiteral("temp")),
+                 word(QStringLiteral("table")),   word(keptKeys),
+                 word(QStringLiteral("as")),      word(QStringLiteral("select")),
+                 word(QStringLiteral("distinct"))};
+        for (qsizetype k = 0; k < sourceKeys.size(); ++k) {
+            if (k) keep.push_back(symbol(QStringLiteral(",")));
+            const Seq key = sourceKey(k);
+            keep.insert(keep.end(), key.begin(), key.end());
+            keep.push_back(word(QStringLiteral("as")));
+            keep.push_back(word(QStringLiteral("k%1").arg(k + 1)));
+        }
+        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                  word(QStringLiteral("from"))};
+        probe.insert(probe.end(), target.begin(), target.end());
+        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
+        probe.push_back(word(QStringLiteral("where")));
+        probe.insert(probe.end(), cond.begin(), cond.end());
+        keep.push_back(word(QStringLiteral("from")));
+        keep.insert(keep.end(), source.begin(), source.end());
+        keep.push_back(word(QStringLiteral("where")));
+        keep.push_back(word(QStringLiteral("exists")));
+        keep.push_back(groupOf(std::move(probe)));
+        out << translateTree(std::move(keep));
+    }
     if (matched) {
         const Seq matchedWhere = withAnd(cond, updateWhere);
         Seq u{word(QStringLiteral("update"))};
@@ -1502,6 +2484,17 @@ QStringList translateMerge(const Seq& seq) {
         u.push_back(word(QStringLiteral("exists")));
         u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
         out << translateTree(std::move(u));
+        if (!deleteWhere.empty()) {
+            Seq d{word(QStringLiteral("delete")), word(QStringLiteral("from"))};
+            d.insert(d.end(), target.begin(), target.end());
+            d.insert(d.end(), targetAlias.begin(), targetAlias.end());
+            d.push_back(word(QStringLiteral("where")));
+            d.push_back(word(QStringLiteral("exists")));
+            d.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
+            d.push_back(word(QStringLiteral("and")));
+            d.push_back(groupOf(deleteWhere));
+            out << translateTree(std::move(d));
+        }
     }
     if (notMatched) {
         Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
@@ -1519,6 +2512,34 @@ QStringList translateMerge(const Seq& seq) {
         i.push_back(word(QStringLiteral("from")));
         i.insert(i.end(), source.begin(), source.end());
         i.push_back(word(QStringLiteral("where")));
+        if (!sourceKeys.isEmpty()) {
+            // and not exists (select 1 from otc_merge_matched m where (m.k1 = s.a or (m.k1 is null and s.a is
+            // null)) and ...)
+            Seq kept{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                     word(QStringLiteral("from")),   word(keptKeys),
+                     word(QStringLiteral("otc_m")),  word(QStringLiteral("where"))};
+            for (qsizetype k = 0; k < sourceKeys.size(); ++k) {
+                if (k) kept.push_back(word(QStringLiteral("and")));
+                const Seq key = sourceKey(k);
+                const Seq keptKey{word(QStringLiteral("otc_m")), symbol(QStringLiteral(".")),
+                                  word(QStringLiteral("k%1").arg(k + 1))};
+                Seq same = keptKey;
+                same.push_back(symbol(QStringLiteral("=")));
+                same.insert(same.end(), key.begin(), key.end());
+                Seq bothNull = keptKey;
+                bothNull.insert(bothNull.end(), {word(QStringLiteral("is")), word(QStringLiteral("null")),
+                                                 word(QStringLiteral("and"))});
+                bothNull.insert(bothNull.end(), key.begin(), key.end());
+                bothNull.insert(bothNull.end(), {word(QStringLiteral("is")), word(QStringLiteral("null"))});
+                same.push_back(word(QStringLiteral("or")));
+                same.push_back(groupOf(std::move(bothNull)));
+                kept.push_back(groupOf(std::move(same)));
+            }
+            where.push_back(word(QStringLiteral("and")));
+            where.push_back(word(QStringLiteral("not")));
+            where.push_back(word(QStringLiteral("exists")));
+            where.push_back(groupOf(std::move(kept)));
+        }
         const Seq all = withAnd(where, insertWhere);
         i.insert(i.end(), all.begin(), all.end());
         out << translateTree(std::move(i));
@@ -1591,9 +2612,39 @@ bool isOnly(const Tokens& s, QStringView w) {
     return solid == 1 && match;
 }
 
+// The exceptions a handler may name: the predefined ones the statements of a
+// block can raise (the others, such as NO_DATA_FOUND of a SELECT INTO, never
+// come from the statements a block holds here) and OTHERS.
+const QSet<QString> kExceptions = {"others",        "zero_divide",   "dup_val_on_index", "invalid_number",
+                                   "no_data_found", "too_many_rows", "value_error"};
 Translation translateParts(const QString& oracleSql);
 
 }  // namespace
+
+bool raisesException(const QString& message, const QString& sqlState, const QString& exception) {
+    if (exception == QLatin1String("others")) return true;
+    if (exception == QLatin1String("zero_divide"))
+        return message.startsWith(QLatin1String("ORA-01476")) || sqlState == QLatin1String("22012");
+    if (exception == QLatin1String("dup_val_on_index"))
+        return message.startsWith(QLatin1String("ORA-00001")) || sqlState == QLatin1String("23505") ||
+               message.startsWith(QLatin1String("UNIQUE constraint failed"));
+    if (exception == QLatin1String("invalid_number"))
+        return message.startsWith(QLatin1String("ORA-01722")) || sqlState == QLatin1String("22P02");
+    if (exception == QLatin1String("no_data_found")) return message.startsWith(QLatin1String("ORA-01403"));
+    if (exception == QLatin1String("too_many_rows")) return message.startsWith(QLatin1String("ORA-01422"));
+    if (exception == QLatin1String("value_error")) return message.startsWith(QLatin1String("ORA-06502"));
+    return false;
+}
+
+// The embedded engine's row identity: its rowid, which a view, a subquery or a
+// common table expression gives as NULL in silence; the read that picks the
+// rows checks it (otc_rowid refuses a NULL of a relation that is no table).
+Seq SqlDialect::rowIdentity(const Node& qualifier, const QString& table, bool check) const {
+    Seq column{qualifier, symbol(QStringLiteral(".")), word(QStringLiteral("rowid"))};
+    if (!check) return column;
+    return {word(QStringLiteral("otc_rowid")),
+            groupOf(joinWith({column, {stringLiteral(table)}}, symbol(QStringLiteral(","))))};
+}
 
 // The embedded engine's forms of arithmetic and concatenation.
 Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
@@ -1648,39 +2699,68 @@ Translation translateParts(const QString& oracleSql) {
             const SqlToken* first = firstSolid(p);
             if (!first) continue;
             if (!inHandler && first->isWord(u"exception")) {
-                // "exception when others then <first step>"
                 inHandler = true;
                 result.hasHandler = true;
                 p = dropFirstSolid(p);
-                const SqlToken* when = firstSolid(p);
-                if (!when || !when->isWord(u"when"))
-                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
-                p = dropFirstSolid(p);
-                const SqlToken* which = firstSolid(p);
-                if (!which || !which->isWord(u"others"))
-                    fail(QStringLiteral(
-                        "ORA-03001: unimplemented feature: exception handlers other than WHEN OTHERS"));
-                p = dropFirstSolid(p);
-                const SqlToken* then = firstSolid(p);
-                if (!then || !then->isWord(u"then"))
-                    fail(QStringLiteral("PLS-00103: THEN expected after WHEN OTHERS"));
-                p = dropFirstSolid(p);
-                if (!firstSolid(p)) continue;
                 first = firstSolid(p);
+                if (!first || !first->isWord(u"when"))
+                    fail(QStringLiteral("PLS-00103: WHEN expected after EXCEPTION"));
             }
             if (inHandler) {
-                if (first->isWord(u"when"))
-                    fail(QStringLiteral("ORA-03001: unimplemented feature: more than one exception handler"));
+                if (first->isWord(u"when")) {
+                    // "when name [or name ...] then <first step>"
+                    ExceptionHandler handler;
+                    p = dropFirstSolid(p);
+                    for (;;) {
+                        const SqlToken* name = firstSolid(p);
+                        if (!name || name->kind != SqlToken::Word || name->isWord(u"then"))
+                            fail(QStringLiteral("PLS-00103: an exception name expected after WHEN"));
+                        const QString exception = name->text.toLower();
+                        if (!kExceptions.contains(exception))
+                            fail(QStringLiteral("ORA-03001: unimplemented feature: the exception %1 in a "
+                                                "handler")
+                                     .arg(name->text.toUpper()));
+                        for (const ExceptionHandler& h : result.handlers)
+                            if (h.exceptions.contains(exception))
+                                fail(QStringLiteral("PLS-00483: exception %1 may appear in at most one "
+                                                    "exception handler in this block")
+                                         .arg(name->text.toUpper()));
+                        if (!result.handlers.empty() && result.handlers.back().exceptions.contains(u"others"))
+                            fail(
+                                QStringLiteral("PLS-00370: OTHERS handler must be last among the exception "
+                                               "handlers of a block"));
+                        handler.exceptions << exception;
+                        p = dropFirstSolid(p);
+                        const SqlToken* next = firstSolid(p);
+                        if (next && next->isWord(u"or")) {
+                            p = dropFirstSolid(p);
+                            continue;
+                        }
+                        if (!next || !next->isWord(u"then"))
+                            fail(QStringLiteral("PLS-00103: THEN expected after WHEN %1")
+                                     .arg(name->text.toUpper()));
+                        p = dropFirstSolid(p);
+                        break;
+                    }
+                    if (handler.exceptions.contains(u"others") && handler.exceptions.size() > 1)
+                        fail(
+                            QStringLiteral("PLS-00370: OTHERS handler must be last among the exception "
+                                           "handlers of a block"));
+                    result.handlers.push_back(std::move(handler));
+                    first = firstSolid(p);
+                    if (!first) continue;
+                }
+                std::vector<HandlerStep>& steps = result.handlers.back().steps;
                 if (isOnly(p, u"null")) continue;
                 if (isOnly(p, u"raise"))
-                    result.handler.push_back({HandlerStep::Raise, {}});
+                    steps.push_back({HandlerStep::Raise, {}});
                 else if (isOnly(p, u"rollback"))
-                    result.handler.push_back({HandlerStep::Rollback, {}});
+                    steps.push_back({HandlerStep::Rollback, {}});
                 else if (isOnly(p, u"commit"))
-                    result.handler.push_back({HandlerStep::Commit, {}});
+                    steps.push_back({HandlerStep::Commit, {}});
                 else
                     for (const QString& sql : translateStatement(p))
-                        result.handler.push_back({HandlerStep::Statement, sql});
+                        steps.push_back({HandlerStep::Statement, sql});
                 continue;
             }
             if (isOnly(p, u"null")) continue;
@@ -1698,7 +2778,9 @@ Translation translateParts(const QString& oracleSql) {
                              .arg(first->text.toUpper()));
                 continue;
             }
-            result.statements += translateStatement(p);
+            const QStringList engine = translateStatement(p);
+            result.statements += engine;
+            result.engineSteps.push_back(int(engine.size()));
         }
         return result;
     }
@@ -1708,7 +2790,9 @@ Translation translateParts(const QString& oracleSql) {
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        result.statements += translateStatement(p);
+        const QStringList engine = translateStatement(p);
+        result.statements += engine;
+        result.engineSteps.push_back(int(engine.size()));
     }
     result.transactional = result.statements.size() > 1;
     return result;

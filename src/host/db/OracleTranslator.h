@@ -10,25 +10,40 @@ namespace otc::db {
 // One statement text may hold several statements: a batch ("a; b;") or an
 // anonymous block ("begin a; b; commit; exception when others then rollback;
 // raise; end;"). Both run as one transaction.
-// One step of a block's "exception when others then ..." handler.
+// One step of a block's exception handler.
 struct HandlerStep {
     enum Kind { Statement, Commit, Rollback, Raise };
     Kind kind = Statement;
     QString sql;  // engine SQL of a statement
 };
 
+// "when zero_divide or dup_val_on_index then ...": the exceptions it takes
+// (lower-case, "others" for every error) and its steps.
+struct ExceptionHandler {
+    QStringList exceptions;
+    std::vector<HandlerStep> steps;
+};
+
 struct Translation {
     QStringList statements;      // engine SQL, one entry per statement, without ";"
     bool transactional = false;  // block or batch of several statements
-    // A block with a handler: when a statement fails, that statement alone is
-    // undone and the handler's steps run; without a Raise among them the block
-    // then ends normally, keeping what the statements before the failing one did.
+    // A block with handlers: when a statement fails, that statement alone is
+    // undone and the steps of the first handler that takes its error run;
+    // without a Raise among them the block then ends normally, keeping what
+    // the statements before the failing one did. An error no handler takes
+    // undoes the whole block and is raised.
     bool hasHandler = false;
-    std::vector<HandlerStep> handler;
+    std::vector<ExceptionHandler> handlers;
+    // How many engine statements each statement of the text became, in order
+    // (a merge: up to three), so that a failing one is undone wholly.
+    std::vector<int> engineSteps;
     // A statement creates, alters or drops something: the connection reads
     // its catalog again after running it.
     bool changesSchema = false;
 };
+
+// Whether an error is the named exception (lower-case, as a handler names it).
+bool raisesException(const QString& message, const QString& sqlState, const QString& exception);
 
 class SqlDialect;
 class SchemaCatalog;

@@ -72,7 +72,8 @@ class PgConnection : public Connection {
     std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
     std::recursive_mutex mutex_;
     std::shared_ptr<const SchemaCatalog> catalog_;
-    bool catalogStale_ = false;  // DDL ran in the open transaction: a rollback undoes it
+    bool catalogStale_ = false;     // DDL ran in the open transaction: a rollback undoes it
+    bool catalogOutdated_ = false;  // the server's own SQL ran since the catalog was read
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QHash<QString, std::shared_ptr<Compiled>> compiled_;
     int preparedCount_ = 0;

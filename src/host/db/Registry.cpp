@@ -1,5 +1,6 @@
 // The host's table of connections by database name.
 #include <QHash>
+#include <algorithm>
 #include <mutex>
 
 #include "host/db/Connection.h"
@@ -93,27 +94,36 @@ int Connection::runTransactional(const Translation& t, const BatchEngine& engine
     begin();
     int changed = 0;
     try {
-        for (const QString& s : t.statements) {
-            if (!t.hasHandler || !engine.savepointPerStatement) {
-                changed = engine.runOne(s);
-                continue;
-            }
-            begin();
+        // With a handler a failing statement alone is undone: a statement the
+        // engine runs in several steps (a merge) runs in a savepoint, as does
+        // every statement on an engine that cannot go on after a failure.
+        qsizetype next = 0;
+        for (size_t statement = 0; next < t.statements.size(); ++statement) {
+            const qsizetype steps = statement < t.engineSteps.size() ? t.engineSteps[statement] : 1;
+            const bool savepoint = t.hasHandler && (engine.savepointPerStatement || steps > 1);
+            if (savepoint) begin();
             try {
-                changed = engine.runOne(s);
+                for (qsizetype k = 0; k < steps && next < t.statements.size(); ++k)
+                    changed = engine.runOne(t.statements[next++]);
             } catch (const DbError&) {
-                rollback();
+                if (savepoint) rollback();
                 throw;
             }
-            commit();
+            if (savepoint) commit();
         }
-    } catch (const DbError&) {
-        if (!t.hasHandler || engine.transactionLost()) {
+    } catch (const DbError& e) {
+        const auto handler =
+            std::find_if(t.handlers.begin(), t.handlers.end(), [&](const ExceptionHandler& h) {
+                return std::any_of(h.exceptions.begin(), h.exceptions.end(), [&](const QString& name) {
+                    return raisesException(e.message(), e.sqlState(), name);
+                });
+            });
+        if (handler == t.handlers.end() || engine.transactionLost()) {
             rollback();
             throw;
         }
         try {
-            for (const HandlerStep& step : t.handler) {
+            for (const HandlerStep& step : handler->steps) {
                 switch (step.kind) {
                     case HandlerStep::Statement:
                         engine.runOne(step.sql);

@@ -24,6 +24,11 @@ class SqlDialect {
     // exact; || skips NULL parts. The default is the embedded engine's
     // (calls of its own functions).
     virtual Seq chain(const std::vector<Seq>& operands, const QString& ops) const;
+    // The identity of a row of a FROM table (its qualifier and lower-case
+    // name), by which a join's rows read first under a rownum limit are joined
+    // back; with check, as read in that first read, which must refuse a
+    // relation that has no row identity rather than give NULL for it.
+    virtual Seq rowIdentity(const Node& qualifier, const QString& table, bool check) const;
     // Whether a select's "for update" stays (the engine locks rows) or goes
     // (the engine's write transaction already excludes other writers).
     virtual bool keepsRowLocks() const = 0;

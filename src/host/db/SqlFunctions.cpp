@@ -362,11 +362,13 @@ void fnToChar(sqlite3_context* ctx, int argc, Args a) {
     }
     const std::string_view format = textOf(a[1]);
     std::string out, error;
-    if (isDateFormat(format)) {
-        OracleDate d;
-        if (isNumeric(a[0]) || !parseIsoDate(textOf(a[0]), d))
-            return resultError(ctx, "ORA-01722: invalid number (to_char of a date needs a date value)");
-        out = formatOracleDate(d, format);
+    // The value decides which kind of mask it takes: 'D' is a weekday of a date
+    // and the decimal point of a number.
+    OracleDate d;
+    if (!isNumeric(a[0]) && parseIsoDate(textOf(a[0]), d)) {
+        if (!formatOracleDate(d, format, out, error)) return resultError(ctx, error);
+    } else if (!isNumeric(a[0]) && isDateFormat(format)) {
+        return resultError(ctx, "ORA-01722: invalid number (to_char of a date needs a date value)");
     } else {
         OracleNumber n;
         if (!asNumber(a[0], n)) return resultError(ctx, "ORA-01722: invalid number");
@@ -395,7 +397,12 @@ void fnToNumber(sqlite3_context* ctx, int argc, Args a) {
     OracleNumber n;
     if (isNumeric(a[0])) return sqlite3_result_value(ctx, a[0]);
     std::string text = asText(a[0]);
-    if (argc > 1) std::erase_if(text, [](char c) { return c == ',' || c == '$'; });
+    if (argc > 1) {
+        if (isNull(a[1])) return sqlite3_result_null(ctx);
+        std::string plain, error;
+        if (!numberTextForMask(text, textOf(a[1]), plain, error)) return resultError(ctx, error);
+        text = plain;
+    }
     if (!parseOracleNumber(text, n)) return resultError(ctx, "ORA-01722: invalid number");
     resultNumber(ctx, n);
 }
@@ -548,20 +555,51 @@ void fnSingleCount(sqlite3_context* ctx, int, Args a) {
     sqlite3_result_value(ctx, a[0]);
 }
 
+// ---- row identities --------------------------------------------------------------------
+
+// otc_rowid(rowid, table): the rowid, read where a join's rows are picked
+// before they are joined back. The engine gives a view's, a subquery's or a
+// common table expression's rowid as NULL; a NULL is only a table's missing
+// outer-join match, so one of anything that is no table is refused.
+void fnRowid(sqlite3_context* ctx, int, Args a) {
+    if (!isNull(a[0])) return sqlite3_result_value(ctx, a[0]);
+    sqlite3_stmt* stmt = nullptr;
+    bool table = false;
+    if (sqlite3_prepare_v2(
+            sqlite3_context_db_handle(ctx),
+            "select 1 from pragma_table_list where name = ?1 collate nocase and type = 'table'", -1, &stmt,
+            nullptr) == SQLITE_OK) {
+        sqlite3_bind_value(stmt, 1, a[1]);
+        table = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    if (!table)
+        return resultError(ctx,
+                           "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY "
+                           "over a join of " +
+                               asText(a[1]) + ", which is no table");
+    sqlite3_result_null(ctx);
+}
+
 // ---- listagg ---------------------------------------------------------------------------
 
 // otc_listagg(value, separator, directions, key...): the values in the order
 // of the keys ('A' ascending, 'D' descending per key; NULL keys sort last
 // ascending, first descending, the other way for 'a' and 'd'), joined by the
-// separator; NULL values are left out.
+// separator; NULL values are left out. Also an analytic function over a
+// partition (listagg ... over (partition by ...)): rows leave a window frame
+// in the order they entered it.
 struct ListaggRow {
     std::string value;
     std::vector<sqlite3_value*> keys;
+    long long seq = 0;  // the row's place among the rows stepped in
 };
 
 struct Listagg {
     std::string separator, directions;
     std::vector<ListaggRow> rows;
+    long long stepped = 0, left = 0;  // rows stepped in, rows that left the frame
+    bool ordered = true;              // rows in key order since the last change
     ~Listagg() {
         for (ListaggRow& r : rows)
             for (sqlite3_value* k : r.keys) sqlite3_value_free(k);
@@ -579,14 +617,28 @@ void listaggStep(sqlite3_context* ctx, int argc, Args a) {
     Listagg* agg = listagg(ctx, true);
     if (!agg) return sqlite3_result_error_nomem(ctx);
     if (argc < 3) return resultError(ctx, "ORA-00909: invalid number of arguments");
+    const long long seq = agg->stepped++;
     if (agg->rows.empty()) {
         agg->separator = asText(a[1]);
         agg->directions = asText(a[2]);
     }
     if (isNull(a[0])) return;
-    ListaggRow row{asText(a[0]), {}};
+    ListaggRow row{asText(a[0]), {}, seq};
     for (int i = 3; i < argc; ++i) row.keys.push_back(sqlite3_value_dup(a[i]));
     agg->rows.push_back(std::move(row));
+    agg->ordered = false;
+}
+
+// The row that entered the frame first leaves it.
+void listaggInverse(sqlite3_context* ctx, int, Args) {
+    Listagg* agg = listagg(ctx, false);
+    if (!agg) return;
+    const long long seq = agg->left++;
+    auto it =
+        std::find_if(agg->rows.begin(), agg->rows.end(), [&](const ListaggRow& r) { return r.seq == seq; });
+    if (it == agg->rows.end()) return;  // a NULL value, never kept
+    for (sqlite3_value* k : it->keys) sqlite3_value_free(k);
+    agg->rows.erase(it);
 }
 
 // -1, 0, 1 as the dialect orders two key values (numbers by value, texts by their bytes).
@@ -599,34 +651,40 @@ int compareKeys(sqlite3_value* x, sqlite3_value* y) {
     return tx < ty ? -1 : (tx > ty ? 1 : 0);
 }
 
-void listaggFinal(sqlite3_context* ctx) {
-    Listagg* agg = listagg(ctx, false);
-    if (!agg || agg->rows.empty()) {
-        delete agg;
-        return sqlite3_result_null(ctx);
-    }
-    std::stable_sort(agg->rows.begin(), agg->rows.end(), [&](const ListaggRow& l, const ListaggRow& r) {
-        for (size_t k = 0; k < l.keys.size() && k < r.keys.size(); ++k) {
-            const char dir = k < agg->directions.size() ? agg->directions[k] : 'A';
-            const bool ln = isNull(l.keys[k]), rn = isNull(r.keys[k]);
-            if (ln != rn) {
-                const bool nullsLast = dir == 'A' || dir == 'd';
-                return nullsLast ? rn : ln;
+void listaggResult(sqlite3_context* ctx, Listagg* agg) {
+    if (!agg || agg->rows.empty()) return sqlite3_result_null(ctx);
+    if (!agg->ordered) {
+        std::sort(agg->rows.begin(), agg->rows.end(), [&](const ListaggRow& l, const ListaggRow& r) {
+            for (size_t k = 0; k < l.keys.size() && k < r.keys.size(); ++k) {
+                const char dir = k < agg->directions.size() ? agg->directions[k] : 'A';
+                const bool ln = isNull(l.keys[k]), rn = isNull(r.keys[k]);
+                if (ln != rn) {
+                    const bool nullsLast = dir == 'A' || dir == 'd';
+                    return nullsLast ? rn : ln;
+                }
+                int c = compareKeys(l.keys[k], r.keys[k]);
+                if (dir == 'D' || dir == 'd') c = -c;
+                if (c != 0) return c < 0;
             }
-            int c = compareKeys(l.keys[k], r.keys[k]);
-            if (dir == 'D' || dir == 'd') c = -c;
-            if (c != 0) return c < 0;
-        }
-        return false;
-    });
+            return l.seq < r.seq;  // ties in the order read
+        });
+        agg->ordered = true;
+    }
     std::string out;
     for (size_t i = 0; i < agg->rows.size(); ++i) {
         if (i) out += agg->separator;
         out += agg->rows[i].value;
     }
-    delete agg;
     if (out.size() > 4000) return resultError(ctx, "ORA-01489: result of string concatenation is too long");
     resultText(ctx, out);
+}
+
+void listaggValue(sqlite3_context* ctx) { listaggResult(ctx, listagg(ctx, false)); }
+
+void listaggFinal(sqlite3_context* ctx) {
+    Listagg* agg = listagg(ctx, false);
+    listaggResult(ctx, agg);
+    delete agg;
 }
 
 struct FunctionDef {
@@ -678,6 +736,7 @@ const FunctionDef kFunctions[] = {
     {"otc_sysdate", 0, fnSysdate, false},
     {"otc_single_count", 1, fnSingleCount, true},
     {"otc_compare", 2, fnCompare, true},
+    {"otc_rowid", 2, fnRowid, false},
 };
 
 }  // namespace
@@ -687,8 +746,8 @@ void registerOracleFunctions(sqlite3* db) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.argc, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
     }
-    sqlite3_create_function_v2(db, "otc_listagg", -1, SQLITE_UTF8, nullptr, nullptr, listaggStep,
-                               listaggFinal, nullptr);
+    sqlite3_create_window_function(db, "otc_listagg", -1, SQLITE_UTF8, nullptr, listaggStep, listaggFinal,
+                                   listaggValue, listaggInverse, nullptr);
     sqlite3_create_function_v2(db, "otc_single", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal,
                                nullptr);
     auto* session = new SequenceSession;

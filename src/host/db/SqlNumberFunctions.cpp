@@ -149,12 +149,17 @@ bool apply(Operand& x, char op, Operand y, std::string& error) {
     }
 }
 
+// Beyond the double range is an overflow. NUMBER's own bound (1E126) is not
+// kept: the back end checks the amounts formulas give against its own range.
+bool beyondNumberRange(double v) { return !std::isfinite(v); }
+
 void resultOperand(sqlite3_context* ctx, const Operand& o) {
     switch (o.kind) {
         case Operand::Null:
             return sqlite3_result_null(ctx);
         case Operand::Number:
-            if (!std::isfinite(o.number.toDouble())) return resultError(ctx, "ORA-01426: numeric overflow");
+            if (beyondNumberRange(o.number.toDouble()))
+                return resultError(ctx, "ORA-01426: numeric overflow");
             return resultDecimal(ctx, o.number);
         default:
             return resultText(ctx, textForm(o));
@@ -244,34 +249,71 @@ bool readDate(sqlite3_value* v, OracleDate& d) {
     return sqlite3_value_type(v) == SQLITE_TEXT && parseIsoDate(textOf(v), d);
 }
 
+// The first day of a month, at midnight.
+OracleDate monthStart(int year, int month) {
+    OracleDate d;
+    d.year = year;
+    d.month = month;
+    return d;
+}
+
 // trunc/round of a date to a unit named by a format ('DD' by default).
+// Rounding goes up from the middle of the unit on, as the dialect defines it:
+// a day from noon, a month from the 16th, a quarter from the 16th of its
+// second month, a year from July, a century from its year 51, a week from
+// half of it.
 bool dateToUnit(OracleDate& d, std::string_view format, bool round, std::string& error) {
     std::string unit;
     for (char c : format) unit += char(std::toupper(static_cast<unsigned char>(c)));
     const long long s = dateSeconds(d);
+    // To a whole number of steps since an origin at or before s: the start of the unit that holds s.
+    auto toStep = [&](long long origin, long long step) {
+        long long start = origin + (s - origin) / step * step;
+        if (round && s - start >= step / 2) start += step;
+        d = dateFromSeconds(start);
+    };
+    auto weeksFrom = [&](int weekday) {  // weeks that start on weekday (0 = Sunday)
+        const long long days = s / kDay;
+        const int today = int((days + 1) % 7);  // 0001-01-01 was a Monday
+        toStep((days - (today - weekday + 7) % 7) * kDay, 7 * kDay);
+    };
     if (unit.empty() || unit == "DD" || unit == "DDD" || unit == "J") {
-        long long day = s / kDay * kDay;
-        if (round && s - day >= kDay / 2) day += kDay;
-        d = dateFromSeconds(day);
-    } else if (unit == "MM" || unit == "MON" || unit == "MONTH") {
-        const bool up = round && d.day >= 16;
-        d.day = 1;
-        d.hour = d.minute = d.second = 0;
-        if (up && ++d.month > 12) {
-            d.month = 1;
-            ++d.year;
-        }
-    } else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y") {
-        const bool up = round && d.month >= 7;
-        d.month = d.day = 1;
-        d.hour = d.minute = d.second = 0;
-        if (up) ++d.year;
-    } else if (unit == "HH" || unit == "HH24") {
-        d.minute = d.second = 0;
+        toStep(0, kDay);
+    } else if (unit == "HH" || unit == "HH12" || unit == "HH24") {
+        toStep(0, 3600);
     } else if (unit == "MI") {
-        d.second = 0;
+        toStep(0, 60);
+    } else if (unit == "MM" || unit == "MON" || unit == "MONTH" || unit == "RM") {
+        const bool up = round && d.day >= 16;
+        d = up ? (d.month == 12 ? monthStart(d.year + 1, 1) : monthStart(d.year, d.month + 1))
+               : monthStart(d.year, d.month);
+    } else if (unit == "Q") {
+        const int first = (d.month - 1) / 3 * 3 + 1;
+        const bool up = round && (d.month > first + 1 || (d.month == first + 1 && d.day >= 16));
+        d = up ? (first == 10 ? monthStart(d.year + 1, 1) : monthStart(d.year, first + 3))
+               : monthStart(d.year, first);
+    } else if (unit == "YYYY" || unit == "SYYYY" || unit == "YEAR" || unit == "SYEAR" || unit == "YYY" ||
+               unit == "YY" || unit == "Y" || unit == "RRRR" || unit == "RR") {
+        d = monthStart(d.year + (round && d.month >= 7 ? 1 : 0), 1);
+    } else if (unit == "CC" || unit == "SCC") {
+        const int first = (d.year - 1) / 100 * 100 + 1;
+        d = monthStart(first + (round && d.year - first >= 50 ? 100 : 0), 1);
+    } else if (unit == "D" || unit == "DY" || unit == "DAY") {
+        weeksFrom(0);  // Sunday, the first day of the week in America
+    } else if (unit == "IW") {
+        weeksFrom(1);
+    } else if (unit == "WW") {
+        const OracleDate jan1 = monthStart(d.year, 1);
+        weeksFrom(int((dateSeconds(jan1) / kDay + 1) % 7));
+    } else if (unit == "W") {
+        const OracleDate first = monthStart(d.year, d.month);
+        weeksFrom(int((dateSeconds(first) / kDay + 1) % 7));
     } else {
         error = "ORA-01899: bad precision specifier";
+        return false;
+    }
+    if (d.year < 1 || d.year > 9999) {
+        error = "ORA-01841: (full) year must be between -4713 and +9999, and not be 0";
         return false;
     }
     return true;
@@ -324,6 +366,94 @@ void fnMod(sqlite3_context* ctx, int, Args a) {
     if (!asDecimal(a[0], x) || !asDecimal(a[1], y)) return resultError(ctx, "ORA-01722: invalid number");
     if (y.isZero()) return resultDecimal(ctx, x);
     resultDecimal(ctx, x - y * Decimal::divide(x, y)->truncated(0));
+}
+
+// ---- powers and logarithms -----------------------------------------------------------------
+// The engine's own functions answer NULL outside their range; the dialect
+// raises ORA-01428 there.
+
+void outOfRange(sqlite3_context* ctx, sqlite3_value* v) {
+    resultError(ctx, "ORA-01428: argument '" + asText(v) + "' is out of range");
+}
+
+bool numberArgs(sqlite3_context* ctx, int argc, Args a, Decimal* out) {
+    for (int i = 0; i < argc; ++i)
+        if (!asDecimal(a[i], out[i])) {
+            resultError(ctx, "ORA-01722: invalid number");
+            return false;
+        }
+    return true;
+}
+
+// A result the engine's binary functions compute: its first 15 significant
+// digits, the ones a double holds for certain (log(10, 1000) is 3, not
+// 2.9999999999999996). One beyond the double range is refused, never infinity.
+void resultReal(sqlite3_context* ctx, double v) {
+    if (beyondNumberRange(v)) return resultError(ctx, "ORA-01426: numeric overflow");
+    if (v == 0) return sqlite3_result_int64(ctx, 0);
+    const int places = 14 - int(std::floor(std::log10(std::fabs(v))));
+    resultDecimal(ctx, Decimal::fromDouble(v).rounded(places));
+}
+
+void fnSqrt(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!numberArgs(ctx, 1, a, &x)) return;
+    if (x.isNegative()) return outOfRange(ctx, a[0]);
+    resultReal(ctx, std::sqrt(x.toDouble()));
+}
+
+void fnLn(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!numberArgs(ctx, 1, a, &x)) return;
+    if (x.isNegative() || x.isZero()) return outOfRange(ctx, a[0]);
+    resultReal(ctx, std::log(x.toDouble()));
+}
+
+// log(base, x)
+void fnLog(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    Decimal v[2];
+    if (!numberArgs(ctx, 2, a, v)) return;
+    for (int i = 0; i < 2; ++i)
+        if (v[i].isNegative() || v[i].isZero()) return outOfRange(ctx, a[i]);
+    if (compare(v[0], Decimal::fromInteger(1)) == 0) return outOfRange(ctx, a[0]);
+    resultReal(ctx, std::log(v[1].toDouble()) / std::log(v[0].toDouble()));
+}
+
+void fnExp(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0])) return sqlite3_result_null(ctx);
+    Decimal x;
+    if (!numberArgs(ctx, 1, a, &x)) return;
+    resultReal(ctx, std::exp(x.toDouble()));
+}
+
+// A whole exponent multiplies in decimals (power(1.1, 2) is 1.21); a negative
+// base takes only whole exponents.
+void fnPower(sqlite3_context* ctx, int, Args a) {
+    if (isNull(a[0]) || isNull(a[1])) return sqlite3_result_null(ctx);
+    Decimal v[2];
+    if (!numberArgs(ctx, 2, a, v)) return;
+    const Decimal& base = v[0];
+    const std::optional<long long> whole = v[1].isInteger() ? v[1].toInteger() : std::nullopt;
+    if (whole && *whole >= -1000 && *whole <= 1000) {
+        Decimal result = Decimal::fromInteger(1), factor = base;
+        for (long long n = *whole < 0 ? -*whole : *whole; n > 0; n /= 2) {
+            if (n % 2) result = result * factor;
+            if (n > 1) factor = factor * factor;
+        }
+        if (*whole < 0) {
+            const auto inverse = Decimal::divide(Decimal::fromInteger(1), result);
+            if (!inverse) return resultError(ctx, "ORA-01476: divisor is equal to zero");
+            result = *inverse;
+        }
+        if (beyondNumberRange(result.toDouble())) return resultError(ctx, "ORA-01426: numeric overflow");
+        return resultDecimal(ctx, result);
+    }
+    if (base.isNegative() && !v[1].isInteger()) return outOfRange(ctx, a[0]);
+    if (base.isZero() && v[1].isNegative()) return resultError(ctx, "ORA-01476: divisor is equal to zero");
+    resultReal(ctx, std::pow(base.toDouble(), v[1].toDouble()));
 }
 
 // ---- calendar --------------------------------------------------------------------------------
@@ -425,6 +555,11 @@ const FunctionDef kFunctions[] = {
     {"abs", 1, fnAbs},
     {"sign", 1, fnSign},
     {"mod", 2, fnMod},
+    {"sqrt", 1, fnSqrt},
+    {"ln", 1, fnLn},
+    {"log", 2, fnLog},
+    {"exp", 1, fnExp},
+    {"power", 2, fnPower},
     {"add_months", 2, fnAddMonths},
     {"months_between", 2, fnMonthsBetween},
     {"last_day", 1, fnLastDay},

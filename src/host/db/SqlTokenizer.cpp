@@ -49,8 +49,10 @@ std::vector<SqlToken> tokenizeSql(const QString& text) {
             body.replace(u'\'', QLatin1String("''"));
             out.push_back({SqlToken::String, u'\'' + body + u'\''});
             i = end + 2;
-        } else if ((c == u'n' || c == u'N') && i + 1 < n && text[i + 1] == u'\'') {
-            ++i;  // N'...' is a text like any other: the next round reads it
+        } else if ((c == u'n' || c == u'N') && i + 1 < n &&
+                   (text[i + 1] == u'\'' ||
+                    ((text[i + 1] == u'q' || text[i + 1] == u'Q') && i + 2 < n && text[i + 2] == u'\''))) {
+            ++i;  // N'...' and Nq'[...]' are texts like any other: the next round reads them
         } else if (c == u'\'') {
             ++i;
             for (;;) {

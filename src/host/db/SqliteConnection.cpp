@@ -260,6 +260,11 @@ void SqliteConnection::exec(const char* sql) {
 }
 
 QString SqliteConnection::withReadOnlyNote(const QString& message) const {
+    // The engine's parser has a fixed stack: a text nested deeper than it takes is refused in the dialect's
+    // words.
+    if (message == QLatin1String("parser stack overflow"))
+        return QStringLiteral("ORA-03001: unimplemented feature: expression nested too deeply (%1)")
+            .arg(message);
     if ((sqlite3_extended_errcode(db_) & 0xFF) != SQLITE_READONLY) return message;
     return QStringLiteral("ORA-16000: database %1 open for read-only access (%2)").arg(path_, message);
 }

@@ -112,6 +112,10 @@ TEST_F(CatalogTest, OrderByKeepsTheDialectsNullPlacementAndDropsItOnlyWhereNoNul
         {"select n k from tord order by k desc", "~;5;1", true},
         {"select n from tord union all select c from tchild order by 1 desc", "~;11;10;5;1", true},
         {"select k from (select n k from tord) order by k desc", "~;5;1", true},
+        // A subquery's columns are its tables' own.
+        {"select x.k from (select * from tord) x order by x.k desc", "3;2;1", false},
+        {"select x.c from (select b.c from tord a, tchild b where a.k = b.p(+)) x order by x.c desc",
+         "~;11;10", true},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);
@@ -119,6 +123,121 @@ TEST_F(CatalogTest, OrderByKeepsTheDialectsNullPlacementAndDropsItOnlyWhereNoNul
         EXPECT_EQ(db->translate(sql).contains(QLatin1String("NULLS")), c.nullsClause)
             << c.sql << "\n  " << db->translate(sql).toStdString();
     }
+}
+
+// Statements whose meaning depends on the columns' types, with the dialect's
+// documented answer: rows as "a|b" joined by ";", or the start of its error.
+class TypedColumnsTest : public CatalogTest {
+  protected:
+    // Made in an embedded file; on the server a copy of it made as the
+    // server's schema is made (with the dialect's functions).
+    void SetUp() override {
+        const QString file = dir.filePath(QStringLiteral("typed.db"));
+        openSqlite(file)->execute(QStringLiteral(
+            "create table tcv (k integer not null, vc_text varchar(20), l_num integer, d_at text);"
+            "insert into tcv values (1, '10', 10, '2026-01-31 10:00:00');"
+            "insert into tcv values (2, ' 5', 5, null);"
+            "insert into tcv values (3, null, null, null);"
+            "insert into tcv values (4, 'x', 4, null);"
+            "create table tcw (k integer, vc_other varchar(20), l_ref integer);"
+            "insert into tcw values (1, 'a', 5);"
+            "insert into tcw values (2, 'b', 9);"));
+        db = otc::test::openTestCopyOf(file);
+    }
+
+    QString answer(const QString& sql) {
+        try {
+            return rows(sql);
+        } catch (const DbError& e) {
+            return e.message();
+        }
+    }
+
+    struct Case {
+        const char* sql;
+        const char* expected;
+    };
+    void check(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const QString got = answer(QString::fromUtf8(c.sql));
+            if (QByteArray(c.expected).startsWith("ORA-"))
+                EXPECT_TRUE(got.startsWith(QString::fromUtf8(c.expected)))
+                    << c.sql << "\n  got: " << got.toStdString();
+            else
+                EXPECT_EQ(got.toStdString(), c.expected)
+                    << c.sql << "\n  " << db->translate(c.sql).toStdString();
+        }
+    }
+};
+
+// The text converts to a number (rows 1 to 3 hold numbers or NULL; row 4's 'x' is none).
+TEST_F(TypedColumnsTest, TextColumnComparedWithANumberComparesAsNumbers) {
+    check({
+        {"select k from tcv where k < 4 and vc_text = 5", "2"},
+        {"select k from tcv where k < 4 and 9 < vc_text", "1"},
+        {"select k from tcv where k < 4 and vc_text between 2 and 6", "2"},
+        {"select k from tcv where k < 4 and vc_text not between 2 and 6", "1"},
+        {"select k from tcv where k < 4 and vc_text in (10, 5) order by k", "1;2"},
+        {"select k from tcv where k < 4 and vc_text not in (10) order by k", "2"},
+        {"select k from tcv where k < 4 and vc_text > any (6, 20)", "1"},
+        {"select k from tcv where k < 4 and vc_text < all (6, 20)", "2"},
+        // Each value of a list compares as its own type: '10' as a text.
+        {"select k from tcv where k < 4 and vc_text in (5, '10') order by k", "1;2"},
+        {"select a.k from tcv a, tcw b where a.k < 4 and a.vc_text = b.l_ref", "2"},
+        {"select b.k from tcw b where exists (select 1 from tcv a where a.k < 4 and a.vc_text = b.l_ref)",
+         "1"},
+        {"select k from tcv where k < 4 and (vc_text = 10 or k = 3) order by k", "1;3"},
+        {"select k from tcv where k < 3 and vc_text = 10 union select k from tcw where vc_other = 'b'",
+         "1;2"},
+        {"select x.k from (select k, vc_text from tcv) x where x.k < 4 and x.vc_text = 5", "2"},
+        {"select k from (select k, to_char(l_num) s from tcv) where k < 4 and s = 10", "1"},
+        // A text compared with a text stays a text comparison.
+        {"select k from tcv where vc_text = '10'", "1"},
+        {"select k from tcv where vc_text = 5", "ORA-01722"},
+        // A quoted literal compared with a number column converts as well.
+        {"select k from tcv where l_num in ('4', '10') order by k", "1;4"},
+        {"select k from tcv where l_num = 'abc'", "ORA-01722"},
+    });
+    db->execute(QStringLiteral("update tcv set vc_text = 7 where k < 4 and vc_text = 5"));
+    EXPECT_EQ(rows(QStringLiteral("select vc_text from tcv where k = 2")), QStringLiteral("7"));
+}
+
+TEST_F(TypedColumnsTest, TextInArithmeticIsANumberAndNeverADate) {
+    check({
+        {"select vc_text + 1 from tcv where k = 1", "11"},
+        {"select nvl(vc_text, '0') * 2 from tcv where k = 3", "0"},
+        {"select 'n' || vc_text * 2 from tcv where k = 1", "n20"},
+        {"select vc_text + 1 from tcv where k = 4", "ORA-01722"},
+        {"select -vc_text from tcv where k = 4", "ORA-01722"},
+        // Texts that look like dates are texts all the same.
+        {"select '2026-01-31 10:00:00' + 1 from dual", "ORA-01722"},
+        {"select substr(d_at, 1, 10) - 1 from tcv where k = 1", "ORA-01722"},
+        {"select '2026-01-31' || ' 10:00:00' + 1 from dual", "ORA-01722"},
+        {"select '1' || '2' + 1 || 'x' from dual", "13x"},
+        // A date stays a date: the clock, a conversion.
+        {"select to_char(to_date('2026-01-31', 'YYYY-MM-DD') - 1, 'YYYY-MM-DD') from dual", "2026-01-30"},
+        {"select add_months(to_date('2026-01-31', 'YYYY-MM-DD'), 1) - to_date('2026-01-31', 'YYYY-MM-DD') "
+         "from dual",
+         "28"},
+    });
+    // The schema keeps date-times as texts in d_ columns; the server engine
+    // takes no text for a date in its arithmetic and says so.
+    if (otc::test::onServer()) return;
+    check({
+        {"select to_char(d_at + 1, 'YYYY-MM-DD HH24:MI') from tcv where k = 1", "2026-02-01 10:00"},
+        {"select count(*) from tcv where d_at > sysdate - 100000", "1"},
+    });
+}
+
+TEST_F(TypedColumnsTest, UnqualifiedOuterJoinColumnJoinsTheOneTableThatHasIt) {
+    check({
+        {"select a.k, vc_other from tcv a, tcw b where a.l_num = l_ref(+) order by a.k", "1|~;2|a;3|~;4|~"},
+        {"select a.k, vc_other from tcv a, (select l_ref, vc_other from tcw) b where a.l_num = l_ref(+) "
+         "order by a.k",
+         "1|~;2|a;3|~;4|~"},
+        {"select a.k from tcv a, tcw b where a.l_num = k(+)", "ORA-00918"},
+        {"select a.k from tcv a, tcw b where a.l_num = l_nowhere(+)", "ORA-00904"},
+    });
 }
 
 // The contract entry list orders by the contract number, a NOT NULL key

@@ -75,7 +75,7 @@ TEST(FunctionsTest, InvalidInputRaisesOraclesMessage) {
         const char* code;
     } cases[] = {
         {"to_date(20261301, 'YYYYMMDD')", "ORA-01843"},
-        {"to_date(20260230, 'YYYYMMDD')", "ORA-01847"},
+        {"to_date(20260230, 'YYYYMMDD')", "ORA-01839"},
         {"to_date('2026-12-22 25:00:00', 'yyyy-MM-DD HH24:MI:SS')", "ORA-01850"},
         {"to_date('2026', 'YYYYMMDD')", "ORA-01840"},
         {"to_number('12a')", "ORA-01722"},

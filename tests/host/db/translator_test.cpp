@@ -73,9 +73,11 @@ TEST(TranslatorTest, SplitsBatchesAndBlocks) {
         "commit;exception when others then rollback; raise;end;");
     EXPECT_TRUE(t.transactional);
     ASSERT_TRUE(t.hasHandler);
-    ASSERT_EQ(t.handler.size(), 2u);
-    EXPECT_EQ(t.handler[0].kind, HandlerStep::Rollback);
-    EXPECT_EQ(t.handler[1].kind, HandlerStep::Raise);
+    ASSERT_EQ(t.handlers.size(), 1u);
+    EXPECT_EQ(t.handlers[0].exceptions, QStringList({"others"}));
+    ASSERT_EQ(t.handlers[0].steps.size(), 2u);
+    EXPECT_EQ(t.handlers[0].steps[0].kind, HandlerStep::Rollback);
+    EXPECT_EQ(t.handlers[0].steps[1].kind, HandlerStep::Raise);
     EXPECT_EQ(t.statements, QStringList({"insert into t values (1)", "update t set a = ';'"}));
 
     t = translateOracle("delete from a where x = 1;delete from b where x = 1;");
@@ -87,8 +89,9 @@ TEST(TranslatorTest, SplitsBatchesAndBlocks) {
     EXPECT_EQ(t.statements, QStringList({"update t set a = 1"}));
 
     t = translateOracle("begin delete from t; exception when others then rollback; end;");
-    ASSERT_EQ(t.handler.size(), 1u);
-    EXPECT_EQ(t.handler[0].kind, HandlerStep::Rollback);
+    ASSERT_EQ(t.handlers.size(), 1u);
+    ASSERT_EQ(t.handlers[0].steps.size(), 1u);
+    EXPECT_EQ(t.handlers[0].steps[0].kind, HandlerStep::Rollback);
 }
 
 TEST(TranslatorTest, RefusesWhatItCannotTranslateFaithfully) {
