@@ -228,6 +228,25 @@ void textsAsNumbers(std::vector<Seq>& operands, const QString& ops) {
     }
 }
 
+// A concatenation that + or - then takes ("a || b + 1" is "(a || b) + 1") is a
+// text: its value converts to a number, whatever it looks like.
+void concatenationsAsNumbers(std::vector<Seq>& operands, QString& ops) {
+    QChar lastTermOp;  // the last operator at the level of + - ||
+    for (qsizetype j = 0; j < ops.size(); ++j) {
+        const QChar op = ops[j];
+        if (op == u'*' || op == u'/') continue;
+        if ((op == u'+' || op == u'-') && lastTermOp == u'|') {
+            const std::vector<Seq> prefix(operands.begin(), operands.begin() + long(j + 1));
+            Seq left = toNumber(dialect().chain(prefix, ops.left(j)));
+            operands.erase(operands.begin(), operands.begin() + long(j + 1));
+            operands.insert(operands.begin(), std::move(left));
+            ops = ops.mid(j);
+            j = 0;
+        }
+        lastTermOp = op;
+    }
+}
+
 Seq chainCall(const QString& fn, bool withOps, const std::vector<Seq>& operands, const QString& ops) {
     constexpr size_t kMaxOperands = 100;
     if (operands.size() > kMaxChainOperands)
@@ -348,7 +367,10 @@ void rewriteChains(Seq& seq, int caseDepth) {
             i = end;
             continue;
         }
-        if (currentCatalog) textsAsNumbers(operands, ops);
+        if (currentCatalog) {
+            concatenationsAsNumbers(operands, ops);
+            textsAsNumbers(operands, ops);
+        }
         Seq chain = dialect().chain(operands, ops);
         seq.erase(seq.begin() + long(i), seq.begin() + long(pos));
         seq.insert(seq.begin() + long(i), chain.begin(), chain.end());
@@ -615,11 +637,14 @@ bool isBlockEnd(const Node& n);
 
 // One table, view or subquery of a block's FROM.
 struct Source {
-    QString alias;                        // lower case; the table's name when it has no alias
-    const CatalogTable* table = nullptr;  // nullptr: a subquery, or a name the catalog lacks
-    bool nullable = false;                // the optional side of an outer join
+    QString alias;                                // lower case; the table's name when it has no alias
+    const CatalogTable* table = nullptr;          // nullptr: a subquery or a name the catalog cannot tell
+    bool nullable = false;                        // the optional side of an outer join
+    std::shared_ptr<const CatalogTable> derived;  // a subquery's columns, when its select list tells them
 };
 using Sources = std::vector<Source>;
+
+std::shared_ptr<const CatalogTable> derivedTable(const Seq& query);
 
 bool isName(const Node& n) {
     return !n.group && (n.token.kind == SqlToken::Word || n.token.kind == SqlToken::QuotedName) &&
@@ -681,6 +706,10 @@ Sources parseSources(const Seq& seq, size_t pos, size_t end) {
         source.nullable = nextNullable;
         nextNullable = false;
         if (n.group) {
+            if (currentCatalog && isQueryGroup(n)) {
+                source.derived = derivedTable(n.kids);
+                source.table = source.derived.get();
+            }
             ++pos;
         } else {
             QString name = nameText(n);
@@ -698,6 +727,22 @@ Sources parseSources(const Seq& seq, size_t pos, size_t end) {
         out.push_back(std::move(source));
     }
     return out;
+}
+
+bool isClauseWord(const Node& n);
+void collectOuterAliases(const Seq& cond, std::vector<std::pair<QString, QString>>& found);
+
+// The tables that a "(+)" in a block's WHERE (still unrewritten) makes optional.
+void markOuterJoined(const Seq& seq, size_t whereAt, size_t end, Sources& sources) {
+    size_t stop = whereAt + 1;
+    while (stop < end && !isClauseWord(seq[stop])) ++stop;
+    const Seq where(seq.begin() + long(whereAt + 1), seq.begin() + long(stop));
+    if (!hasOuterMark(where)) return;
+    std::vector<std::pair<QString, QString>> marked;
+    collectOuterAliases(where, marked);
+    for (const auto& mark : marked)
+        for (Source& s : sources)
+            if (!mark.first.isEmpty() && s.alias == mark.first) s.nullable = true;
 }
 
 // The sources of the one select, update or delete that [begin, end) of a level
@@ -719,7 +764,9 @@ Sources blockSources(const Seq& seq, size_t begin, size_t end) {
     if (from == end) return {};
     size_t stop = from + 1;
     while (stop < end && !endsFrom(seq[stop])) ++stop;
-    return parseSources(seq, from + 1, stop);
+    Sources sources = parseSources(seq, from + 1, stop);
+    if (stop < end && seq[stop].isWord(u"where")) markOuterJoined(seq, stop, end, sources);
+    return sources;
 }
 
 // The names a select list gives its items ("expr alias", "expr as alias").
@@ -760,6 +807,80 @@ const CatalogColumn* catalogColumn(const Seq& item, const Sources& sources, cons
         if (owner) *owner = &s;
     }
     return found;
+}
+
+bool isTextCall(const Seq& e);
+
+// The columns one select item of a subquery gives: "*" and "q.*" every column
+// of their tables; a plain column its own kind (NOT NULL where its table
+// holds no NULL rows); a text literal or text function a text; anything else
+// a column of unknown kind. False when a "*" reaches a table not known.
+bool addDerivedColumns(const Seq& item, const Sources& inner, bool compound, CatalogTable& out) {
+    if (item.empty()) return false;
+    if (item.back().isSymbol(u"*")) {
+        const bool qualified = item.size() == 3 && isName(item[0]) && item[1].isSymbol(u".");
+        if (item.size() != 1 && !qualified) return false;
+        const QString qualifier = qualified ? nameText(item[0]) : QString();
+        for (const Source& s : inner) {
+            if (qualified && s.alias != qualifier) continue;
+            if (!s.table) return false;
+            for (CatalogColumn c : s.table->columns) {
+                if (compound) c.kind = ColumnKind::Other;
+                c.notNull = c.notNull && !s.nullable && !compound;
+                out.columns.push_back(std::move(c));
+            }
+        }
+        return true;
+    }
+    size_t exprEnd = item.size();
+    QString name;
+    if (item.size() >= 3 && item[item.size() - 2].isWord(u"as") && isName(item.back())) {
+        name = nameText(item.back());
+        exprEnd -= 2;
+    } else if (item.size() >= 2 && isName(item.back()) && !item[item.size() - 2].isSymbol(u".")) {
+        name = nameText(item.back());
+        exprEnd -= 1;
+    }
+    const Seq expr(item.begin(), item.begin() + long(exprEnd));
+    const Source* owner = nullptr;
+    const CatalogColumn* c = catalogColumn(expr, inner, &owner);
+    if (name.isEmpty() && c) name = c->name;
+    if (name.isEmpty()) return true;  // a name only a quoted heading reaches
+    CatalogColumn column{name, ColumnKind::Other, false};
+    const bool literal = expr.size() == 1 && !expr[0].group && expr[0].token.kind == SqlToken::String;
+    if (!compound && c) {
+        column.kind = c->kind;
+        column.notNull = c->notNull && !owner->nullable;
+    } else if (!compound && (literal || isTextCall(expr))) {
+        column.kind = ColumnKind::Text;
+    }
+    out.columns.push_back(std::move(column));
+    return true;
+}
+
+// The columns of a subquery in FROM, as its select list names them; nullptr
+// when they cannot be told (a WITH query, a "*" over a table not known).
+std::shared_ptr<const CatalogTable> derivedTable(const Seq& q) {
+    if (q.empty() || !q[0].isWord(u"select")) return nullptr;
+    size_t end = 0;
+    while (end < q.size() && !isBlockEnd(q[end])) ++end;
+    const bool compound = end < q.size();  // the first branch names the columns; their kinds may differ
+    const Sources inner = blockSources(q, 0, end);
+    auto table = std::make_shared<CatalogTable>();
+    size_t itemStart = 1;
+    if (itemStart < end &&
+        (q[itemStart].isWord(u"distinct") || q[itemStart].isWord(u"unique") || q[itemStart].isWord(u"all")))
+        ++itemStart;
+    for (size_t j = itemStart; j <= end; ++j) {
+        const bool atEnd = j == end || q[j].isWord(u"from") || q[j].isWord(u"into");
+        if (!atEnd && !q[j].isSymbol(u",")) continue;
+        if (!addDerivedColumns(Seq(q.begin() + long(itemStart), q.begin() + long(j)), inner, compound,
+                               *table))
+            return nullptr;
+        if (atEnd) break;
+        itemStart = j + 1;
+    }
+    return table;
 }
 
 // Whether an ORDER BY item is a column of a table that can hold no NULL in the
@@ -1025,17 +1146,22 @@ void convertTextComparisons(Seq& seq) {
 
 // Whether a value is known to be a text: a quoted literal, a text column, a
 // function that gives a text, or nvl/coalesce/... of such a first value.
-bool knownText(const Seq& e) {
+// A call of a function that gives a text.
+bool isTextCall(const Seq& e) {
     static const QSet<QString> textFunctions = {
         "to_char", "substr", "upper", "lower",   "ltrim", "rtrim",  "trim",      "otc_trim",
         "replace", "lpad",   "rpad",  "initcap", "chr",   "concat", "translate", "otc_concat"};
+    return e.size() == 2 && isName(e[0]) && e[1].group && textFunctions.contains(e[0].token.text.toLower());
+}
+
+bool knownText(const Seq& e) {
     static const QSet<QString> likeFirst = {"nvl", "coalesce", "greatest", "least", "max", "min"};
     if (e.size() == 1 && isStringLiteral(e[0])) return true;
     if (e.size() == 1 && e[0].group && !isQueryGroup(e[0]))
         return !e[0].kids.empty() && operandEnd(e[0].kids, 0) == e[0].kids.size() && knownText(e[0].kids);
     if (e.size() == 2 && isName(e[0]) && e[1].group) {
         const QString name = e[0].token.text.toLower();
-        if (textFunctions.contains(name)) return true;
+        if (isTextCall(e)) return true;
         if (likeFirst.contains(name) && !e[1].kids.empty())
             return knownText(splitAt(e[1].kids, u",", false)[0]);
         return false;

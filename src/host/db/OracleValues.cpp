@@ -135,8 +135,28 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
         fm = true;
         format.remove_prefix(2);
     }
+    // Where the sign goes: the default takes a position before the number (blank
+    // when positive); S writes + or - before or after it, MI a - (or a blank)
+    // after it, PR angle brackets around a negative number.
+    enum class Sign { Default, Leading, Trailing, Minus, Brackets } sign = Sign::Default;
+    const auto endsWithCi = [&](std::string_view word) {
+        return format.size() >= word.size() && startsWithCi(format, format.size() - word.size(), word);
+    };
+    if (startsWithCi(format, 0, "S")) {
+        sign = Sign::Leading;
+        format.remove_prefix(1);
+    } else if (endsWithCi("MI")) {
+        sign = Sign::Minus;
+        format.remove_suffix(2);
+    } else if (endsWithCi("PR")) {
+        sign = Sign::Brackets;
+        format.remove_suffix(2);
+    } else if (endsWithCi("S")) {
+        sign = Sign::Trailing;
+        format.remove_suffix(1);
+    }
     int intDigits = 0, minIntDigits = 0, decimals = 0;
-    bool grouping = false, seenPoint = false, leadingZeroSeen = false;
+    bool grouping = false, seenPoint = false, leadingZeroSeen = false, dollar = false;
     for (char c : format) {
         if (c == '9' || c == '0') {
             if (seenPoint) {
@@ -146,15 +166,20 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
                 if (c == '0') leadingZeroSeen = true;
                 if (leadingZeroSeen) ++minIntDigits;
             }
-        } else if (c == '.' || upper(c) == 'D') {
+        } else if ((c == '.' || upper(c) == 'D') && !seenPoint) {
             seenPoint = true;
-        } else if (c == ',' || upper(c) == 'G') {
+        } else if ((c == ',' || upper(c) == 'G') && !seenPoint) {
             grouping = true;
-        } else if (c != '$') {
+        } else if (c == '$' && !dollar) {
+            dollar = true;
+        } else {
             error = "ORA-01481: invalid number format model";
             return false;
         }
     }
+    const size_t digitsWidth = size_t(intDigits + (grouping && intDigits ? (intDigits - 1) / 3 : 0) +
+                                      (decimals ? decimals + 1 : 0) + (dollar ? 1 : 0));
+    const size_t width = digitsWidth + (sign == Sign::Brackets ? 2 : 1);
     // Rounded as a decimal: 0.285 to two places is 0.29, not the 0.28 of its double.
     const Decimal magnitude = Decimal::fromDouble(std::fabs(value)).rounded(decimals);
     const std::string digits = magnitude.toString();
@@ -166,34 +191,140 @@ bool formatOracleNumber(double value, std::string_view format, std::string& out,
     if (int(intPart.size()) < minIntDigits)
         intPart.insert(size_t(0), size_t(minIntDigits) - intPart.size(), '0');
     if (int(intPart.size()) > intDigits) {
-        out.assign(size_t(intDigits + decimals + (decimals ? 1 : 0) + 1), '#');
+        out.assign(width, '#');
         return true;
     }
-    std::string grouped;
+    std::string body;
+    if (dollar) body.push_back('$');
     if (grouping) {
         for (size_t i = 0; i < intPart.size(); ++i) {
-            if (i && (intPart.size() - i) % 3 == 0) grouped += ',';
-            grouped += intPart[i];
+            if (i && (intPart.size() - i) % 3 == 0) body += ',';
+            body += intPart[i];
         }
     } else {
-        grouped = intPart;
+        body += intPart;
     }
-    std::string result;
-    if (value < 0 && !magnitude.isZero()) result.push_back('-');
-    result.append(grouped);
     if (decimals) {
-        result.push_back('.');
-        result.append(fracPart);
+        body.push_back('.');
+        body.append(fracPart);
     }
-    if (result.empty()) result.push_back('0');
+    if (intPart.empty() && !decimals) body.push_back('0');
+    const bool negative = value < 0 && !magnitude.isZero();
+    // Built by appending: GCC 12 at -O3 warns falsely about "x" + std::string.
+    std::string result;
+    result.reserve(body.size() + 2);
+    const char* before = "";
+    const char* after = "";
+    switch (sign) {
+        case Sign::Default:
+            before = negative ? "-" : "";
+            break;
+        case Sign::Leading:
+            before = negative ? "-" : "+";
+            break;
+        case Sign::Trailing:
+            after = negative ? "-" : "+";
+            break;
+        case Sign::Minus:
+            after = negative ? "-" : fm ? "" : " ";
+            break;
+        case Sign::Brackets:
+            before = negative ? "<" : fm ? "" : " ";
+            after = negative ? ">" : fm ? "" : " ";
+            break;
+    }
+    result.append(before);
+    result.append(body);
+    result.append(after);
     out.clear();
-    if (!fm) {
-        // Without FM the text is padded on the left to the mask's width plus the sign.
-        const size_t width =
-            size_t(intDigits + (grouping ? (intDigits - 1) / 3 : 0) + (decimals ? decimals + 1 : 0) + 1);
-        if (result.size() < width) out.assign(width - result.size(), ' ');
-    }
+    // Without FM the text is padded on the left to the mask's width.
+    if (!fm && result.size() < width) out.assign(width - result.size(), ' ');
     out.append(result);
+    return true;
+}
+
+bool numberTextForMask(std::string_view text, std::string_view format, std::string& plain,
+                       std::string& error) {
+    if (startsWithCi(format, 0, "FM")) format.remove_prefix(2);
+    char sign = ' ';  // where the mask wants the sign: ' ' before, 'S' before, 's' after, 'M' MI, 'P' PR
+    const auto endsWithCi = [&](std::string_view word) {
+        return format.size() >= word.size() && startsWithCi(format, format.size() - word.size(), word);
+    };
+    if (startsWithCi(format, 0, "S")) {
+        sign = 'S';
+        format.remove_prefix(1);
+    } else if (endsWithCi("MI")) {
+        sign = 'M';
+        format.remove_suffix(2);
+    } else if (endsWithCi("PR")) {
+        sign = 'P';
+        format.remove_suffix(2);
+    } else if (endsWithCi("S")) {
+        sign = 's';
+        format.remove_suffix(1);
+    }
+    int intDigits = 0, decimals = 0;
+    bool grouping = false, seenPoint = false, dollar = false;
+    for (char c : format) {
+        if (c == '9' || c == '0')
+            ++(seenPoint ? decimals : intDigits);
+        else if ((c == '.' || upper(c) == 'D') && !seenPoint)
+            seenPoint = true;
+        else if ((c == ',' || upper(c) == 'G') && !seenPoint)
+            grouping = true;
+        else if (c == '$' && !dollar)
+            dollar = true;
+        else {
+            error = "ORA-01481: invalid number format model";
+            return false;
+        }
+    }
+    error = "ORA-01722: invalid number";
+    std::string_view t = trimmed(text);
+    bool negative = false;
+    const auto takeFront = [&](char c) { return !t.empty() && t.front() == c && (t.remove_prefix(1), true); };
+    const auto takeBack = [&](char c) { return !t.empty() && t.back() == c && (t.remove_suffix(1), true); };
+    switch (sign) {
+        case ' ':
+            negative = takeFront('-');
+            if (!negative) takeFront('+');
+            break;
+        case 'S':
+            negative = takeFront('-');
+            if (!negative && !takeFront('+')) return false;
+            break;
+        case 's':
+            negative = takeBack('-');
+            if (!negative && !takeBack('+')) return false;
+            break;
+        case 'M':
+            negative = takeBack('-');
+            break;
+        case 'P':
+            negative = takeFront('<');
+            if (negative && !takeBack('>')) return false;
+            break;
+    }
+    if (dollar) takeFront('$');
+    int intCount = 0, fracCount = 0;
+    bool point = false;
+    plain.clear();
+    if (negative) plain.push_back('-');
+    for (char c : t) {
+        if (c >= '0' && c <= '9') {
+            ++(point ? fracCount : intCount);
+            plain.push_back(c);
+        } else if (c == '.' && !point && seenPoint) {
+            point = true;
+            plain.push_back(c);
+        } else if (c == ',' && grouping && !point) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    if (intCount + fracCount == 0 || intCount > intDigits || fracCount > decimals) return false;
+    error.clear();
     return true;
 }
 

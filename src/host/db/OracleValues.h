@@ -27,8 +27,14 @@ bool parseOracleNumber(std::string_view text, OracleNumber& out);
 std::string oracleNumberText(double value);
 std::string oracleNumberText(const Decimal& value);
 
-// to_char(number, format) for masks of 9, 0, ",", "." and an "FM" prefix.
+// to_char(number, format) for masks of 9, 0, ",", ".", G, D, "$", an "FM" prefix and
+// the signs S (first or last), MI and PR (last).
 bool formatOracleNumber(double value, std::string_view format, std::string& out, std::string& error);
+// to_number(text, format): the text in plain digits when it fits the mask (no
+// more digits before or after the point than the mask has, the sign where the
+// mask puts it); else false with ORA-01722 (ORA-01481 for a mask it cannot read).
+bool numberTextForMask(std::string_view text, std::string_view format, std::string& plain,
+                       std::string& error);
 
 struct OracleDate {
     int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;

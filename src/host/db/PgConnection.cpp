@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include "host/db/SqlDialect.h"
 #include "host/db/SqlTokenizer.h"
@@ -50,12 +51,26 @@ QString oracleMessage(const QString& sqlState, const QString& message) {
         {"21000", "ORA-01427: single-row subquery returns more than one row", false},
         {"22P02", "ORA-01722: invalid number", true},
         {"22003", "ORA-01426: numeric overflow", true},
+        {"2201E", "ORA-01428: argument is out of range", true},  // a logarithm of 0 or less
+        {"2201F", "ORA-01428: argument is out of range", true},  // a root of a negative number
         {"23505", "ORA-00001: unique constraint violated", true},
         {"23502", "ORA-01400: cannot insert NULL", true},
         {"42P01", "ORA-00942: table or view does not exist", true},
         {"42703", "ORA-00904: invalid identifier", true},
     };
     if (message.startsWith(QLatin1String("ORA-"))) return message;  // raised by our own functions
+    // The rows of a join limited by rownum are picked by their tables' row
+    // identities; a view or a subquery has none.
+    static const QRegularExpression noRowIdentity(
+        QStringLiteral("^column \"?(\\w+)\"?\\.ctid does not exist"));
+    if (sqlState == QLatin1String("42703")) {
+        const QRegularExpressionMatch m = noRowIdentity.match(message);
+        if (m.hasMatch())
+            return QStringLiteral(
+                       "ORA-03001: unimplemented feature: rownum with grouping, DISTINCT or ORDER BY "
+                       "over a join of %1, which is no table")
+                .arg(m.captured(1));
+    }
     for (const Known& k : known) {
         if (sqlState != QLatin1String(k.state)) continue;
         const QString oracle = QString::fromLatin1(k.oracle);

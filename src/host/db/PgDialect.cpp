@@ -1,5 +1,6 @@
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 #include "host/db/Connection.h"
 #include "host/db/SqlDialect.h"
@@ -33,6 +34,13 @@ Seq castToText(const Seq& value) {
     return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
 }
 
+Seq castTo(const Seq& value, const QString& type) {
+    Seq inside = value;
+    inside.push_back(word(QStringLiteral("AS")));
+    inside.push_back(word(type));
+    return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
+}
+
 bool isNullLiteral(const Seq& s) { return s.size() == 1 && s[0].isWord(u"null"); }
 
 Seq concat(Seq a, const Seq& b) {
@@ -54,8 +62,9 @@ bool isTextValued(const Seq& e) {
     }
     if (e.size() == 2 && e[1].group && !e[0].group) {
         static const QSet<QString> textFunctions = {
-            "to_char", "otc_to_char", "substr",  "otc_substr", "trim", "ltrim",  "rtrim",
-            "upper",   "lower",       "replace", "lpad",       "rpad", "concat", "nullif"};
+            "to_char",     "otc_to_char", "substr",   "otc_substr", "trim",    "ltrim",    "rtrim",
+            "upper",       "lower",       "replace",  "lpad",       "rpad",    "concat",   "nullif",
+            "otc_replace", "otc_lpad",    "otc_rpad", "otc_chr",    "initcap", "translate"};
         return textFunctions.contains(e[0].token.text.toLower());
     }
     return false;
@@ -79,6 +88,45 @@ std::vector<Seq> sameKind(std::vector<Seq> a) {
         e = {leaf(SqlToken::String, u'\'' + text + u'\'')};
     }
     return a;
+}
+
+// A value where Oracle wants a text: numbers as Oracle writes them (0.5 as .5).
+Seq asText(const Seq& value) {
+    if (isTextValued(value)) return value;
+    return call(QStringLiteral("otc_to_char"), {value});
+}
+
+std::vector<Seq> asTexts(std::vector<Seq> values) {
+    for (Seq& v : values) v = asText(v);
+    return values;
+}
+
+// A column named as a date (d_datetime, D_ADDTIME): the embedded engine keeps
+// dates as text, so a copied table holds them as text.
+bool isDateColumn(const Seq& e) {
+    if (e.empty() || e.back().group || e.back().token.kind != SqlToken::Word) return false;
+    if (e.size() != 1 && !(e.size() == 3 && e[1].isSymbol(u"."))) return false;
+    return e.back().token.text.startsWith(QLatin1String("d_"), Qt::CaseInsensitive);
+}
+
+// A d_ column, or the largest or smallest of one.
+bool isDateText(const Seq& e) {
+    if (isDateColumn(e)) return true;
+    return e.size() == 2 && !e[0].group && (e[0].isWord(u"max") || e[0].isWord(u"min")) && e[1].group &&
+           isDateColumn(e[1].kids);
+}
+
+// An operand of arithmetic: a quoted text is a text (converted to a number by
+// the arithmetic functions, ORA-01722 when it is none), NULL and a bound value
+// are numbers, a date column is a date.
+Seq numberOperand(const Seq& e) {
+    if (e.size() == 1 && !e[0].group) {
+        if (e[0].token.kind == SqlToken::String) return castToText(e);
+        if (e[0].isWord(u"null")) return castTo(e, QStringLiteral("numeric"));
+        if (e[0].token.kind == SqlToken::Param) return castTo(e, QStringLiteral("numeric"));
+    }
+    if (isDateText(e)) return call(QStringLiteral("otc_date"), {e});
+    return e;
 }
 
 [[noreturn]] void wrongArguments(const QString& function) {
@@ -131,6 +179,98 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         std::vector<Seq> args = a;
         args[0] = castToText(a[0]);
         return call(QStringLiteral("otc_substr"), args);
+    }
+    if (name == QLatin1String("replace")) {
+        if (a.size() < 2 || a.size() > 3) wrongArguments(name);
+        return call(QStringLiteral("otc_replace"), asTexts(a));
+    }
+    if (name == QLatin1String("lpad") || name == QLatin1String("rpad")) {
+        if (a.size() < 2 || a.size() > 3) wrongArguments(name);
+        std::vector<Seq> args = a;
+        args[0] = asText(a[0]);
+        if (a.size() == 3) args[2] = asText(a[2]);
+        return call(QStringLiteral("otc_") + name, args);
+    }
+    if (name == QLatin1String("length") || name == QLatin1String("lengthb")) {
+        if (a.size() != 1) wrongArguments(name);
+        if (name == QLatin1String("length") && isTextValued(a[0])) return {};
+        return call(
+            name == QLatin1String("length") ? QStringLiteral("length") : QStringLiteral("otc_lengthb"),
+            {asText(a[0])});
+    }
+    if (name == QLatin1String("chr") || name == QLatin1String("ascii")) {
+        if (a.size() != 1) wrongArguments(name);
+        return call(QStringLiteral("otc_") + name, {name == QLatin1String("ascii") ? asText(a[0]) : a[0]});
+    }
+    if (name == QLatin1String("log")) {
+        if (a.size() != 2) wrongArguments(name);
+        return call(QStringLiteral("otc_log"), {numberOperand(a[0]), numberOperand(a[1])});
+    }
+    if (name == QLatin1String("mod")) {
+        if (a.size() != 2) wrongArguments(name);
+        return call(QStringLiteral("otc_mod"), {numberOperand(a[0]), numberOperand(a[1])});
+    }
+    if (name == QLatin1String("sum") || name == QLatin1String("avg")) {
+        // Decimal sums: ten 0.1 of a double column are 1.
+        if (a.size() != 1 || a[0].empty() || a[0][0].isSymbol(u"*")) return {};
+        Seq arg = a[0];
+        Seq quantifier;
+        if (arg[0].isWord(u"distinct") || arg[0].isWord(u"all")) {
+            quantifier.push_back(arg[0]);
+            arg.erase(arg.begin());
+        }
+        if (arg.size() == 2 && arg[0].isWord(u"otc_num")) return {};
+        return {word(name), groupOf(concat(quantifier, call(QStringLiteral("otc_num"), {arg})))};
+    }
+    if (name == QLatin1String("round") || name == QLatin1String("trunc")) {
+        // Of a number or a date, by its type; a d_ column holds a date.
+        if (a.empty() || a.size() > 2) wrongArguments(name);
+        std::vector<Seq> args = a;
+        if (isDateText(a[0])) args[0] = call(QStringLiteral("otc_date"), {a[0]});
+        if (args.size() == 2) args[1] = numberOperand(args[1]);
+        return call(QStringLiteral("otc_") + name, args);
+    }
+    if (name == QLatin1String("last_day") || name == QLatin1String("add_months") ||
+        name == QLatin1String("months_between")) {
+        // A date kept as text (a d_ column) is read as the date it holds.
+        std::vector<Seq> args = a;
+        bool changed = false;
+        const size_t dates = name == QLatin1String("months_between") ? 2 : 1;
+        for (size_t k = 0; k < std::min(dates, args.size()); ++k)
+            if (isDateText(args[k])) {
+                args[k] = call(QStringLiteral("otc_date"), {args[k]});
+                changed = true;
+            }
+        if (!changed) return {};
+        return call(name, args);
+    }
+    if (name == QLatin1String("extract")) {
+        // extract(field from value): the value may be a date kept as text.
+        const Seq& inside = a.size() == 1 ? a[0] : Seq{};
+        if (inside.size() < 3 || inside[0].group || !inside[1].isWord(u"from")) return {};
+        const Seq value(inside.begin() + 2, inside.end());
+        return call(QStringLiteral("otc_extract"),
+                    {{leaf(SqlToken::String, u'\'' + inside[0].token.text.toLower() + u'\'')}, value});
+    }
+    if (name == QLatin1String("trim")) {
+        // trim([both|leading|trailing] [set] from s): the set is one character.
+        if (a.size() != 1) return {};
+        Seq inside = a[0];
+        auto from =
+            std::find_if(inside.begin(), inside.end(), [](const Node& n) { return n.isWord(u"from"); });
+        if (from == inside.end()) return {};
+        auto setStart = inside.begin();
+        if (setStart != from &&
+            (setStart->isWord(u"both") || setStart->isWord(u"leading") || setStart->isWord(u"trailing")))
+            ++setStart;
+        if (setStart == from) return {};
+        const Seq set(setStart, from);
+        if (set.size() == 2 && set[0].isWord(u"otc_trim_set")) return {};
+        const Seq checked = call(QStringLiteral("otc_trim_set"), {set});
+        const long at = long(setStart - inside.begin());
+        inside.erase(setStart, from);
+        inside.insert(inside.begin() + at, checked.begin(), checked.end());
+        return {word(QStringLiteral("trim")), groupOf(std::move(inside))};
     }
     if (name == QLatin1String("to_char")) {
         if (a.empty() || a.size() > 2) wrongArguments(name);
@@ -290,6 +430,92 @@ void nameSubqueries(Seq& seq) {
     }
 }
 
+// listagg ... within group (order by key) over (partition by ...): every row
+// gets its partition's list. The server has no ordered aggregate as a window
+// function, so the partition's values and keys are gathered as arrays and
+// joined in the key's order by otc_listagg_over.
+Seq listaggOver(const std::vector<Seq>& args, const Seq& order, const Node& window) {
+    if (order.empty() || !order[0].isWord(u"order") || order.size() < 3 || !order[1].isWord(u"by"))
+        throw DbError(QStringLiteral("ORA-30491: missing ORDER BY clause"));
+    // Oracle's listagg takes no window order: the list is the whole partition's.
+    if (std::any_of(window.kids.begin(), window.kids.end(), [](const Node& n) { return n.isWord(u"order"); }))
+        throw DbError(QStringLiteral("ORA-30487: ORDER BY not allowed here"));
+    Seq key(order.begin() + 2, order.end());
+    if (splitAt(key, u",", false).size() > 1)
+        throw DbError(QStringLiteral(
+            "ORA-03001: unimplemented feature: listagg over a window ordered by more than one value"));
+    bool descending = false;
+    std::optional<bool> nullsFirst;
+    while (!key.empty() && !key.back().group) {
+        const Node& last = key.back();
+        if (key.size() >= 2 && key[key.size() - 2].isWord(u"nulls") &&
+            (last.isWord(u"first") || last.isWord(u"last"))) {
+            nullsFirst = last.isWord(u"first");
+            key.erase(key.end() - 2, key.end());
+        } else if (last.isWord(u"desc") || last.isWord(u"asc")) {
+            descending = last.isWord(u"desc");
+            key.pop_back();
+        } else {
+            break;
+        }
+    }
+    // Oracle sorts NULL as the largest value.
+    const bool firstNulls = nullsFirst.value_or(descending);
+    auto gathered = [&](const Seq& value) {
+        return concat(call(QStringLiteral("array_agg"), {value}), {word(QStringLiteral("over")), window});
+    };
+    const Seq sep =
+        args.size() == 2 ? castToText(args[1]) : Seq{leaf(SqlToken::String, QStringLiteral("''"))};
+    return call(QStringLiteral("otc_listagg_over"),
+                {gathered(asText(args[0])),
+                 sep,
+                 gathered(key),
+                 {word(descending ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))},
+                 {word(firstNulls ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))}});
+}
+
+// listagg(x[, sep]) within group (order by ...): the server's string_agg
+// with the order inside (it skips NULLs, as listagg does).
+void rewriteListagg(Seq& seq) {
+    for (size_t i = 0; i + 4 < seq.size(); ++i) {
+        if (!seq[i].isWord(u"listagg") || !seq[i + 1].group || !seq[i + 2].isWord(u"within") ||
+            !seq[i + 3].isWord(u"group") || !seq[i + 4].group)
+            continue;
+        if (i > 0 && seq[i - 1].isSymbol(u".")) continue;
+        const std::vector<Seq> args =
+            seq[i + 1].kids.empty() ? std::vector<Seq>{} : splitAt(seq[i + 1].kids, u",", false);
+        if (args.empty() || args.size() > 2) wrongArguments(QStringLiteral("listagg"));
+        Seq inside = asText(args[0]);
+        inside.push_back(symbol(QStringLiteral(",")));
+        if (args.size() == 2) {
+            const Seq sep = castToText(args[1]);
+            inside.insert(inside.end(), sep.begin(), sep.end());
+        } else {
+            inside.push_back(leaf(SqlToken::String, QStringLiteral("''")));
+        }
+        const Seq& order = seq[i + 4].kids;
+        if (i + 6 < seq.size() && seq[i + 5].isWord(u"over") && seq[i + 6].group) {
+            const Seq agg = listaggOver(args, order, seq[i + 6]);
+            seq.erase(seq.begin() + long(i), seq.begin() + long(i + 7));
+            seq.insert(seq.begin() + long(i), agg.begin(), agg.end());
+            continue;
+        }
+        inside.insert(inside.end(), order.begin(), order.end());
+        const Seq agg{word(QStringLiteral("string_agg")), groupOf(std::move(inside))};
+        seq.erase(seq.begin() + long(i), seq.begin() + long(i + 5));
+        seq.insert(seq.begin() + long(i), agg.begin(), agg.end());
+    }
+}
+
+// "(a > b) is not 1" (true unless the comparison holds) is written for an
+// engine whose comparisons are numbers; the server's are truth values.
+void truthTests(Seq& seq) {
+    for (size_t i = 0; i + 3 < seq.size(); ++i)
+        if (seq[i].group && seq[i + 1].isWord(u"is") && seq[i + 2].isWord(u"not") && !seq[i + 3].group &&
+            seq[i + 3].token.kind == SqlToken::Number && seq[i + 3].token.text == QLatin1String("1"))
+            seq[i + 3] = word(QStringLiteral("TRUE"));
+}
+
 class PostgresDialect : public SqlDialect {
   public:
     Seq sequenceValue(const QString& sequence, bool next) const override {
@@ -323,7 +549,9 @@ class PostgresDialect : public SqlDialect {
         for (Node& n : seq)
             if (n.group) rewriteLevel(n.kids);
         foldQuotedNames(seq);
+        rewriteListagg(seq);
         rewriteCalls(seq);
+        truthTests(seq);
         nameSubqueries(seq);
         castStoredValues(seq);
     }
@@ -340,72 +568,20 @@ Seq concatenated(const std::vector<Seq>& parts) {
                 {call(QStringLiteral("concat"), texts), {leaf(SqlToken::String, QStringLiteral("''"))}});
 }
 
-// An operand that is a date: the clock, a conversion to a date, a date
-// function, trunc or round of a date, or a date already moved by days.
-bool isDateValued(const Seq& e) {
-    if (e.size() == 1 && e[0].group) {
-        const Seq& k = e[0].kids;
-        for (size_t n : {size_t(1), size_t(2)})
-            if (k.size() > n && (k[n].isSymbol(u"+") || k[n].isSymbol(u"-")) &&
-                isDateValued(Seq(k.begin(), k.begin() + long(n))))
-                return true;
-        return false;
-    }
-    if (e.size() != 2 || e[0].group || !e[1].group) return false;
-    const QString name = e[0].token.text.toLower();
-    if (name == QLatin1String("trunc") || name == QLatin1String("round")) {
-        const std::vector<Seq> args =
-            e[1].kids.empty() ? std::vector<Seq>{} : splitAt(e[1].kids, u",", false);
-        return !args.empty() && isDateValued(args[0]);
-    }
-    return name == QLatin1String("localtimestamp") || name == QLatin1String("to_date") ||
-           name == QLatin1String("otc_to_date") || name == QLatin1String("add_months") ||
-           name == QLatin1String("last_day");
+// Oracle's arithmetic through the schema's otc_add/otc_sub/otc_mul/otc_div:
+// the server picks the form by the operands' types (numbers in decimals,
+// a date moved by days, the days between two dates, a text converted to a
+// number), so a date it only knows when it plans the statement counts too.
+// * and / bind closer than +, - and ||, which go from left to right (the
+// server would bind || looser than + and -).
+Seq arithmetic(QChar op, const Seq& a, const Seq& b) {
+    const QString name = op == u'+'   ? QStringLiteral("otc_add")
+                         : op == u'-' ? QStringLiteral("otc_sub")
+                         : op == u'*' ? QStringLiteral("otc_mul")
+                                      : QStringLiteral("otc_div");
+    return call(name, {numberOperand(a), numberOperand(b)});
 }
 
-Seq castTo(const Seq& value, const QString& type) {
-    Seq inside = value;
-    inside.push_back(word(QStringLiteral("AS")));
-    inside.push_back(word(type));
-    return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
-}
-
-// Oracle's date arithmetic: a date plus or minus a number of days, and the
-// days between two dates (a number, fractions for the hours).
-Seq dateTerm(const Seq& a, QChar op, const Seq& b) {
-    const bool da = isDateValued(a), db = isDateValued(b);
-    if (da && db && op == u'-') {
-        Seq difference = a;
-        difference.push_back(symbol(QStringLiteral("-")));
-        difference.insert(difference.end(), b.begin(), b.end());
-        const Seq seconds = call(QStringLiteral("date_part"),
-                                 {{leaf(SqlToken::String, QStringLiteral("'epoch'"))}, difference});
-        Seq days = castTo(seconds, QStringLiteral("numeric"));
-        days.push_back(symbol(QStringLiteral("/")));
-        days.push_back(leaf(SqlToken::Number, QStringLiteral("86400")));
-        return {groupOf(std::move(days))};
-    }
-    const Seq& date = da ? a : b;
-    const Seq& number = da ? b : a;
-    Seq shift = castTo(number, QStringLiteral("double precision"));
-    shift.push_back(symbol(QStringLiteral("*")));
-    const Seq day = castTo({leaf(SqlToken::String, QStringLiteral("'1 day'"))}, QStringLiteral("interval"));
-    shift.insert(shift.end(), day.begin(), day.end());
-    Seq out = date;
-    out.push_back(symbol(QString(op)));
-    out.insert(out.end(), shift.begin(), shift.end());
-    return {groupOf(std::move(out))};
-}
-
-Seq bracketed(Seq a, const QString& op, const Seq& b) {
-    a.push_back(symbol(op));
-    a.insert(a.end(), b.begin(), b.end());
-    return {groupOf(std::move(a))};
-}
-
-// Native operators in Oracle's order: * and / first, then +, - and || from
-// left to right (the server would bind || looser than + and -). Division is
-// done in decimals, so whole numbers divide exactly (7/2 is 3.5).
 Seq PostgresDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
     if (std::all_of(ops.begin(), ops.end(), [](QChar c) { return c == u'|'; })) return concatenated(operands);
     std::vector<Seq> terms;
@@ -414,14 +590,8 @@ Seq PostgresDialect::chain(const std::vector<Seq>& operands, const QString& ops)
     for (qsizetype k = 0; k < ops.size(); ++k) {
         const QChar op = ops[k];
         const Seq& next = operands[size_t(k) + 1];
-        if (op == u'*') {
-            factor = bracketed(factor, QStringLiteral("*"), next);
-        } else if (op == u'/') {
-            Seq inside = factor;
-            inside.push_back(word(QStringLiteral("AS")));
-            inside.push_back(word(QStringLiteral("numeric")));
-            factor = bracketed({word(QStringLiteral("CAST")), groupOf(std::move(inside))},
-                               QStringLiteral("/"), next);
+        if (op == u'*' || op == u'/') {
+            factor = arithmetic(op, factor, next);
         } else {
             terms.push_back(factor);
             termOps += op;
@@ -432,15 +602,7 @@ Seq PostgresDialect::chain(const std::vector<Seq>& operands, const QString& ops)
     Seq acc = terms[0];
     for (qsizetype k = 0; k < termOps.size(); ++k) {
         const Seq& next = terms[size_t(k) + 1];
-        const QChar op = termOps[k];
-        const bool dates = (isDateValued(acc) || isDateValued(next)) && op != u'|' &&
-                           !(op == u'+' && isDateValued(acc) && isDateValued(next));
-        if (op == u'|')
-            acc = concatenated({acc, next});
-        else if (dates && !(op == u'-' && !isDateValued(acc)))
-            acc = dateTerm(acc, op, next);
-        else
-            acc = bracketed(acc, QString(op), next);
+        acc = termOps[k] == u'|' ? concatenated({acc, next}) : arithmetic(termOps[k], acc, next);
     }
     return acc;
 }

@@ -367,7 +367,7 @@ void fnToChar(sqlite3_context* ctx, int argc, Args a) {
     OracleDate d;
     if (!isNumeric(a[0]) && parseIsoDate(textOf(a[0]), d)) {
         if (!formatOracleDate(d, format, out, error)) return resultError(ctx, error);
-    } else if (isDateFormat(format)) {
+    } else if (!isNumeric(a[0]) && isDateFormat(format)) {
         return resultError(ctx, "ORA-01722: invalid number (to_char of a date needs a date value)");
     } else {
         OracleNumber n;
@@ -397,7 +397,12 @@ void fnToNumber(sqlite3_context* ctx, int argc, Args a) {
     OracleNumber n;
     if (isNumeric(a[0])) return sqlite3_result_value(ctx, a[0]);
     std::string text = asText(a[0]);
-    if (argc > 1) std::erase_if(text, [](char c) { return c == ',' || c == '$'; });
+    if (argc > 1) {
+        if (isNull(a[1])) return sqlite3_result_null(ctx);
+        std::string plain, error;
+        if (!numberTextForMask(text, textOf(a[1]), plain, error)) return resultError(ctx, error);
+        text = plain;
+    }
     if (!parseOracleNumber(text, n)) return resultError(ctx, "ORA-01722: invalid number");
     resultNumber(ctx, n);
 }

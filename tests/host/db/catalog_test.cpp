@@ -112,6 +112,10 @@ TEST_F(CatalogTest, OrderByKeepsTheDialectsNullPlacementAndDropsItOnlyWhereNoNul
         {"select n k from tord order by k desc", "~;5;1", true},
         {"select n from tord union all select c from tchild order by 1 desc", "~;11;10;5;1", true},
         {"select k from (select n k from tord) order by k desc", "~;5;1", true},
+        // A subquery's columns are its tables' own.
+        {"select x.k from (select * from tord) x order by x.k desc", "3;2;1", false},
+        {"select x.c from (select b.c from tord a, tchild b where a.k = b.p(+)) x order by x.c desc",
+         "~;11;10", true},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);
@@ -185,6 +189,8 @@ TEST_F(TypedColumnsTest, TextColumnComparedWithANumberComparesAsNumbers) {
         {"select k from tcv where k < 4 and (vc_text = 10 or k = 3) order by k", "1;3"},
         {"select k from tcv where k < 3 and vc_text = 10 union select k from tcw where vc_other = 'b'",
          "1;2"},
+        {"select x.k from (select k, vc_text from tcv) x where x.k < 4 and x.vc_text = 5", "2"},
+        {"select k from (select k, to_char(l_num) s from tcv) where k < 4 and s = 10", "1"},
         // A text compared with a text stays a text comparison.
         {"select k from tcv where vc_text = '10'", "1"},
         {"select k from tcv where vc_text = 5", "ORA-01722"},
@@ -206,6 +212,8 @@ TEST_F(TypedColumnsTest, TextInArithmeticIsANumberAndNeverADate) {
         // Texts that look like dates are texts all the same.
         {"select '2026-01-31 10:00:00' + 1 from dual", "ORA-01722"},
         {"select substr(d_at, 1, 10) - 1 from tcv where k = 1", "ORA-01722"},
+        {"select '2026-01-31' || ' 10:00:00' + 1 from dual", "ORA-01722"},
+        {"select '1' || '2' + 1 || 'x' from dual", "13x"},
         // A date stays a date: the clock, a conversion.
         {"select to_char(to_date('2026-01-31', 'YYYY-MM-DD') - 1, 'YYYY-MM-DD') from dual", "2026-01-30"},
         {"select add_months(to_date('2026-01-31', 'YYYY-MM-DD'), 1) - to_date('2026-01-31', 'YYYY-MM-DD') "
@@ -224,6 +232,9 @@ TEST_F(TypedColumnsTest, TextInArithmeticIsANumberAndNeverADate) {
 TEST_F(TypedColumnsTest, UnqualifiedOuterJoinColumnJoinsTheOneTableThatHasIt) {
     check({
         {"select a.k, vc_other from tcv a, tcw b where a.l_num = l_ref(+) order by a.k", "1|~;2|a;3|~;4|~"},
+        {"select a.k, vc_other from tcv a, (select l_ref, vc_other from tcw) b where a.l_num = l_ref(+) "
+         "order by a.k",
+         "1|~;2|a;3|~;4|~"},
         {"select a.k from tcv a, tcw b where a.l_num = k(+)", "ORA-00918"},
         {"select a.k from tcv a, tcw b where a.l_num = l_nowhere(+)", "ORA-00904"},
     });

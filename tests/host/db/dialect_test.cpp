@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
 
+#include "common/PgTestServer.h"
 #include "host/db/Connection.h"
 
 using namespace otc::db;
@@ -15,12 +17,17 @@ namespace {
 struct Case {
     const char* sql;
     const char* expected;  // rows as "a|b" joined by ";", NULL as "~"; or the start of an error "ORA-..."
+    // Set while the server engine cannot give the expected answer yet: the row
+    // still runs there and is reported, and fails once it passes (drop the mark then).
+    const char* notYetOnServer = nullptr;
 };
 
 class DialectTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        db = openSqlite(dir.filePath(QStringLiteral("dialect.db")));
+        // Built on the embedded engine; the server run gets a copy of it.
+        const QString file = dir.filePath(QStringLiteral("dialect.db"));
+        db = openSqlite(file);
         db->execute(QStringLiteral(R"(
 create table otc_sequence (name text primary key, value integer not null default 0, increment integer not null default 1);
 insert into otc_sequence (name) values ('seqgeneral');
@@ -37,6 +44,8 @@ insert into tnum values (9, 'c', 0.1, '9', null);
 insert into tnum values (10, 'c', 0.1, '10', null);
 create table tlog (n integer);
 )"));
+        db.reset();
+        db = otc::test::openTestCopyOf(file);
     }
 
     // The statement's rows in the expected form, or its error message.
@@ -66,7 +75,16 @@ create table tlog (n integer);
         for (const Case& c : cases) {
             const QString got = answer(QString::fromUtf8(c.sql));
             const QString expected = QString::fromUtf8(c.expected);
-            if (expected.startsWith(QLatin1String("ORA-")) || expected.startsWith(QLatin1String("PLS-")))
+            const bool error =
+                expected.startsWith(QLatin1String("ORA-")) || expected.startsWith(QLatin1String("PLS-"));
+            if (c.notYetOnServer && otc::test::onServer()) {
+                const bool holds = error ? got.startsWith(expected) : got == expected;
+                EXPECT_FALSE(holds) << c.sql << "\n  passes on the server now: drop its mark";
+                std::printf("[ not yet on the server ] %s (%s)\n  got: %s\n", c.sql, c.notYetOnServer,
+                            got.toUtf8().constData());
+                continue;
+            }
+            if (error)
                 EXPECT_TRUE(got.startsWith(expected)) << c.sql << "\n  got: " << got.toStdString();
             else
                 EXPECT_EQ(got.toStdString(), c.expected) << c.sql;
@@ -246,9 +264,11 @@ TEST_F(DialectTest, ErrorsTheDialectRaises) {
 
 TEST_F(DialectTest, CurrvalIsTheSessionsLastNextval) {
     EXPECT_EQ(answer("select seqgeneral.nextval from dual"), "1");
-    db->execute(QStringLiteral("update otc_sequence set value = 50"));  // another session draws
+    // Another session draws: ours keeps its own value.
+    const auto other = openDatabase(db->path());
+    for (int i = 0; i < 3; ++i) other->query(QStringLiteral("select seqgeneral.nextval from dual"));
     EXPECT_EQ(answer("select seqgeneral.currval from dual"), "1");
-    EXPECT_EQ(answer("select seqgeneral.nextval, seqgeneral.currval from dual"), "51|51");
+    EXPECT_EQ(answer("select seqgeneral.nextval, seqgeneral.currval from dual"), "5|5");
 }
 
 TEST_F(DialectTest, BlocksFailWhollyUnlessAHandlerKeepsTheRest) {
@@ -366,6 +386,16 @@ TEST_F(DialectTest, NumbersAreDecimals) {
          "1.5|-1|-2|2|0.3|-1"},
         {"select to_char(0.1 + 0.2), to_char(1234567890.123451) from dual", ".3|1234567890.123451"},
         {"select to_char(0.285, 'FM0.00'), to_char(1.005, 'FM990.00') from dual", "0.29|1.01"},
+        // Signs and the dollar where the mask puts them; a text must fit the mask it is read with.
+        {"select to_char(-5, '999MI') || '#', to_char(5, 'S999'), to_char(-5, '999PR'), to_char(-5, '$999'), "
+         "to_char(1234.5, '$9,999.99') from dual",
+         "  5-#|  +5|  <5>|  -$5| $1,234.50", "the server puts the dollar first"},
+        {"select to_number('12-', '99MI'), to_number('<12>', '99PR'), to_number('$1,234.50', '$9,999.99') "
+         "from dual",
+         "-12|-12|1234.5"},
+        {"select to_number('1234', '99') from dual", "ORA-01722", "the server cuts the text to the mask"},
+        {"select to_number('1.55', '9.9') from dual", "ORA-01722", "the server cuts the text to the mask"},
+        {"select to_char(5, '99x') from dual", "ORA-01481", "the server copies unknown mask letters"},
         // A quoted number beside a numeric expression converts to a number.
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},
@@ -382,8 +412,8 @@ TEST_F(DialectTest, NumbersAreDecimals) {
          "1.21|0.25|1.5|3|1|0"},
         {"select sum(k) over (partition by grp) from tnum where k < 4 order by k", "3;3;3"},
     });
-    db->execute("insert into tlog values (0.1 * 3)");
-    EXPECT_EQ(answer("select count(*) from tlog where n = 0.3"), "1");
+    db->execute("insert into tnum (k, en_value) values (11, 0.1 * 3)");
+    EXPECT_EQ(answer("select count(*) from tnum where k = 11 and en_value = 0.3"), "1");
 }
 
 TEST_F(DialectTest, DatesStayDatesThroughExpressions) {
@@ -613,7 +643,10 @@ TEST_F(DialectTest, DeepTextsAreRefusedNotCrashed) {
     // Depth the engine's parser cannot take, and nested case expressions, are refused in the same words.
     const QString calls = QStringLiteral("select ") + QStringLiteral("upper(").repeated(150) +
                           QStringLiteral("'x'") + QString(150, u')') + QStringLiteral(" from dual");
-    EXPECT_TRUE(answer(calls).startsWith(QLatin1String("ORA-03001"))) << answer(calls).toStdString();
+    if (otc::test::onServer())  // the server's parser takes this depth: the dialect's answer
+        EXPECT_EQ(answer(calls), "X");
+    else
+        EXPECT_TRUE(answer(calls).startsWith(QLatin1String("ORA-03001"))) << answer(calls).toStdString();
     const QString cases = QStringLiteral("select ") + QStringLiteral("case when 1 = 1 then ").repeated(3000) +
                           u'1' + QStringLiteral(" end").repeated(3000) + QStringLiteral(" from dual");
     EXPECT_TRUE(answer(cases).startsWith(QLatin1String("ORA-03001"))) << answer(cases).toStdString();
