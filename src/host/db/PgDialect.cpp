@@ -18,15 +18,6 @@ Seq call(const QString& name, const std::vector<Seq>& args) {
     return {word(name), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
 }
 
-// The server's own function of an Oracle name, written so that a later pass
-// does not take it for the Oracle one again.
-Seq nativeCall(const QString& name, const std::vector<Seq>& args) {
-    Seq out{word(QStringLiteral("pg_catalog")), symbol(QStringLiteral("."))};
-    const Seq c = call(name, args);
-    out.insert(out.end(), c.begin(), c.end());
-    return out;
-}
-
 Seq castToText(const Seq& value) {
     Seq inside = value;
     inside.push_back(word(QStringLiteral("AS")));
@@ -293,7 +284,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         std::vector<Seq> args = a;
         args[0] = castToText(a[0]);
         return a.size() == 1 ? call(QStringLiteral("otc_to_number"), args)
-                             : nativeCall(QStringLiteral("to_number"), args);
+                             : call(QStringLiteral("otc_to_number"), args);
     }
     return {};
 }
