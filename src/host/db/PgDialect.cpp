@@ -18,15 +18,6 @@ Seq call(const QString& name, const std::vector<Seq>& args) {
     return {word(name), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
 }
 
-// The server's own function of an Oracle name, written so that a later pass
-// does not take it for the Oracle one again.
-Seq nativeCall(const QString& name, const std::vector<Seq>& args) {
-    Seq out{word(QStringLiteral("pg_catalog")), symbol(QStringLiteral("."))};
-    const Seq c = call(name, args);
-    out.insert(out.end(), c.begin(), c.end());
-    return out;
-}
-
 Seq castToText(const Seq& value) {
     Seq inside = value;
     inside.push_back(word(QStringLiteral("AS")));
@@ -78,9 +69,10 @@ bool isTextValued(const Seq& e) {
     }
     if (e.size() == 2 && e[1].group && !e[0].group) {
         static const QSet<QString> textFunctions = {
-            "to_char",     "otc_to_char", "substr",   "otc_substr", "trim",    "ltrim",    "rtrim",
-            "upper",       "lower",       "replace",  "lpad",       "rpad",    "concat",   "nullif",
-            "otc_replace", "otc_lpad",    "otc_rpad", "otc_chr",    "initcap", "translate"};
+            "to_char", "otc_to_char", "substr",      "otc_substr", "trim",     "ltrim",
+            "rtrim",   "upper",       "lower",       "replace",    "lpad",     "rpad",
+            "concat",  "nullif",      "otc_replace", "otc_lpad",   "otc_rpad", "otc_chr",
+            "initcap", "translate",   "otc_upper",   "otc_lower"};
         return textFunctions.contains(e[0].token.text.toLower());
     }
     return false;
@@ -218,6 +210,10 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         if (a.size() != 1) wrongArguments(name);
         return call(QStringLiteral("otc_") + name, {name == QLatin1String("ascii") ? asText(a[0]) : a[0]});
     }
+    if (name == QLatin1String("upper") || name == QLatin1String("lower")) {
+        if (a.size() != 1) wrongArguments(name);
+        return call(QStringLiteral("otc_") + name, {asText(a[0])});
+    }
     if (name == QLatin1String("log")) {
         if (a.size() != 2) wrongArguments(name);
         return call(QStringLiteral("otc_log"), {numberOperand(a[0]), numberOperand(a[1])});
@@ -304,7 +300,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         std::vector<Seq> args = a;
         args[0] = castToText(a[0]);
         return a.size() == 1 ? call(QStringLiteral("otc_to_number"), args)
-                             : nativeCall(QStringLiteral("to_number"), args);
+                             : call(QStringLiteral("otc_to_number"), args);
     }
     return {};
 }
