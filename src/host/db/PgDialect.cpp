@@ -32,22 +32,6 @@ Seq castTo(const Seq& value, const QString& type) {
     return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
 }
 
-Seq caseOf(const std::vector<std::pair<Seq, Seq>>& branches, const Seq* otherwise) {
-    Seq out{word(QStringLiteral("CASE"))};
-    for (const auto& [when, then] : branches) {
-        out.push_back(word(QStringLiteral("WHEN")));
-        out.insert(out.end(), when.begin(), when.end());
-        out.push_back(word(QStringLiteral("THEN")));
-        out.insert(out.end(), then.begin(), then.end());
-    }
-    if (otherwise) {
-        out.push_back(word(QStringLiteral("ELSE")));
-        out.insert(out.end(), otherwise->begin(), otherwise->end());
-    }
-    out.push_back(word(QStringLiteral("END")));
-    return {groupOf(std::move(out))};
-}
-
 bool isNullLiteral(const Seq& s) { return s.size() == 1 && s[0].isWord(u"null"); }
 
 Seq concat(Seq a, const Seq& b) {
