@@ -18,15 +18,6 @@ Seq call(const QString& name, const std::vector<Seq>& args) {
     return {word(name), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
 }
 
-// The server's own function of an Oracle name, written so that a later pass
-// does not take it for the Oracle one again.
-Seq nativeCall(const QString& name, const std::vector<Seq>& args) {
-    Seq out{word(QStringLiteral("pg_catalog")), symbol(QStringLiteral("."))};
-    const Seq c = call(name, args);
-    out.insert(out.end(), c.begin(), c.end());
-    return out;
-}
-
 Seq castToText(const Seq& value) {
     Seq inside = value;
     inside.push_back(word(QStringLiteral("AS")));
@@ -39,22 +30,6 @@ Seq castTo(const Seq& value, const QString& type) {
     inside.push_back(word(QStringLiteral("AS")));
     inside.push_back(word(type));
     return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
-}
-
-Seq caseOf(const std::vector<std::pair<Seq, Seq>>& branches, const Seq* otherwise) {
-    Seq out{word(QStringLiteral("CASE"))};
-    for (const auto& [when, then] : branches) {
-        out.push_back(word(QStringLiteral("WHEN")));
-        out.insert(out.end(), when.begin(), when.end());
-        out.push_back(word(QStringLiteral("THEN")));
-        out.insert(out.end(), then.begin(), then.end());
-    }
-    if (otherwise) {
-        out.push_back(word(QStringLiteral("ELSE")));
-        out.insert(out.end(), otherwise->begin(), otherwise->end());
-    }
-    out.push_back(word(QStringLiteral("END")));
-    return {groupOf(std::move(out))};
 }
 
 bool isNullLiteral(const Seq& s) { return s.size() == 1 && s[0].isWord(u"null"); }
@@ -309,7 +284,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         std::vector<Seq> args = a;
         args[0] = castToText(a[0]);
         return a.size() == 1 ? call(QStringLiteral("otc_to_number"), args)
-                             : nativeCall(QStringLiteral("to_number"), args);
+                             : call(QStringLiteral("otc_to_number"), args);
     }
     return {};
 }

@@ -92,4 +92,17 @@ TEST(EngineTypesTest, DateMasksReadFieldByFieldWithTheDialectsMessages) {
           });
 }
 
+TEST(EngineTypesTest, NumberMasksWriteAndReadAsTheDialectDoes) {
+    Fixture fx;
+    check(*fx.db,
+          {
+              {"select to_char(12345, '999'), to_char(-5, '$999'), to_char(5, 'FM$999'), to_char(1234.5, "
+               "'FM9,999.00') from dual",
+               "####|  -$5|$5|1,234.50"},
+              {"select to_number('1,234.50', '9,999.99'), to_number('0012', '9999') from dual", "1234.5|12"},
+              {"select to_number('1234', '99') from dual", "ORA-01722"},
+              {"select to_number('1.555', '9.99') from dual", "ORA-01722"},
+          });
+}
+
 }  // namespace
