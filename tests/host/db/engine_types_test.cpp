@@ -55,6 +55,13 @@ TEST(EngineTypesTest, DatesReachedThroughExpressionsStayDates) {
              "to_char(round(d_datetime), 'YYYYMMDD') from totcoptionflow where l_contract_no = 1001 and "
              "l_serial_no = 3",
              "4|20260401|20260401"},
+            {"select to_char(nvl(d_datetime, sysdate) + 1, 'YYYYMMDD'), to_char(coalesce(d_datetime, "
+             "sysdate), "
+             "'YYYY') from totcoptionflow where l_contract_no = 1001 and l_serial_no = 1",
+             "20260302|2026"},
+            {"select to_char(to_date('20260101', 'YYYYMMDD') + '1', 'YYYYMMDD'), to_char('2' + "
+             "to_date('20260101', 'YYYYMMDD'), 'YYYYMMDD') from dual",
+             "20260102|20260103"},
             {"select nvl(to_date(null), sysdate) * 2 from dual", "ORA-00932"},
         });
 }
