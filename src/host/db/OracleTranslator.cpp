@@ -892,6 +892,14 @@ bool orderItemNeverNull(const Seq& item, const Sources& sources, const QSet<QStr
     return c && c->notNull && !owner->nullable;
 }
 
+// Whether an ORDER BY item is a plain column of one of the block's tables (not
+// a select item's name, a position or an expression).
+bool orderItemIsTableColumn(const Seq& item, const Sources& sources, const QSet<QString>& aliases) {
+    if (sources.empty()) return false;
+    if (item.size() == 1 && aliases.contains(nameText(item[0]))) return false;
+    return catalogColumn(item, sources) != nullptr;
+}
+
 // ---- text columns compared with numbers -----------------------------------------
 
 // The FROM tables of the blocks around the level being rewritten, innermost last.
@@ -1229,10 +1237,25 @@ void rewriteNullOrdering(Seq& seq) {
                 }
                 if (pos > itemStart && !ownNulls) {
                     const bool desc = seq[pos - 1].isWord(u"desc");
-                    seq.insert(seq.begin() + long(pos),
-                               {word(QStringLiteral("NULLS")),
-                                word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
-                    pos += 2;
+                    const size_t itemEnd = pos - (desc || seq[pos - 1].isWord(u"asc") ? 1 : 0);
+                    const Seq item(seq.begin() + long(itemStart), seq.begin() + long(itemEnd));
+                    if (dialect().ordersNullsByFlag() && orderItemIsTableColumn(item, sources, aliases)) {
+                        // "(x IS NULL), x" orders as "x NULLS LAST" and, unlike
+                        // it, can follow an index on those two expressions.
+                        Seq flag = item;
+                        flag.push_back(word(QStringLiteral("IS")));
+                        flag.push_back(word(QStringLiteral("NULL")));
+                        Seq key{groupOf(std::move(flag))};
+                        if (desc) key.push_back(word(QStringLiteral("DESC")));
+                        key.push_back(symbol(QStringLiteral(",")));
+                        seq.insert(seq.begin() + long(itemStart), key.begin(), key.end());
+                        pos += key.size();
+                    } else {
+                        seq.insert(seq.begin() + long(pos),
+                                   {word(QStringLiteral("NULLS")),
+                                    word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
+                        pos += 2;
+                    }
                 }
                 if (atEnd) break;
                 itemStart = pos + 1;
@@ -2251,7 +2274,7 @@ size_t nameEnd(const Seq& seq, size_t pos) {
 // matched then insert (...) values (...): an update of the matched rows, each
 // value read from its one source row, then an insert of the source rows that
 // match none. The engine runs both in one transaction.
-QStringList translateMerge(const Seq& seq) {
+EngineSteps translateMerge(const Seq& seq) {
     if (seq.size() < 2 || !seq[1].isWord(u"into")) fail(QStringLiteral("ORA-00925: missing INTO keyword"));
     size_t pos = 2;
     const size_t targetEnd = nameEnd(seq, pos);
@@ -2420,9 +2443,11 @@ QStringList translateMerge(const Seq& seq) {
         probe.insert(probe.end(), cond.begin(), cond.end());
         return groupOf(std::move(probe));
     };
-    QStringList out;
+    // The rows a merge reports are those it updated and inserted (a deleted row
+    // was updated first); the bookkeeping steps and the delete add none.
+    EngineSteps out;
     if (!sourceKeys.isEmpty()) {
-        out << QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys;
+        out.add(QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys, false);
         Seq keep{word(QStringLiteral("create")),  word(QStringLiteral("temp")),
                  word(QStringLiteral("table")),   word(keptKeys),
                  word(QStringLiteral("as")),      word(QStringLiteral("select")),
@@ -2439,7 +2464,7 @@ QStringList translateMerge(const Seq& seq) {
         keep.push_back(word(QStringLiteral("where")));
         keep.push_back(word(QStringLiteral("exists")));
         keep.push_back(matchingTargetRows());
-        out << translateTree(std::move(keep));
+        out.add(translateTree(std::move(keep)), false);
     }
     if (matched) {
         const Seq matchedWhere = withAnd(cond, updateWhere);
@@ -2468,7 +2493,7 @@ QStringList translateMerge(const Seq& seq) {
         u.push_back(word(QStringLiteral("where")));
         u.push_back(word(QStringLiteral("exists")));
         u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
-        out << translateTree(std::move(u));
+        out.add(translateTree(std::move(u)), true);
         if (!deleteWhere.empty()) {
             Seq d{word(QStringLiteral("delete")), word(QStringLiteral("from"))};
             d.insert(d.end(), target.begin(), target.end());
@@ -2478,7 +2503,7 @@ QStringList translateMerge(const Seq& seq) {
             d.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
             d.push_back(word(QStringLiteral("and")));
             d.push_back(groupOf(deleteWhere));
-            out << translateTree(std::move(d));
+            out.add(translateTree(std::move(d)), false);
         }
     }
     if (notMatched) {
@@ -2521,7 +2546,7 @@ QStringList translateMerge(const Seq& seq) {
         }
         const Seq all = withAnd(where, insertWhere);
         i.insert(i.end(), all.begin(), all.end());
-        out << translateTree(std::move(i));
+        out.add(translateTree(std::move(i)), true);
     }
     return out;
 }
@@ -2530,13 +2555,15 @@ QStringList translateMerge(const Seq& seq) {
 thread_local bool sawSchemaChange = false;
 
 // One statement of a text as engine statements: one, or two for a merge.
-QStringList translateStatement(const std::vector<SqlToken>& tokens) {
+EngineSteps translateStatement(const std::vector<SqlToken>& tokens) {
     size_t pos = 0;
     Seq tree = buildTree(tokens, pos, 0);
     if (!tree.empty() && (tree[0].isWord(u"create") || tree[0].isWord(u"alter") || tree[0].isWord(u"drop")))
         sawSchemaChange = true;
     if (!tree.empty() && tree[0].isWord(u"merge")) return translateMerge(tree);
-    return {translateTree(std::move(tree))};
+    EngineSteps one;
+    one.add(translateTree(std::move(tree)), true);
+    return one;
 }
 
 // ---- statements, batches and blocks ------------------------------------------------
@@ -2628,6 +2655,12 @@ Seq SqlDialect::rowIdentity(const Node& qualifier, const QString& table, bool ch
 // The embedded engine's forms of arithmetic and concatenation.
 Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
     return buildChain(operands, ops);
+}
+
+void Translation::add(const EngineSteps& steps) {
+    statements += steps.sql;
+    countsRows.insert(countsRows.end(), steps.countsRows.begin(), steps.countsRows.end());
+    engineSteps.push_back(int(steps.sql.size()));
 }
 
 Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
@@ -2738,7 +2771,7 @@ Translation translateParts(const QString& oracleSql) {
                 else if (isOnly(p, u"commit"))
                     steps.push_back({HandlerStep::Commit, {}});
                 else
-                    for (const QString& sql : translateStatement(p))
+                    for (const QString& sql : translateStatement(p).sql)
                         steps.push_back({HandlerStep::Statement, sql});
                 continue;
             }
@@ -2757,9 +2790,7 @@ Translation translateParts(const QString& oracleSql) {
                              .arg(first->text.toUpper()));
                 continue;
             }
-            const QStringList engine = translateStatement(p);
-            result.statements += engine;
-            result.engineSteps.push_back(int(engine.size()));
+            result.add(translateStatement(p));
         }
         return result;
     }
@@ -2769,9 +2800,7 @@ Translation translateParts(const QString& oracleSql) {
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        const QStringList engine = translateStatement(p);
-        result.statements += engine;
-        result.engineSteps.push_back(int(engine.size()));
+        result.add(translateStatement(p));
     }
     result.transactional = result.statements.size() > 1;
     return result;
