@@ -1,17 +1,19 @@
--- Oracle's functions where the server has none with Oracle's meaning. The
+-- Oracle's functions where the server has none with Oracle's meaning.
+-- Every file here is run again by each db upgrade, so each is written to run
+-- again (CREATE OR REPLACE, an operator dropped before it is made). The
 -- translator calls these for substr, instr (from a position or occurrence),
 -- to_char, to_date and to_number; everything else uses the server's own.
 -- Oracle has no empty text: results that would be '' are NULL.
 
 -- substr(s, pos [, count]): position 0 counts as 1, a negative one from the end.
-CREATE FUNCTION otc_substr(s text, pos numeric) RETURNS text
+CREATE OR REPLACE FUNCTION otc_substr(s text, pos numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT nullif(substr(s, CASE WHEN trunc(pos) = 0 THEN 1
                                  WHEN trunc(pos) < 0 THEN length(s) + trunc(pos)::int + 1
                                  ELSE trunc(pos)::int END), '')
      WHERE trunc(pos) >= -length(s)
 $$;
-CREATE FUNCTION otc_substr(s text, pos numeric, count numeric) RETURNS text
+CREATE OR REPLACE FUNCTION otc_substr(s text, pos numeric, count numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN trunc(count) < 1 THEN NULL
                 ELSE substr(otc_substr(s, pos), 1, trunc(count)::int) END
@@ -19,7 +21,7 @@ $$;
 
 -- instr(s, sub, pos [, occurrence]): a negative position searches backwards
 -- from that place; 0 when not found.
-CREATE FUNCTION otc_instr(s text, sub text, pos numeric, occurrence numeric DEFAULT 1) RETURNS bigint
+CREATE OR REPLACE FUNCTION otc_instr(s text, sub text, pos numeric, occurrence numeric DEFAULT 1) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     p int := trunc(pos);
@@ -59,38 +61,38 @@ END
 $$;
 
 -- greatest / least: NULL when any argument is NULL (the server's skip NULLs).
-CREATE FUNCTION otc_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
+CREATE OR REPLACE FUNCTION otc_greatest(VARIADIC v anycompatiblearray) RETURNS anycompatible
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT max(x) FROM unnest(v) x) END
 $$;
-CREATE FUNCTION otc_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
+CREATE OR REPLACE FUNCTION otc_least(VARIADIC v anycompatiblearray) RETURNS anycompatible
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN array_position(v, NULL) IS NOT NULL THEN NULL ELSE (SELECT min(x) FROM unnest(v) x) END
 $$;
 
 -- to_char(number): Oracle's text of a number, no trailing zeros and no 0
 -- before the point (0.5 -> .5).
-CREATE FUNCTION otc_to_char(v numeric) RETURNS text
+CREATE OR REPLACE FUNCTION otc_to_char(v numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT regexp_replace(CAST(trim_scale(v) AS text), '^(-?)0\.', '\1.')
 $$;
-CREATE FUNCTION otc_to_char(v double precision) RETURNS text
+CREATE OR REPLACE FUNCTION otc_to_char(v double precision) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT otc_to_char(CAST(CAST(v AS text) AS numeric))
 $$;
-CREATE FUNCTION otc_to_char(v bigint) RETURNS text
+CREATE OR REPLACE FUNCTION otc_to_char(v bigint) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(v AS text) $$;
-CREATE FUNCTION otc_to_char(v text) RETURNS text
+CREATE OR REPLACE FUNCTION otc_to_char(v text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(v, '') $$;
 -- to_char(date): dates are shown as the embedded engine stores them.
-CREATE FUNCTION otc_to_char(v timestamp) RETURNS text
+CREATE OR REPLACE FUNCTION otc_to_char(v timestamp) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT to_char(v, 'YYYY-MM-DD HH24:MI:SS') $$;
 
 -- to_char(date, mask): the mask in the server's terms. Oracle's FM switches
 -- fill mode on (and off again) for the rest of the mask, the server's for the
 -- next element only; a letter that is no element of Oracle's masks is refused
 -- (ORA-01821), never written out as text.
-CREATE FUNCTION otc_date_mask(mask text) RETURNS text
+CREATE OR REPLACE FUNCTION otc_date_mask(mask text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     out text := '';
@@ -141,31 +143,33 @@ END
 $$;
 
 -- to_char(value, mask): the server's to_char takes Oracle's date and number masks.
-CREATE FUNCTION otc_to_char(v timestamp, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+-- STABLE as the server's to_char is, so that the planner inlines these and
+-- works out a constant mask once, not for every row.
+CREATE OR REPLACE FUNCTION otc_to_char(v timestamp, mask text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT nullif(to_char(v, otc_date_mask(mask)), '')
 $$;
-CREATE FUNCTION otc_to_char(v numeric, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
-CREATE FUNCTION otc_to_char(v double precision, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
-CREATE FUNCTION otc_to_char(v bigint, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
+CREATE OR REPLACE FUNCTION otc_to_char(v numeric, mask text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
+CREATE OR REPLACE FUNCTION otc_to_char(v double precision, mask text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
+CREATE OR REPLACE FUNCTION otc_to_char(v bigint, mask text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
 -- A date kept as text ('YYYY-MM-DD HH:MM:SS') is read as a date first.
-CREATE FUNCTION otc_to_char(v text, mask text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_to_char(CAST(v AS timestamp), mask) $$;
+CREATE OR REPLACE FUNCTION otc_to_char(v text, mask text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT otc_to_char(CAST(v AS timestamp), mask) $$;
 
 -- Oracle's messages for values that do not convert, with the value. They are
 -- raised from these small functions so that the callers stay plain SQL
 -- expressions the planner can inline; the value argument keeps the planner
 -- from raising them early for a branch that is never taken.
-CREATE FUNCTION otc_fail_number(message text, value text) RETURNS numeric
+CREATE OR REPLACE FUNCTION otc_fail_number(message text, value text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
-CREATE FUNCTION otc_fail_date(message text, value text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_fail_date(message text, value text) RETURNS timestamp(0)
 LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
 
 -- A date from its fields, with Oracle's message for the first field out of range.
-CREATE FUNCTION otc_make_date(y int, m int, d int, h int, mi int, s int) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_make_date(y int, m int, d int, h int, mi int, s int) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN m NOT BETWEEN 1 AND 12 THEN otc_fail_date('ORA-01843: not a valid month', CAST(m AS text))
@@ -182,7 +186,7 @@ $$;
 
 -- The date of a text of digits laid out as YYYYMMDD[HH24MISS] or
 -- YYYY-MM-DD[ HH24:MI:SS]; anything else gives the message for its length.
-CREATE FUNCTION otc_date_of_fields(v text, f text[]) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_date_of_fields(v text, f text[]) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN f IS NULL THEN otc_fail_date('ORA-01840: input value not long enough for date format', v)
@@ -192,7 +196,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- Oracle's names of months and days (date language American).
-CREATE FUNCTION otc_month_names() RETURNS text[]
+CREATE OR REPLACE FUNCTION otc_month_names() RETURNS text[]
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT ARRAY['JANUARY', 'FEBRUARY', 'MARCH', 'APRIL', 'MAY', 'JUNE', 'JULY', 'AUGUST', 'SEPTEMBER',
                  'OCTOBER', 'NOVEMBER', 'DECEMBER']
@@ -201,7 +205,7 @@ $$;
 -- to_date(text, mask) for any mask, element by element with Oracle's
 -- messages: separators in the mask match any run of separators in the
 -- text, names of months and days in any case, FM changes nothing when reading.
-CREATE FUNCTION otc_parse_date(v text, mask text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_parse_date(v text, mask text) RETURNS timestamp(0)
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
     t text := btrim(v);
@@ -372,7 +376,7 @@ $$;
 -- to_date(text [, mask]): a date with whole seconds. The masks the screens use
 -- (YYYYMMDD, YYYY-MM-DD, YYYY-MM-DD HH24:MI:SS, in any case) are checked field
 -- by field as Oracle does; other masks through otc_parse_date.
-CREATE FUNCTION otc_to_date(v text, mask text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_to_date(v text, mask text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN nullif(v, '') IS NULL THEN NULL
@@ -386,7 +390,7 @@ $$;
 -- The same of a whole number (to_date(l_begin_date, 'YYYYMMDD'), in every list):
 -- a valid date is taken apart arithmetically, which the planner inlines;
 -- anything else, and other masks, go through the text (and its messages).
-CREATE FUNCTION otc_to_date(v bigint, mask text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_to_date(v bigint, mask text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN upper(mask) = 'YYYYMMDD' AND v BETWEEN 10000101 AND 99991231
@@ -399,9 +403,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         ELSE otc_to_date(CAST(v AS text), mask)
     END
 $$;
-CREATE FUNCTION otc_to_date(v double precision, mask text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_to_date(v double precision, mask text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_to_date(otc_to_char(v), mask) $$;
-CREATE FUNCTION otc_to_date(v text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION otc_to_date(v text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN nullif(v, '') IS NULL THEN NULL
                 WHEN v ~ '^\d{8}$' THEN otc_to_date(v, 'YYYYMMDD')
@@ -409,7 +413,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
 $$;
 
 -- to_number(text): blanks around the number are allowed, as in Oracle.
-CREATE FUNCTION otc_to_number(v text) RETURNS numeric
+CREATE OR REPLACE FUNCTION otc_to_number(v text) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN nullif(trim(v), '') IS NULL THEN NULL
@@ -420,7 +424,7 @@ $$;
 
 -- seq.nextval / seq.currval with Oracle's messages for an unknown sequence and
 -- for one at its end.
-CREATE FUNCTION otc_nextval(name text) RETURNS bigint
+CREATE OR REPLACE FUNCTION otc_nextval(name text) RETURNS bigint
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
     IF to_regclass(name) IS NULL THEN
@@ -434,7 +438,7 @@ EXCEPTION WHEN sequence_generator_limit_exceeded THEN
         USING ERRCODE = '2200H';
 END
 $$;
-CREATE FUNCTION otc_currval(name text) RETURNS bigint
+CREATE OR REPLACE FUNCTION otc_currval(name text) RETURNS bigint
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
     IF to_regclass(name) IS NULL THEN
@@ -448,7 +452,7 @@ END
 $$;
 
 -- Oracle's data dictionary view of columns, for tables and views.
-CREATE VIEW user_tab_cols AS
+CREATE OR REPLACE VIEW user_tab_cols AS
 SELECT upper(c.table_name)  AS table_name,
        upper(c.column_name) AS column_name,
        upper(c.data_type)   AS data_type,
@@ -461,42 +465,54 @@ SELECT upper(c.table_name)  AS table_name,
 -- has no such comparison of its own. Whole and decimal numbers all reach these
 -- through the server's implicit casts to double precision. A text that is no
 -- number fails as in Oracle (ORA-01722).
-CREATE FUNCTION otc_text_cmp(a text, b double precision) RETURNS integer
+CREATE OR REPLACE FUNCTION otc_text_cmp(a text, b double precision) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN CAST(trim(a) AS double precision) < b THEN -1
                 WHEN CAST(trim(a) AS double precision) > b THEN 1
                 WHEN CAST(trim(a) AS double precision) = b THEN 0 END
 $$;
-CREATE FUNCTION otc_text_eq(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) = 0 $$;
-CREATE FUNCTION otc_text_ne(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <> 0 $$;
-CREATE FUNCTION otc_text_lt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) < 0 $$;
-CREATE FUNCTION otc_text_le(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <= 0 $$;
-CREATE FUNCTION otc_text_gt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) > 0 $$;
-CREATE FUNCTION otc_text_ge(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) >= 0 $$;
-CREATE FUNCTION otc_num_eq(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) = 0 $$;
-CREATE FUNCTION otc_num_ne(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <> 0 $$;
-CREATE FUNCTION otc_num_lt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) > 0 $$;
-CREATE FUNCTION otc_num_le(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) >= 0 $$;
-CREATE FUNCTION otc_num_gt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) < 0 $$;
-CREATE FUNCTION otc_num_ge(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <= 0 $$;
+CREATE OR REPLACE FUNCTION otc_text_eq(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) = 0 $$;
+CREATE OR REPLACE FUNCTION otc_text_ne(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <> 0 $$;
+CREATE OR REPLACE FUNCTION otc_text_lt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) < 0 $$;
+CREATE OR REPLACE FUNCTION otc_text_le(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) <= 0 $$;
+CREATE OR REPLACE FUNCTION otc_text_gt(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) > 0 $$;
+CREATE OR REPLACE FUNCTION otc_text_ge(a text, b double precision) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(a, b) >= 0 $$;
+CREATE OR REPLACE FUNCTION otc_num_eq(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) = 0 $$;
+CREATE OR REPLACE FUNCTION otc_num_ne(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <> 0 $$;
+CREATE OR REPLACE FUNCTION otc_num_lt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) > 0 $$;
+CREATE OR REPLACE FUNCTION otc_num_le(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) >= 0 $$;
+CREATE OR REPLACE FUNCTION otc_num_gt(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) < 0 $$;
+CREATE OR REPLACE FUNCTION otc_num_ge(a double precision, b text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_text_cmp(b, a) <= 0 $$;
+DROP OPERATOR IF EXISTS = (text, double precision);
 CREATE OPERATOR =  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_eq, COMMUTATOR = =, NEGATOR = <>);
+DROP OPERATOR IF EXISTS <> (text, double precision);
 CREATE OPERATOR <> (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_ne, COMMUTATOR = <>, NEGATOR = =);
+DROP OPERATOR IF EXISTS < (text, double precision);
 CREATE OPERATOR <  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_lt, COMMUTATOR = >, NEGATOR = >=);
+DROP OPERATOR IF EXISTS <= (text, double precision);
 CREATE OPERATOR <= (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_le, COMMUTATOR = >=, NEGATOR = >);
+DROP OPERATOR IF EXISTS > (text, double precision);
 CREATE OPERATOR >  (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_gt, COMMUTATOR = <, NEGATOR = <=);
+DROP OPERATOR IF EXISTS >= (text, double precision);
 CREATE OPERATOR >= (LEFTARG = text, RIGHTARG = double precision, FUNCTION = otc_text_ge, COMMUTATOR = <=, NEGATOR = <);
+DROP OPERATOR IF EXISTS = (double precision, text);
 CREATE OPERATOR =  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_eq, COMMUTATOR = =, NEGATOR = <>);
+DROP OPERATOR IF EXISTS <> (double precision, text);
 CREATE OPERATOR <> (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ne, COMMUTATOR = <>, NEGATOR = =);
+DROP OPERATOR IF EXISTS < (double precision, text);
 CREATE OPERATOR <  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_lt, COMMUTATOR = >, NEGATOR = >=);
+DROP OPERATOR IF EXISTS <= (double precision, text);
 CREATE OPERATOR <= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_le, COMMUTATOR = >=, NEGATOR = >);
+DROP OPERATOR IF EXISTS > (double precision, text);
 CREATE OPERATOR >  (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_gt, COMMUTATOR = <, NEGATOR = <=);
+DROP OPERATOR IF EXISTS >= (double precision, text);
 CREATE OPERATOR >= (LEFTARG = double precision, RIGHTARG = text, FUNCTION = otc_num_ge, COMMUTATOR = <=, NEGATOR = <);
 
 -- Oracle's date functions the screens' users reach for, under Oracle's names
 -- (the server has none of these for dates).
-CREATE FUNCTION trunc(v timestamp) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION trunc(v timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(date_trunc('day', v) AS timestamp(0)) $$;
-CREATE FUNCTION trunc(v timestamp, fmt text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION trunc(v timestamp, fmt text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE upper(fmt)
         WHEN 'YYYY' THEN CAST(date_trunc('year', v) AS timestamp(0))
@@ -530,11 +546,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         ELSE otc_fail_date('ORA-01898: too many precision specifiers', fmt)
     END
 $$;
-CREATE FUNCTION trunc(v text, fmt text) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION trunc(v text, fmt text) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trunc(CAST(v AS timestamp), fmt) $$;
 
 -- The same day n months on; from the last day of a month, the last day of that month.
-CREATE FUNCTION add_months(v timestamp, n numeric) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION add_months(v timestamp, n numeric) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CAST(CASE
         WHEN CAST(v AS date) = CAST(date_trunc('month', v) + interval '1 month - 1 day' AS date)
@@ -544,14 +560,14 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     END AS timestamp(0))
 $$;
 
-CREATE FUNCTION last_day(v timestamp) RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION last_day(v timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CAST(date_trunc('month', v) + interval '1 month - 1 day' + (v - date_trunc('day', v)) AS timestamp(0))
 $$;
 
 -- Whole months when the days of month agree or both are last days; else the
 -- rest counted in 31sts of a month, as Oracle counts it.
-CREATE FUNCTION months_between(a timestamp, b timestamp) RETURNS numeric
+CREATE OR REPLACE FUNCTION months_between(a timestamp, b timestamp) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE
         WHEN extract(day FROM a) = extract(day FROM b)

@@ -13,14 +13,19 @@
 --   CREATE ROLE otcserver LOGIN PASSWORD '...' IN ROLE otc_server;
 DO $$
 BEGIN
-    BEGIN
-        CREATE ROLE otc_client NOLOGIN;
-    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
-    END;
-    BEGIN
-        CREATE ROLE otc_server NOLOGIN;
-    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
-    END;
+    -- Asked first: an upgrade by a database owner who may not create roles runs this file again.
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'otc_client') THEN
+        BEGIN
+            CREATE ROLE otc_client NOLOGIN;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+        END;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'otc_server') THEN
+        BEGIN
+            CREATE ROLE otc_server NOLOGIN;
+        EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+        END;
+    END IF;
 END $$;
 
 GRANT USAGE ON SCHEMA public TO otc_client, otc_server;
@@ -70,7 +75,7 @@ END $$;
 
 -- Rows that belong to contracts in tables the screens share with them: the
 -- template rows (contract -1) are the clients', the others the server's.
-CREATE FUNCTION otc_refuse_client_contract_rows() RETURNS trigger LANGUAGE plpgsql AS $$
+CREATE OR REPLACE FUNCTION otc_refuse_client_contract_rows() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     contract_row boolean := false;
 BEGIN
@@ -106,7 +111,7 @@ BEGIN
     FOREACH t IN ARRAY ARRAY['totcoptionregister', 'totcoptionformula', 'totcoptionlinkparam',
                              'totcoptionlinkformula'] LOOP
         IF to_regclass(t) IS NOT NULL THEN
-            EXECUTE format('CREATE TRIGGER otc_contract_rows BEFORE %s ON %I FOR EACH ROW '
+            EXECUTE format('CREATE OR REPLACE TRIGGER otc_contract_rows BEFORE %s ON %I FOR EACH ROW '
                            'EXECUTE FUNCTION otc_refuse_client_contract_rows()',
                            CASE t WHEN 'totcoptionregister' THEN 'DELETE'
                                   WHEN 'totcoptionformula' THEN 'UPDATE OR DELETE'

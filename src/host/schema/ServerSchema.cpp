@@ -398,6 +398,9 @@ int upgradeServerDatabase(const QString& address, const QString& migrationsDir) 
             }
             version = number;
         }
+        // The server's own functions as this version has them (a database made
+        // before one of them was added or changed gets it now).
+        runServerFiles(*db);
         db->commit();
     } catch (...) {
         db->rollback();

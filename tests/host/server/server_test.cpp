@@ -173,4 +173,20 @@ TEST(DatabaseServerTest, UpgradeRunsEveryMigrationInOneTransaction) {
     EXPECT_EQ(otc::schema::storedSchemaVersion(address), 2);
 }
 
+TEST(DatabaseServerTest, UpgradeBringsTheServersOwnFunctionsUpToDate) {
+    // A database made before a function was added or changed.
+    const QString address = PgTestServer::shared().createDatabase(false);
+    PgConnection(address).executeNative(
+        "DROP FUNCTION otc_add(numeric, numeric); "
+        "CREATE OR REPLACE FUNCTION otc_replace(s text, search text, replacement text DEFAULT NULL) "
+        "RETURNS text LANGUAGE sql AS $$ SELECT 'old' $$");
+    QTemporaryDir none;
+    EXPECT_EQ(otc::schema::upgradeDatabase(address, none.path()), otc::schema::storedSchemaVersion(address));
+    auto db = openPostgres(address);
+    EXPECT_EQ(db->query("select 0.1 + 0.2, replace('abc', 'b') from dual").rows.at(0),
+              (std::vector<QVariant>{0.3, QStringLiteral("ac")}));
+    // Run again, everything stays as it is.
+    EXPECT_NO_THROW(otc::schema::upgradeDatabase(address, none.path()));
+}
+
 }  // namespace
