@@ -29,6 +29,10 @@ thread_local const SqlDialect* currentDialect = nullptr;
 const SqlDialect& dialect() { return *currentDialect; }
 // The columns of the database the text runs on; nullptr when not known.
 thread_local const SchemaCatalog* currentCatalog = nullptr;
+// The binds the caller gives a number where they meet a text (lower case,
+// without ":"), and the binds found meeting a text in this translation.
+thread_local const QStringList* currentNumberBinds = nullptr;
+thread_local QStringList textBindsSeen;
 
 bool containsWord(const Seq& seq, QStringView w, bool deep) {
     for (const Node& n : seq) {
@@ -978,6 +982,38 @@ bool isStringLiteral(const Node& n) { return !n.group && n.token.kind == SqlToke
 
 bool isNullLiteral(const Seq& e) { return e.size() == 1 && e[0].isWord(u"null"); }
 
+QString bindName(const Node& param) { return param.token.text.mid(1).toLower(); }
+
+ColumnKind valueKind(const Seq& seq, size_t from, size_t to);
+
+// A bind alone on one side, a text on the other: its bound type decides how
+// they compare, so the caller learns of it (Translation::textBinds).
+void noteTextBind(const Seq& seq, size_t textFrom, size_t textTo, size_t bindFrom, size_t bindTo) {
+    if (bindTo != bindFrom + 1 || seq[bindFrom].group || seq[bindFrom].token.kind != SqlToken::Param) return;
+    const QString name = bindName(seq[bindFrom]);
+    if (textBindsSeen.contains(name) || valueKind(seq, textFrom, textTo) != ColumnKind::Text) return;
+    textBindsSeen << name;
+}
+
+// The same for the binds of a list "(a, :p, ...)".
+void noteTextBinds(const Seq& seq, size_t textFrom, size_t textTo, const Node& list) {
+    if (!list.group || isQueryGroup(list)) return;
+    bool text = false, known = false;
+    const Seq& items = list.kids;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (items[k].group || items[k].token.kind != SqlToken::Param ||
+            (k > 0 && !items[k - 1].isSymbol(u",")) || (k + 1 < items.size() && !items[k + 1].isSymbol(u",")))
+            continue;
+        if (!known) {
+            text = valueKind(seq, textFrom, textTo) == ColumnKind::Text;
+            known = true;
+        }
+        if (!text) return;
+        const QString name = bindName(items[k]);
+        if (!textBindsSeen.contains(name)) textBindsSeen << name;
+    }
+}
+
 // Where a select item's expression ends: before its alias ("expr v", "expr as v").
 size_t itemExpressionEnd(const Seq& item) {
     if (item.size() >= 3 && item[item.size() - 2].isWord(u"as") && isName(item.back()))
@@ -1103,6 +1139,9 @@ ColumnKind valueKind(const Seq& seq, size_t from, size_t to) {
         if (x.group) return valueKind(x.kids, 0, x.kids.size());
         if (x.token.kind == SqlToken::String) return ColumnKind::Text;
         if (x.token.kind == SqlToken::Number) return ColumnKind::Number;
+        if (x.token.kind == SqlToken::Param)
+            return currentNumberBinds && currentNumberBinds->contains(bindName(x)) ? ColumnKind::Number
+                                                                                   : ColumnKind::Other;
         if (x.isWord(u"sysdate") || x.isWord(u"systimestamp")) return ColumnKind::Date;
     }
     if (to - from == 2 && x.isWord(u"date") && isStringLiteral(seq[from + 1])) return ColumnKind::Date;
@@ -1229,12 +1268,17 @@ void convertTextComparisons(Seq& seq) {
             if (leftFrom == i) continue;
             if (seq[i + 1].isWord(u"any") || seq[i + 1].isWord(u"some") || seq[i + 1].isWord(u"all")) {
                 bool numbers = false, texts = false;
-                if (i + 2 < seq.size()) listKinds(seq[i + 2], numbers, texts);
+                if (i + 2 < seq.size()) {
+                    noteTextBinds(seq, leftFrom, i, seq[i + 2]);
+                    listKinds(seq[i + 2], numbers, texts);
+                }
                 i += size_t(convertOperand(seq, leftFrom, i, numbers));
                 continue;
             }
             const size_t rightTo = operandEnd(seq, i + 1);
             if (rightTo == i + 1) continue;
+            noteTextBind(seq, leftFrom, i, i + 1, rightTo);
+            noteTextBind(seq, i + 1, rightTo, leftFrom, i);
             const bool leftNumber = isNumberOperand(seq, leftFrom, i);
             const bool rightNumber = isNumberOperand(seq, i + 1, rightTo);
             const bool leftNumberColumn = leftNumber;
@@ -1251,6 +1295,8 @@ void convertTextComparisons(Seq& seq) {
                 continue;
             const size_t highTo = operandEnd(seq, lowTo + 1);
             if (highTo == lowTo + 1) continue;
+            noteTextBind(seq, leftFrom, leftEnd, i + 1, lowTo);
+            noteTextBind(seq, leftFrom, leftEnd, lowTo + 1, highTo);
             const bool numberBound =
                 isNumberOperand(seq, i + 1, lowTo) || isNumberOperand(seq, lowTo + 1, highTo);
             if (isNumberOperand(seq, leftFrom, leftEnd)) {
@@ -1264,6 +1310,7 @@ void convertTextComparisons(Seq& seq) {
             const size_t leftFrom = operandStart(seq, leftEnd);
             if (leftFrom == leftEnd) continue;
             bool numbers = false, texts = false;
+            noteTextBinds(seq, leftFrom, leftEnd, seq[i + 1]);
             listKinds(seq[i + 1], numbers, texts);
             const ColumnKind kind = valueKind(seq, leftFrom, leftEnd);
             if (kind == ColumnKind::Number && texts) {
@@ -2795,27 +2842,67 @@ Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) cons
 
 Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
 
-Translation translateOracle(const QString& oracleSql, const SqlDialect& engine,
-                            const SchemaCatalog* catalog) {
+Translation translateOracle(const QString& oracleSql, const SqlDialect& engine, const SchemaCatalog* catalog,
+                            const QStringList& numberBinds) {
     // The dialect and catalog hold for this text; a translation inside one
     // (none today) would put back the ones before it.
     struct Scope {
         const SqlDialect* before;
         const SchemaCatalog* catalogBefore;
-        Scope(const SqlDialect& d, const SchemaCatalog* c)
-            : before(currentDialect), catalogBefore(currentCatalog) {
+        const QStringList* bindsBefore;
+        Scope(const SqlDialect& d, const SchemaCatalog* c, const QStringList* b)
+            : before(currentDialect), catalogBefore(currentCatalog), bindsBefore(currentNumberBinds) {
             currentDialect = &d;
             currentCatalog = c;
+            currentNumberBinds = b;
         }
         ~Scope() {
             currentDialect = before;
             currentCatalog = catalogBefore;
+            currentNumberBinds = bindsBefore;
         }
-    } scope(engine, catalog);
+    } scope(engine, catalog, numberBinds.isEmpty() ? nullptr : &numberBinds);
     sawSchemaChange = false;
+    textBindsSeen.clear();
     Translation result = translateParts(oracleSql);
     result.changesSchema = sawSchemaChange;
+    result.textBinds = textBindsSeen;
     return result;
+}
+
+QStringList numberBoundTextBinds(const Translation& t, const QVariantMap& params) {
+    QStringList out;
+    for (const QString& name : t.textBinds) {
+        auto it = params.constFind(name);
+        if (it == params.constEnd()) {
+            for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+                QStringView key(p.key());
+                if (key.startsWith(u':')) key = key.mid(1);
+                if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                    it = p;
+                    break;
+                }
+            }
+        }
+        if (it == params.constEnd() || it->isNull()) continue;
+        switch (it->typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                out << name;
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
 }
 
 namespace {

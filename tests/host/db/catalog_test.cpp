@@ -267,6 +267,39 @@ TEST_F(TypedColumnsTest, ExpressionsTakeTheTypeOfTheirValue) {
     });
 }
 
+// A bind compared with a text column compares as what is bound: a text as a
+// text (the statement is the one without binds, so a key lookup keeps its
+// index), a number as numbers.
+TEST_F(TypedColumnsTest, BindComparedWithATextColumnComparesAsTheBoundValue) {
+    const QString sql = QStringLiteral("select k from tcv where k < 4 and vc_text = :p order by k");
+    auto keys = [&](const QString& text, const QVariant& value) {
+        try {
+            QStringList out;
+            for (const auto& row : db->query(text, {{QStringLiteral("p"), value}}).rows)
+                out << row[0].toString();
+            return out.join(u';');
+        } catch (const DbError& e) {
+            return e.message();
+        }
+    };
+    EXPECT_EQ(keys(sql, QStringLiteral("5")), QString());
+    EXPECT_EQ(keys(sql, QStringLiteral(" 5")), QStringLiteral("2"));
+    EXPECT_EQ(keys(sql, 5), QStringLiteral("2"));
+    EXPECT_EQ(keys(sql, 10.0), QStringLiteral("1"));
+    EXPECT_EQ(keys(sql, QVariant()), QString());
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and :p < nvl(vc_text, '0') order by k"), 6),
+              QStringLiteral("1"));
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text in (:p, '10') order by k"), 5),
+              QStringLiteral("1;2"));
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text between :p and 6"), 4),
+              QStringLiteral("2"));
+    EXPECT_TRUE(keys(QStringLiteral("select k from tcv where vc_text = :p"), 5).startsWith(u"ORA-01722"));
+    // The same text with a text bound again: the text comparison, not the one made for the number.
+    EXPECT_EQ(keys(sql, QStringLiteral("10")), QStringLiteral("1"));
+    EXPECT_FALSE(db->translate(sql).contains(u"to_number", Qt::CaseInsensitive))
+        << db->translate(sql).toStdString();
+}
+
 TEST_F(TypedColumnsTest, UnqualifiedOuterJoinColumnJoinsTheOneTableThatHasIt) {
     check({
         {"select a.k, vc_other from tcv a, tcw b where a.l_num = l_ref(+) order by a.k", "1|~;2|a;3|~;4|~"},
