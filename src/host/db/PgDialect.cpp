@@ -78,9 +78,10 @@ bool isTextValued(const Seq& e) {
     }
     if (e.size() == 2 && e[1].group && !e[0].group) {
         static const QSet<QString> textFunctions = {
-            "to_char",     "otc_to_char", "substr",   "otc_substr", "trim",    "ltrim",    "rtrim",
-            "upper",       "lower",       "replace",  "lpad",       "rpad",    "concat",   "nullif",
-            "otc_replace", "otc_lpad",    "otc_rpad", "otc_chr",    "initcap", "translate"};
+            "to_char", "otc_to_char", "substr",      "otc_substr", "trim",     "ltrim",
+            "rtrim",   "upper",       "lower",       "replace",    "lpad",     "rpad",
+            "concat",  "nullif",      "otc_replace", "otc_lpad",   "otc_rpad", "otc_chr",
+            "initcap", "translate",   "otc_upper",   "otc_lower"};
         return textFunctions.contains(e[0].token.text.toLower());
     }
     return false;
@@ -217,6 +218,10 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
     if (name == QLatin1String("chr") || name == QLatin1String("ascii")) {
         if (a.size() != 1) wrongArguments(name);
         return call(QStringLiteral("otc_") + name, {name == QLatin1String("ascii") ? asText(a[0]) : a[0]});
+    }
+    if (name == QLatin1String("upper") || name == QLatin1String("lower")) {
+        if (a.size() != 1) wrongArguments(name);
+        return call(QStringLiteral("otc_") + name, {asText(a[0])});
     }
     if (name == QLatin1String("log")) {
         if (a.size() != 2) wrongArguments(name);

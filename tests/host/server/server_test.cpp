@@ -173,6 +173,22 @@ TEST(DatabaseServerTest, UpgradeRunsEveryMigrationInOneTransaction) {
     EXPECT_EQ(otc::schema::storedSchemaVersion(address), 2);
 }
 
+TEST(DatabaseServerTest, LettersChangeCaseWhateverLocaleTheDatabaseWasMadeWith) {
+    // Under the C locale the server's own upper and lower map ASCII only.
+    PgTestServer& server = PgTestServer::shared();
+    const QString name = uniqueName("otc_clocale_");
+    PgConnection(server.address("postgres"))
+        .executeNative(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE 'C' ENCODING 'UTF8'").arg(name));
+    otc::schema::createDatabase(server.address(name), false);
+    auto db = openPostgres(server.address(name));
+    EXPECT_EQ(
+        db->query("select upper('äöü ß é'), lower('ÄÖÜ É Ж'), upper(12) from dual").rows.at(0),
+        (std::vector<QVariant>{QStringLiteral("ÄÖÜ ß É"), QStringLiteral("äöü é ж"), QStringLiteral("12")}));
+    db.reset();
+    server.dropDatabase(server.address(name));
+}
+
 TEST(DatabaseServerTest, UpgradeBringsTheServersOwnFunctionsUpToDate) {
     // A database made before a function was added or changed.
     const QString address = PgTestServer::shared().createDatabase(false);
