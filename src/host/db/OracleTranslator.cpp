@@ -1331,8 +1331,6 @@ void convertTextComparisons(Seq& seq) {
     }
 }
 
-// Whether a value is known to be a text: a quoted literal, a text column, a
-// function that gives a text, or nvl/coalesce/... of such a first value.
 // A call of a function that gives a text.
 bool isTextCall(const Seq& e) {
     static const QSet<QString> textFunctions = {
@@ -1341,6 +1339,7 @@ bool isTextCall(const Seq& e) {
     return e.size() == 2 && isName(e[0]) && e[1].group && textFunctions.contains(e[0].token.text.toLower());
 }
 
+// Whether a value is known to be a text (see valueKind).
 bool knownText(const Seq& e) { return valueKind(e, 0, e.size()) == ColumnKind::Text; }
 
 // With the schema known, each block of the level is rewritten with its own
