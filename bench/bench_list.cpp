@@ -3,6 +3,12 @@
 //   - page open (the list read as the pages do it, the grid's first paint
 //     offscreen) against stepping the same statement with the raw sqlite3 API
 //     and against QSqlQueryModel + QTableView with a full fetch;
+//   - the list read in slices as the list page reads it, for the entry list
+//     (ORDER BY without an index to walk) and the review list (no ORDER BY):
+//     first paint (the first rows read and painted) and complete (every row
+//     in, through the event loop), against the raw statement's first row and
+//     whole stepping, and against QSqlQueryModel + QTableView's first paint
+//     (its first fetch) and full fetch;
 //   - a title sort of the held rows (and the repaint) against
 //     QSortFilterProxyModel over the fully fetched QSqlQueryModel;
 //   - 10,000 rows selected one by one as Ctrl+click selects them, then their
@@ -48,6 +54,14 @@ constexpr int kSelected = 10000;
 const QString kList = otc::contracts::contractEntryList(
     QStringLiteral("2,3"),
     QStringLiteral(" and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc"));
+
+// The review page's list: no ORDER BY; the status list takes in every contract of the fixture.
+const QString kReviewList = otc::contracts::contractCheckList(
+    QStringLiteral("2,3"), QStringLiteral(" and (a.c_status in ('0','1') ) "));
+
+// The statements read in slices, by the benchmark's second argument.
+const QString& sliceStatement(int64_t which) { return which == 0 ? kList : kReviewList; }
+const char* sliceName(int64_t which) { return which == 0 ? "entry" : "review"; }
 
 // The page's columns (title, field).
 const char* const kColumns[][2] = {{"合约序号", "L_CONTRACT_NO"},
@@ -166,11 +180,18 @@ double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Mean milliseconds by figure and size.
+// Mean milliseconds by figure and size, over every repetition (with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving the
+// figures' runs alternate, so a change in the machine's load meets all peers).
 std::map<std::string, std::map<int, double>> meanMs;
+std::map<std::string, std::map<int, std::pair<double, qint64>>> timed;  // total ms, iterations
 
 void record(benchmark::State& state, const char* figure, double totalMs) {
-    if (state.iterations() > 0) meanMs[figure][int(state.range(0))] = totalMs / double(state.iterations());
+    if (state.iterations() == 0) return;
+    auto& [ms, iterations] = timed[figure][int(state.range(0))];
+    ms += totalMs;
+    iterations += qint64(state.iterations());
+    meanMs[figure][int(state.range(0))] = ms / double(iterations);
 }
 
 void setUpGrid(otc::controls::DataGrid& grid, otc::db::TKWQuery& query) {
@@ -211,7 +232,7 @@ void BM_ListPageOpen(benchmark::State& state) {
 void BM_RawSqliteStep(benchmark::State& state) {
     const int n = int(state.range(0));
     Fixture& f = fixture(n);
-    const QByteArray sql = f.db->translate(kList).toUtf8();
+    const QByteArray sql = f.db->translate(sliceStatement(state.range(1))).toUtf8();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -247,7 +268,7 @@ void BM_RawSqliteStep(benchmark::State& state) {
         total += msSince(start);
         if (rows != n) state.SkipWithError("wrong row count");
     }
-    record(state, "raw", total);
+    record(state, state.range(1) == 0 ? "raw" : "raw review", total);
 }
 
 // How long the engine takes to give the first row of the statement: its ORDER BY
@@ -255,7 +276,7 @@ void BM_RawSqliteStep(benchmark::State& state) {
 void BM_RawSqliteFirstRow(benchmark::State& state) {
     const int n = int(state.range(0));
     Fixture& f = fixture(n);
-    const QByteArray sql = f.db->translate(kList).toUtf8();
+    const QByteArray sql = f.db->translate(sliceStatement(state.range(1))).toUtf8();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -266,13 +287,68 @@ void BM_RawSqliteFirstRow(benchmark::State& state) {
         sqlite3_finalize(stmt);
         total += msSince(start);
     }
-    record(state, "firstrow", total);
+    record(state, state.range(1) == 0 ? "firstrow" : "firstrow review", total);
+}
+
+// The list page's read: the first rows read and painted, then the rest in
+// slices through the event loop (the grid told of each slice) until every row
+// is in, and the last paint.
+void BM_ListPageSlices(benchmark::State& state) {
+    const int n = int(state.range(0));
+    otc::db::TKWQuery query;
+    query.setConnection(fixture(n).db);
+    query.setStreamed(true);
+    otc::controls::DataGrid grid;
+    setUpGrid(grid, query);
+    const QString& sql = sliceStatement(state.range(1));
+    double first = 0, complete = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QString error;
+        if (!otc::data::ReopenList(query, sql, QStringLiteral("bench_list_sql:"),
+                                   QStringLiteral("vc_contract_code"), &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            break;
+        }
+        grid.selectCurrentRow();
+        benchmark::DoNotOptimize(grid.grab());
+        first += msSince(start);
+        while (query.isFetching()) QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(grid.grab());
+        complete += msSince(start);
+        if (grid.rowCount() != n || !query.isComplete()) state.SkipWithError("wrong row count");
+    }
+    const bool entry = state.range(1) == 0;
+    record(state, entry ? "slices first" : "slices first review", first);
+    record(state, entry ? "slices complete" : "slices complete review", complete);
+}
+
+// Qt's lazy model: its first fetch (256 rows) painted.
+void BM_QSqlQueryModelFirstPaint(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Fixture& f = fixture(n);
+    const QString sql = f.db->translate(sliceStatement(state.range(1)));
+    QTableView view;
+    view.resize(1280, 600);
+    double total = 0;
+    for (auto _ : state) {
+        auto model = std::make_unique<QSqlQueryModel>();
+        const auto start = std::chrono::steady_clock::now();
+        model->setQuery(sql, f.qt);
+        view.setModel(model.get());
+        benchmark::DoNotOptimize(view.grab());
+        total += msSince(start);
+        if (model->rowCount() == 0) state.SkipWithError("no rows");
+        view.setModel(nullptr);
+        model.reset();  // its statement ends here, outside the time
+    }
+    record(state, state.range(1) == 0 ? "qtfirst" : "qtfirst review", total);
 }
 
 void BM_QSqlQueryModelFullFetch(benchmark::State& state) {
     const int n = int(state.range(0));
     Fixture& f = fixture(n);
-    const QString sql = f.db->translate(kList);
+    const QString sql = f.db->translate(sliceStatement(state.range(1)));
     QTableView view;
     view.resize(1280, 600);
     double total = 0;
@@ -287,7 +363,7 @@ void BM_QSqlQueryModelFullFetch(benchmark::State& state) {
         if (model->rowCount() != n) state.SkipWithError("wrong row count");
         view.setModel(nullptr);
     }
-    record(state, "qtmodel", total);
+    record(state, state.range(1) == 0 ? "qtmodel" : "qtmodel review", total);
 }
 
 void BM_TitleSortHeldRows(benchmark::State& state) {
@@ -409,10 +485,20 @@ void registerAll() {
         const char* name;
         void (*fn)(benchmark::State&);
     };
+    // Figures run for both statements (the entry list, 0, and the review list, 1).
+    const Figure bothLists[] = {{"BM_ListPageSlices", BM_ListPageSlices},
+                                {"BM_RawSqliteStep", BM_RawSqliteStep},
+                                {"BM_RawSqliteFirstRow", BM_RawSqliteFirstRow},
+                                {"BM_QSqlQueryModelFirstPaint", BM_QSqlQueryModelFirstPaint},
+                                {"BM_QSqlQueryModelFullFetch", BM_QSqlQueryModelFullFetch}};
+    for (const int n : kSizes)
+        for (const int list : {0, 1})
+            for (const Figure& f : bothLists)
+                benchmark::RegisterBenchmark(f.name, f.fn)
+                    ->Args({n, list})
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(n >= 1000000 ? 2 : 5);
     const Figure figures[] = {{"BM_ListPageOpen", BM_ListPageOpen},
-                              {"BM_RawSqliteStep", BM_RawSqliteStep},
-                              {"BM_RawSqliteFirstRow", BM_RawSqliteFirstRow},
-                              {"BM_QSqlQueryModelFullFetch", BM_QSqlQueryModelFullFetch},
                               {"BM_TitleSortHeldRows", BM_TitleSortHeldRows},
                               {"BM_TitleSortQtProxy", BM_TitleSortQtProxy},
                               {"BM_SelectAndTotalHeldRows", BM_SelectAndTotalHeldRows},
@@ -527,6 +613,25 @@ int main(int argc, char** argv) {
     for (const int n : kSizes)
         std::printf("%-9d %7.1f %7.2f\n", n, meanMs["firstrow"].count(n) ? meanMs["firstrow"][n] : 0.0,
                     ratio("firstrow", "raw", n));
+    std::printf(
+        "\nread in slices: first paint (first) and every row in (complete), ms and ratios\n"
+        "list   rows      first raw1st qt1st first/raw1st first/qt1st | complete raw   qt     "
+        "complete/raw complete/qt\n");
+    for (const int list : {0, 1}) {
+        const std::string tail = list == 0 ? "" : " review";
+        const std::string first = "slices first" + tail, raw1 = "firstrow" + tail, qt1 = "qtfirst" + tail;
+        const std::string all = "slices complete" + tail, raw = "raw" + tail, qt = "qtmodel" + tail;
+        for (const int n : kSizes) {
+            auto ms = [&](const std::string& figure) {
+                return meanMs[figure].count(n) ? meanMs[figure][n] : 0.0;
+            };
+            std::printf("%-6s %-9d %6.1f %6.1f %6.1f %12.2f %11.2f | %8.1f %6.1f %6.1f %12.2f %11.2f\n",
+                        sliceName(list), n, ms(first), ms(raw1), ms(qt1),
+                        ratio(first.c_str(), raw1.c_str(), n), ratio(first.c_str(), qt1.c_str(), n), ms(all),
+                        ms(raw), ms(qt), ratio(all.c_str(), raw.c_str(), n),
+                        ratio(all.c_str(), qt.c_str(), n));
+        }
+    }
     std::printf("\nrows      raw MB  held MB held/raw  peak MB peak/raw  held bytes/row\n");
     for (const int n : kSizes) {
         const double raw = double(rawResultBytes(fixture(n))) / 1e6;

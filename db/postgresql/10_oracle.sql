@@ -149,12 +149,26 @@ CREATE OR REPLACE FUNCTION otc_to_char(v timestamp, mask text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$
     SELECT nullif(to_char(v, otc_date_mask(mask)), '')
 $$;
+-- A number that does not fit its mask is all '#', one more than the mask is
+-- wide (the sign's place); '$' stands right before the number, after its sign.
+CREATE OR REPLACE FUNCTION otc_fail_text(message text, value text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN RAISE EXCEPTION '% (%)', message, value USING ERRCODE = '22023'; END $$;
+CREATE OR REPLACE FUNCTION otc_number_text(r text, mask text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT nullif(CASE WHEN upper(mask) ~ '^(FM)?0*X+$'
+                           THEN otc_fail_text('ORA-03001: unimplemented feature: hexadecimal number masks', mask)
+                       WHEN regexp_replace(upper(mask), 'FM|MI|PR|RN|TM|EEEE|[SBCDGLUV09,.$]', '', 'g') ~ '[A-Z]'
+                           THEN otc_fail_text('ORA-01481: invalid number format model', mask)
+                       WHEN strpos(r, '#') > 0 THEN repeat('#', length(regexp_replace(mask, 'fm', '', 'gi')) + 1)
+                       WHEN strpos(mask, '$') > 0 THEN regexp_replace(r, '^(\s*-?)', '\1$')
+                       ELSE r END, '')
+$$;
 CREATE OR REPLACE FUNCTION otc_to_char(v numeric, mask text) RETURNS text
-LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(v, mask), '') $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT otc_number_text(to_char(v, replace(mask, '$', '')), mask) $$;
 CREATE OR REPLACE FUNCTION otc_to_char(v double precision, mask text) RETURNS text
-LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT otc_to_char(CAST(v AS numeric), mask) $$;
 CREATE OR REPLACE FUNCTION otc_to_char(v bigint, mask text) RETURNS text
-LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT nullif(to_char(CAST(v AS numeric), mask), '') $$;
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT otc_to_char(CAST(v AS numeric), mask) $$;
 -- A date kept as text ('YYYY-MM-DD HH:MM:SS') is read as a date first.
 CREATE OR REPLACE FUNCTION otc_to_char(v text, mask text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT otc_to_char(CAST(v AS timestamp), mask) $$;
@@ -420,6 +434,27 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         WHEN trim(v) ~ '^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$' THEN CAST(trim(v) AS numeric)
         ELSE otc_fail_number('ORA-01722: invalid number', v)
     END
+$$;
+
+-- to_number(text, mask): the text must fit the mask; the server's would drop
+-- the digits that do not (to_number('1234', '99') would be 12).
+CREATE OR REPLACE FUNCTION otc_to_number(v text, mask text) RETURNS numeric
+LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+DECLARE
+    m text := upper(replace(mask, 'D', '.'));
+    vi text := regexp_replace(split_part(v, '.', 1), '[^0-9]', '', 'g');
+    vf text := regexp_replace(split_part(v, '.', 2), '[^0-9]', '', 'g');
+    mi text := regexp_replace(split_part(m, '.', 1), '[^09]', '', 'g');
+    mf text := regexp_replace(split_part(m, '.', 2), '[^09]', '', 'g');
+BEGIN
+    IF nullif(trim(v), '') IS NULL OR mask IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF strpos(m, 'E') = 0 AND (length(ltrim(vi, '0')) > length(mi) OR length(vf) > length(mf)) THEN
+        RAISE EXCEPTION 'ORA-01722: invalid number (%)', v USING ERRCODE = '22023';
+    END IF;
+    RETURN to_number(v, mask);
+END
 $$;
 
 -- seq.nextval / seq.currval with Oracle's messages for an unknown sequence and

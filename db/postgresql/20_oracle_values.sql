@@ -56,6 +56,11 @@ CREATE OR REPLACE FUNCTION otc_add(a timestamp, b double precision) RETURNS time
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(a + b * interval '1 day' AS timestamp(0)) $$;
 CREATE OR REPLACE FUNCTION otc_add(a double precision, b timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CAST(b + a * interval '1 day' AS timestamp(0)) $$;
+-- A quoted number beside a date: date + '1' is the next day.
+CREATE OR REPLACE FUNCTION otc_add(a timestamp, b text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_add(a, CAST(otc_num(b) AS double precision)) $$;
+CREATE OR REPLACE FUNCTION otc_add(a text, b timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT otc_add(b, CAST(otc_num(a) AS double precision)) $$;
 CREATE OR REPLACE FUNCTION otc_add(a timestamp, b timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
     SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE otc_fail_days('ORA-00975: date + date not allowed') END

@@ -1731,17 +1731,8 @@ Seq rownumPassesOf(const QString& op, const Seq& v) {
         return {};
     }
     // A NULL bound lets no row through, whatever the operator.
-    Seq out{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN")), groupOf(v),
-            word(QStringLiteral("IS")),   word(QStringLiteral("NULL")), word(QStringLiteral("THEN"))};
-    out.insert(out.end(), none.begin(), none.end());
-    out.push_back(word(QStringLiteral("WHEN")));
-    out.insert(out.end(), when.begin(), when.end());
-    out.push_back(word(QStringLiteral("THEN")));
-    out.insert(out.end(), then.begin(), then.end());
-    out.push_back(word(QStringLiteral("ELSE")));
-    out.insert(out.end(), otherwise.begin(), otherwise.end());
-    out.push_back(word(QStringLiteral("END")));
-    return {groupOf(std::move(out))};
+    const Seq isNull{groupOf(v), word(QStringLiteral("IS")), word(QStringLiteral("NULL"))};
+    return caseOf({{isNull, none}, {when, then}}, &otherwise);
 }
 
 // The bound's parameters as numbers: the server cannot tell a parameter's
@@ -1788,16 +1779,10 @@ struct RownumLimit {
                 acc = b;
                 continue;
             }
-            Seq least{word(QStringLiteral("CASE")), word(QStringLiteral("WHEN"))};
-            least.insert(least.end(), acc.begin(), acc.end());
-            least.push_back(symbol(QStringLiteral("<=")));
-            least.insert(least.end(), b.begin(), b.end());
-            least.push_back(word(QStringLiteral("THEN")));
-            least.insert(least.end(), acc.begin(), acc.end());
-            least.push_back(word(QStringLiteral("ELSE")));
-            least.insert(least.end(), b.begin(), b.end());
-            least.push_back(word(QStringLiteral("END")));
-            acc = {groupOf(std::move(least))};
+            Seq accFirst = acc;
+            accFirst.push_back(symbol(QStringLiteral("<=")));
+            accFirst.insert(accFirst.end(), b.begin(), b.end());
+            acc = caseOf({{accFirst, acc}}, &b);
         }
         return acc;
     }
@@ -1966,6 +1951,25 @@ std::optional<std::vector<TableRef>> tableReferences(const Seq& from) {
     return refs;
 }
 
+// "... from <from> [where <where>] LIMIT <limit> OFFSET 0" after a select
+// list: the rows a rownum limit picks, read before the block works on them.
+// OFFSET keeps the engine from merging the read into the outer query, which
+// would sort (or group) before it limits.
+void appendLimitedRead(Seq& q, const Seq* from, const Seq& where, bool whereEmpty, const Seq& limit) {
+    if (from) {
+        q.push_back(word(QStringLiteral("from")));
+        q.insert(q.end(), from->begin(), from->end());
+    }
+    if (!whereEmpty) {
+        q.push_back(word(QStringLiteral("where")));
+        q.insert(q.end(), where.begin(), where.end());
+    }
+    q.push_back(word(QStringLiteral("LIMIT")));
+    q.insert(q.end(), limit.begin(), limit.end());
+    q.push_back(word(QStringLiteral("OFFSET")));
+    q.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+}
+
 Node rowColumn(size_t k) { return word(QStringLiteral("otc_r%1").arg(k + 1)); }
 
 // The FROM of a block over a join whose rownum limit must pick the rows
@@ -1983,17 +1987,7 @@ Seq joinBack(const std::vector<TableRef>& refs, const Seq& from, const Seq& wher
         inner.push_back(word(QStringLiteral("as")));
         inner.push_back(rowColumn(k));
     }
-    inner.push_back(word(QStringLiteral("from")));
-    inner.insert(inner.end(), from.begin(), from.end());
-    if (!whereEmpty) {
-        inner.push_back(word(QStringLiteral("where")));
-        inner.insert(inner.end(), where.begin(), where.end());
-    }
-    // OFFSET keeps the engine from merging the read into the outer query.
-    inner.push_back(word(QStringLiteral("LIMIT")));
-    inner.insert(inner.end(), limit.begin(), limit.end());
-    inner.push_back(word(QStringLiteral("OFFSET")));
-    inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+    appendLimitedRead(inner, &from, where, whereEmpty, limit);
     Seq out{groupOf(std::move(inner)), word(QStringLiteral("otc_rn"))};
     for (size_t k = 0; k < refs.size(); ++k) {
         out.push_back(word(QStringLiteral("LEFT")));
@@ -2108,20 +2102,7 @@ void rewriteSelectBlock(Seq& block, bool inCompound, bool lastOfCompound) {
             if (rowsFirst) {
                 // select ... from (select * from <from> where <where> LIMIT n) alias group/order ...
                 Seq inner{word(QStringLiteral("select")), symbol(QStringLiteral("*"))};
-                if (!dropFrom) {
-                    inner.push_back(word(QStringLiteral("from")));
-                    inner.insert(inner.end(), from.begin(), from.end());
-                }
-                if (!whereEmpty) {
-                    inner.push_back(word(QStringLiteral("where")));
-                    inner.insert(inner.end(), where.begin(), where.end());
-                }
-                // OFFSET keeps the engine from merging the subquery into the
-                // outer query, which would sort (or group) before it limits.
-                inner.push_back(word(QStringLiteral("LIMIT")));
-                inner.insert(inner.end(), limit.begin(), limit.end());
-                inner.push_back(word(QStringLiteral("OFFSET")));
-                inner.push_back(leaf(SqlToken::Number, QStringLiteral("0")));
+                appendLimitedRead(inner, dropFrom ? nullptr : &from, where, whereEmpty, limit);
                 out.push_back(block[c.begin]);
                 out.push_back(groupOf(std::move(inner)));
                 const QString alias = parseFromItem(from).alias;
@@ -2617,6 +2598,16 @@ QStringList translateMerge(const Seq& seq) {
         q.insert(q.end(), where.begin(), where.end());
         return groupOf(std::move(q));
     };
+    // (select 1 from <target> <alias> where <on>)
+    auto matchingTargetRows = [&] {
+        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
+                  word(QStringLiteral("from"))};
+        probe.insert(probe.end(), target.begin(), target.end());
+        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
+        probe.push_back(word(QStringLiteral("where")));
+        probe.insert(probe.end(), cond.begin(), cond.end());
+        return groupOf(std::move(probe));
+    };
     QStringList out;
     if (!sourceKeys.isEmpty()) {
         out << QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys;
@@ -2631,17 +2622,11 @@ QStringList translateMerge(const Seq& seq) {
             keep.push_back(word(QStringLiteral("as")));
             keep.push_back(word(QStringLiteral("k%1").arg(k + 1)));
         }
-        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
-                  word(QStringLiteral("from"))};
-        probe.insert(probe.end(), target.begin(), target.end());
-        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
-        probe.push_back(word(QStringLiteral("where")));
-        probe.insert(probe.end(), cond.begin(), cond.end());
         keep.push_back(word(QStringLiteral("from")));
         keep.insert(keep.end(), source.begin(), source.end());
         keep.push_back(word(QStringLiteral("where")));
         keep.push_back(word(QStringLiteral("exists")));
-        keep.push_back(groupOf(std::move(probe)));
+        keep.push_back(matchingTargetRows());
         out << translateTree(std::move(keep));
     }
     if (matched) {
@@ -2685,13 +2670,7 @@ QStringList translateMerge(const Seq& seq) {
         }
     }
     if (notMatched) {
-        Seq probe{word(QStringLiteral("select")), leaf(SqlToken::Number, QStringLiteral("1")),
-                  word(QStringLiteral("from"))};
-        probe.insert(probe.end(), target.begin(), target.end());
-        probe.insert(probe.end(), targetAlias.begin(), targetAlias.end());
-        probe.push_back(word(QStringLiteral("where")));
-        probe.insert(probe.end(), cond.begin(), cond.end());
-        Seq where{word(QStringLiteral("not")), word(QStringLiteral("exists")), groupOf(std::move(probe))};
+        Seq where{word(QStringLiteral("not")), word(QStringLiteral("exists")), matchingTargetRows()};
         Seq i{word(QStringLiteral("insert")), word(QStringLiteral("into"))};
         i.insert(i.end(), target.begin(), target.end());
         i.insert(i.end(), insertColumns.begin(), insertColumns.end());

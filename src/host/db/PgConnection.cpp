@@ -193,6 +193,54 @@ QStringList columnNames(const PGresult* res) {
     return names;
 }
 
+// Rows first..end-1 of a result into a sink, by the columns' server types.
+void rowsInto(const PGresult* r, int first, int end, RowSink& sink) {
+    const int n = PQnfields(r);
+    std::vector<Oid> types(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) types[size_t(i)] = PQftype(r, i);
+    for (int row = first; row < end; ++row) {
+        for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(r, row, i)) {
+                sink.null();
+                continue;
+            }
+            const char* text = PQgetvalue(r, row, i);
+            const int length = PQgetlength(r, row, i);
+            switch (types[size_t(i)]) {
+                case kInt2:
+                case kInt4:
+                case kInt8:
+                case kOid:
+                    sink.integer(QByteArray::fromRawData(text, length).toLongLong());
+                    break;
+                case kFloat4:
+                case kFloat8:
+                    sink.real(QByteArray::fromRawData(text, length).toDouble());
+                    break;
+                default: {
+                    if (types[size_t(i)] == kNumeric || types[size_t(i)] == kBool ||
+                        types[size_t(i)] == kBytea) {
+                        const QVariant v = cellValue(r, row, i);
+                        if (v.typeId() == QMetaType::LongLong)
+                            sink.integer(v.toLongLong());
+                        else if (v.typeId() == QMetaType::Double)
+                            sink.real(v.toDouble());
+                        else {
+                            const QByteArray b = v.toByteArray();
+                            sink.blob(b.constData(), b.size());
+                        }
+                    } else if (length == 0) {
+                        sink.null();  // Oracle has no empty text
+                    } else {
+                        sink.text(text, length);
+                    }
+                }
+            }
+        }
+        sink.endRow();
+    }
+}
+
 // The address's options; refuses a password written into it.
 void checkAddress(const QString& address) {
     char* error = nullptr;
@@ -221,7 +269,7 @@ struct PgConnection::Compiled {
     int uses = 0;
 };
 
-PgConnection::PgConnection(const QString& address) {
+PgConnection::PgConnection(const QString& address) : address_(address) {
     checkAddress(address);
     const QByteArray dbname = address.toUtf8();
     std::vector<const char*> keys{"fallback_application_name", "client_encoding"};
@@ -532,51 +580,7 @@ void PgConnection::fetchInto(const QString& oracleSql, const QVariantMap& params
     const PGresult* r = res.get();
     refuseIntervals(r);
     sink.columns(columnNames(r));
-    const int n = PQnfields(r);
-    std::vector<Oid> types(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) types[size_t(i)] = PQftype(r, i);
-    const int rows = PQntuples(r);
-    for (int row = 0; row < rows; ++row) {
-        for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(r, row, i)) {
-                sink.null();
-                continue;
-            }
-            const char* text = PQgetvalue(r, row, i);
-            const int length = PQgetlength(r, row, i);
-            switch (types[size_t(i)]) {
-                case kInt2:
-                case kInt4:
-                case kInt8:
-                case kOid:
-                    sink.integer(QByteArray::fromRawData(text, length).toLongLong());
-                    break;
-                case kFloat4:
-                case kFloat8:
-                    sink.real(QByteArray::fromRawData(text, length).toDouble());
-                    break;
-                default: {
-                    if (types[size_t(i)] == kNumeric || types[size_t(i)] == kBool ||
-                        types[size_t(i)] == kBytea) {
-                        const QVariant v = cellValue(r, row, i);
-                        if (v.typeId() == QMetaType::LongLong)
-                            sink.integer(v.toLongLong());
-                        else if (v.typeId() == QMetaType::Double)
-                            sink.real(v.toDouble());
-                        else {
-                            const QByteArray b = v.toByteArray();
-                            sink.blob(b.constData(), b.size());
-                        }
-                    } else if (length == 0) {
-                        sink.null();  // Oracle has no empty text
-                    } else {
-                        sink.text(text, length);
-                    }
-                }
-            }
-        }
-        sink.endRow();
-    }
+    rowsInto(r, 0, PQntuples(r), sink);
 }
 
 void PgConnection::begin() {
@@ -635,6 +639,160 @@ void PgConnection::rollback() {
 
 bool PgConnection::inTransaction() const {
     return !levels_.empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+// ---- reading in slices ------------------------------------------------------------------
+
+// Reader connections to the same database, kept for the next cursor when idle.
+struct PgConnection::ReaderPool {
+    static constexpr size_t kMaxIdle = 2;
+
+    explicit ReaderPool(QString server) : address(std::move(server)) {}
+
+    std::shared_ptr<PgConnection> take() {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                auto reader = std::move(idle.back());
+                idle.pop_back();
+                if (PQstatus(reader->conn_) == CONNECTION_OK) return reader;
+            }
+        }
+        return std::make_shared<PgConnection>(address);
+    }
+
+    void giveBack(std::shared_ptr<PgConnection> reader) {
+        std::lock_guard lock(mutex);
+        if (idle.size() < kMaxIdle && PQtransactionStatus(reader->conn_) == PQTRANS_IDLE)
+            idle.push_back(std::move(reader));
+    }
+
+    const QString address;
+    std::mutex mutex;
+    std::vector<std::shared_ptr<PgConnection>> idle;
+};
+
+// A query read through a cursor of the server in a read-only transaction on a
+// reader connection that is this cursor's alone until it ends. The server
+// sends the rows a batch at a time; fetch() hands them out from the batch.
+class PgCursor : public RowCursor {
+  public:
+    static constexpr int kBatch = 5000;
+
+    PgCursor(std::shared_ptr<PgConnection::ReaderPool> pool, std::shared_ptr<PgConnection> reader,
+             const QString& engineSql, const QVariantMap& params, RowSink& sink)
+        : pool_(std::move(pool)), reader_(std::move(reader)), sink_(sink), batch_(nullptr, PQclear) {
+        std::lock_guard lock(reader_->mutex_);
+        reader_->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        try {
+            PgConnection::Compiled declare = reader_->compiled(engineSql);
+            declare.text = "DECLARE otc_list NO SCROLL CURSOR FOR " + declare.text;
+            declare.prepared.clear();
+            declare.uses = 0;
+            PgConnection::Result declared = reader_->runOnce(declare, params);
+            if (failed(declared.get())) throw errorOf(declared.get(), reader_->conn_);
+            // No row yet: the columns' names and types.
+            PgConnection::Result head(PQexec(reader_->conn_, "FETCH FORWARD 0 FROM otc_list"), PQclear);
+            if (failed(head.get())) throw errorOf(head.get(), reader_->conn_);
+            refuseIntervals(head.get());
+            sink_.columns(columnNames(head.get()));
+        } catch (...) {
+            PQclear(PQexec(reader_->conn_, "ROLLBACK"));
+            throw;
+        }
+    }
+
+    ~PgCursor() override { end("ROLLBACK"); }
+
+    bool fetch(int maxRows) override {
+        while (maxRows > 0 && reader_) {
+            if (next_ >= rows_) {
+                if (lastBatch_) {
+                    end("COMMIT");
+                    return false;
+                }
+                readBatch();
+                continue;
+            }
+            const int take = std::min(maxRows, rows_ - next_);
+            rowsInto(batch_.get(), next_, next_ + take, sink_);
+            next_ += take;
+            maxRows -= take;
+        }
+        if (reader_ && next_ >= rows_ && lastBatch_) {
+            end("COMMIT");
+            return false;
+        }
+        return reader_ != nullptr;
+    }
+
+  private:
+    void readBatch() {
+        QString error;
+        {
+            std::lock_guard lock(reader_->mutex_);
+            batch_.reset(
+                PQexec(reader_->conn_,
+                       ("FETCH FORWARD " + QByteArray::number(kBatch) + " FROM otc_list").constData()));
+            if (failed(batch_.get())) error = errorOf(batch_.get(), reader_->conn_).message();
+        }
+        if (!error.isEmpty()) {
+            batch_.reset();
+            end("ROLLBACK");
+            throw DbError(error);
+        }
+        rows_ = PQntuples(batch_.get());
+        next_ = 0;
+        lastBatch_ = rows_ < kBatch;
+    }
+
+    // Ends the transaction (which closes the cursor) and gives the reader back.
+    void end(const char* how) {
+        if (!reader_) return;
+        {
+            std::lock_guard lock(reader_->mutex_);
+            PQclear(PQexec(reader_->conn_, how));
+        }
+        batch_.reset();
+        pool_->giveBack(std::move(reader_));
+        reader_.reset();
+    }
+
+    std::shared_ptr<PgConnection::ReaderPool> pool_;
+    std::shared_ptr<PgConnection> reader_;
+    RowSink& sink_;
+    PgConnection::Result batch_;
+    int rows_ = 0;
+    int next_ = 0;
+    bool lastBatch_ = false;
+};
+
+std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& oracleSql, const QVariantMap& params,
+                                                    RowSink& sink) {
+    const auto t = translation(oracleSql);
+    const bool single = t->statements.size() == 1 && !t->transactional && !t->changesSchema;
+    bool transaction = false;
+    {
+        std::lock_guard lock(mutex_);
+        transaction = inTransaction();
+        if (single && !transaction && !readers_) readers_ = std::make_shared<ReaderPool>(address_);
+    }
+    // An open transaction's own changes are visible on this connection only.
+    if (!single || transaction) return Connection::openCursor(oracleSql, params, sink);
+    std::shared_ptr<PgConnection> reader;
+    try {
+        reader = readers_->take();
+    } catch (const DbError&) {
+        return Connection::openCursor(oracleSql, params, sink);  // read here, as before
+    }
+    try {
+        return std::make_unique<PgCursor>(readers_, reader, t->statements.front(), params, sink);
+    } catch (const DbError&) {
+        // A statement the cursor cannot take, or a faulty one: read here, which
+        // raises the error where there is one.
+        readers_->giveBack(std::move(reader));
+        return Connection::openCursor(oracleSql, params, sink);
+    }
 }
 
 std::shared_ptr<Connection> openPostgres(const QString& address) {

@@ -30,6 +30,11 @@ class PgConnection : public Connection {
                     const std::function<bool(const std::vector<QVariant>&)>& onRow,
                     QStringList* columns = nullptr) override;
     void fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) override;
+    // A single query outside a transaction of this connection is read through
+    // a server-side cursor on a reader connection of its own (a read-only
+    // transaction with its own snapshot); anything else is read at once.
+    std::unique_ptr<RowCursor> openCursor(const QString& oracleSql, const QVariantMap& params,
+                                          RowSink& sink) override;
     QString translate(const QString& oracleSql) override;
 
     void begin() override;
@@ -57,6 +62,8 @@ class PgConnection : public Connection {
     std::shared_ptr<const SchemaCatalog> catalog() const override { return catalog_; }
 
   private:
+    friend class PgCursor;
+    struct ReaderPool;
     struct Compiled;  // one engine statement with its parameters numbered
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
 
@@ -71,6 +78,7 @@ class PgConnection : public Connection {
     void refreshCatalog();
 
     pg_conn* conn_ = nullptr;
+    QString address_;  // as given, for the reader connections
     QString display_;
     std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
     std::recursive_mutex mutex_;
@@ -80,7 +88,8 @@ class PgConnection : public Connection {
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QHash<QString, std::shared_ptr<Compiled>> compiled_;
     int preparedCount_ = 0;
-    int bytesOrder_ = -1;  // ordersTextsByBytes: -1 not asked yet
+    int bytesOrder_ = -1;                  // ordersTextsByBytes: -1 not asked yet
+    std::shared_ptr<ReaderPool> readers_;  // idle reader connections (openCursor)
 };
 
 }  // namespace otc::db

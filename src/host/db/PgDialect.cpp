@@ -18,15 +18,6 @@ Seq call(const QString& name, const std::vector<Seq>& args) {
     return {word(name), groupOf(joinWith(args, symbol(QStringLiteral(","))))};
 }
 
-// The server's own function of an Oracle name, written so that a later pass
-// does not take it for the Oracle one again.
-Seq nativeCall(const QString& name, const std::vector<Seq>& args) {
-    Seq out{word(QStringLiteral("pg_catalog")), symbol(QStringLiteral("."))};
-    const Seq c = call(name, args);
-    out.insert(out.end(), c.begin(), c.end());
-    return out;
-}
-
 Seq castToText(const Seq& value) {
     Seq inside = value;
     inside.push_back(word(QStringLiteral("AS")));
@@ -39,22 +30,6 @@ Seq castTo(const Seq& value, const QString& type) {
     inside.push_back(word(QStringLiteral("AS")));
     inside.push_back(word(type));
     return {word(QStringLiteral("CAST")), groupOf(std::move(inside))};
-}
-
-Seq caseOf(const std::vector<std::pair<Seq, Seq>>& branches, const Seq* otherwise) {
-    Seq out{word(QStringLiteral("CASE"))};
-    for (const auto& [when, then] : branches) {
-        out.push_back(word(QStringLiteral("WHEN")));
-        out.insert(out.end(), when.begin(), when.end());
-        out.push_back(word(QStringLiteral("THEN")));
-        out.insert(out.end(), then.begin(), then.end());
-    }
-    if (otherwise) {
-        out.push_back(word(QStringLiteral("ELSE")));
-        out.insert(out.end(), otherwise->begin(), otherwise->end());
-    }
-    out.push_back(word(QStringLiteral("END")));
-    return {groupOf(std::move(out))};
 }
 
 bool isNullLiteral(const Seq& s) { return s.size() == 1 && s[0].isWord(u"null"); }
@@ -133,6 +108,25 @@ bool isDateText(const Seq& e) {
            isDateColumn(e[1].kids);
 }
 
+// Values of which one must be taken (nvl, coalesce, greatest, least): beside
+// a date, a date kept as text is read as the date it holds (nvl(d_at, sysdate)).
+std::vector<Seq> datesBesideDates(std::vector<Seq> a, bool* changed = nullptr) {
+    // A date: the clock, a conversion to a date or a function of dates.
+    const bool besideDate = std::any_of(a.begin(), a.end(), [](const Seq& e) {
+        static const QSet<QString> dateFunctions = {"localtimestamp", "to_date",  "otc_to_date",
+                                                    "add_months",     "last_day", "otc_date"};
+        return e.size() == 2 && !e[0].group && e[1].group &&
+               dateFunctions.contains(e[0].token.text.toLower());
+    });
+    if (!besideDate) return a;
+    for (Seq& e : a)
+        if (isDateText(e)) {
+            e = call(QStringLiteral("otc_date"), {e});
+            if (changed) *changed = true;
+        }
+    return a;
+}
+
 // An operand of arithmetic: a quoted text is a text (converted to a number by
 // the arithmetic functions, ORA-01722 when it is none), NULL and a bound value
 // are numbers, a date column is a date.
@@ -170,7 +164,12 @@ Seq decode(const std::vector<Seq>& a) {
 Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
     if (name == QLatin1String("nvl")) {
         if (a.size() != 2) wrongArguments(name);
-        return call(QStringLiteral("coalesce"), sameKind(a));
+        return call(QStringLiteral("coalesce"), datesBesideDates(sameKind(a)));
+    }
+    if (name == QLatin1String("coalesce")) {
+        bool changed = false;
+        const std::vector<Seq> args = datesBesideDates(a, &changed);
+        return changed ? call(name, args) : Seq{};
     }
     if (name == QLatin1String("nvl2")) {
         if (a.size() != 3) wrongArguments(name);
@@ -182,7 +181,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
     if (name == QLatin1String("greatest") || name == QLatin1String("least")) {
         // Oracle gives NULL when any argument is NULL; the server's would skip it.
         if (a.empty()) wrongArguments(name);
-        return call(QStringLiteral("otc_") + name, sameKind(a));
+        return call(QStringLiteral("otc_") + name, datesBesideDates(sameKind(a)));
     }
     if (name == QLatin1String("instr")) {
         if (a.size() < 2 || a.size() > 4) wrongArguments(name);
@@ -309,7 +308,7 @@ Seq rewriteCall(const QString& name, const std::vector<Seq>& a) {
         std::vector<Seq> args = a;
         args[0] = castToText(a[0]);
         return a.size() == 1 ? call(QStringLiteral("otc_to_number"), args)
-                             : nativeCall(QStringLiteral("to_number"), args);
+                             : call(QStringLiteral("otc_to_number"), args);
     }
     return {};
 }

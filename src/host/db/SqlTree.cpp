@@ -113,4 +113,20 @@ Seq joinWith(const std::vector<Seq>& parts, const Node& separator) {
     return out;
 }
 
+Seq caseOf(const std::vector<std::pair<Seq, Seq>>& branches, const Seq* otherwise) {
+    Seq out{word(QStringLiteral("CASE"))};
+    for (const auto& [when, then] : branches) {
+        out.push_back(word(QStringLiteral("WHEN")));
+        out.insert(out.end(), when.begin(), when.end());
+        out.push_back(word(QStringLiteral("THEN")));
+        out.insert(out.end(), then.begin(), then.end());
+    }
+    if (otherwise) {
+        out.push_back(word(QStringLiteral("ELSE")));
+        out.insert(out.end(), otherwise->begin(), otherwise->end());
+    }
+    out.push_back(word(QStringLiteral("END")));
+    return {groupOf(std::move(out))};
+}
+
 }  // namespace otc::db

@@ -4,6 +4,7 @@
 // rewrite statements on this tree and print it back as text.
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "host/db/SqlTokenizer.h"
@@ -48,5 +49,8 @@ QString printSeq(const Seq& seq);
 // keeps its "and".
 std::vector<Seq> splitAt(const Seq& seq, QStringView separator, bool isWordSep);
 Seq joinWith(const std::vector<Seq>& parts, const Node& separator);
+
+// "(CASE WHEN c1 THEN v1 ... [ELSE otherwise] END)", bracketed.
+Seq caseOf(const std::vector<std::pair<Seq, Seq>>& branches, const Seq* otherwise = nullptr);
 
 }  // namespace otc::db

@@ -141,6 +141,11 @@ namespace {
 // per column read), and the handle never leaves the object except through
 // handle(), for benchmarks and tools that own the connection.
 sqlite3* openFile(const QByteArray& name, int flags) {
+    // The engine's memory statistics take a process-wide mutex around every
+    // allocation (each text a function returns, each row it sorts); nothing
+    // here reads them. Set before the engine's first use, or left as it is.
+    static const bool noMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(noMemoryStatistics);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) return db;

@@ -177,19 +177,11 @@ bool TKWQuery::readSlice(int rows, int milliseconds) {
         }
     } catch (const std::exception& e) {
         fetchError_ = errorMessage(e);
-        if (fetchError_.isEmpty()) fetchError_ = QStringLiteral("Reading the list failed");
         more = false;
     }
+    // open() read at least one row when more were to come, so the current row stands.
     const int after = store_.rowCount();
-    if (after > before) {
-        if (current_ < 0) {
-            current_ = 0;
-            eof_ = false;
-            bof_ = true;
-        }
-        emit rowsAppended(before, after - 1);
-        if (before == 0) notifyCurrent();
-    }
+    if (after > before) emit rowsAppended(before, after - 1);
     if (!more) {
         endFetch();
         emit fetchEnded();

@@ -389,13 +389,13 @@ TEST_F(DialectTest, NumbersAreDecimals) {
         // Signs and the dollar where the mask puts them; a text must fit the mask it is read with.
         {"select to_char(-5, '999MI') || '#', to_char(5, 'S999'), to_char(-5, '999PR'), to_char(-5, '$999'), "
          "to_char(1234.5, '$9,999.99') from dual",
-         "  5-#|  +5|  <5>|  -$5| $1,234.50", "the server puts the dollar first"},
+         "  5-#|  +5|  <5>|  -$5| $1,234.50"},
         {"select to_number('12-', '99MI'), to_number('<12>', '99PR'), to_number('$1,234.50', '$9,999.99') "
          "from dual",
          "-12|-12|1234.5"},
-        {"select to_number('1234', '99') from dual", "ORA-01722", "the server cuts the text to the mask"},
-        {"select to_number('1.55', '9.9') from dual", "ORA-01722", "the server cuts the text to the mask"},
-        {"select to_char(5, '99x') from dual", "ORA-01481", "the server copies unknown mask letters"},
+        {"select to_number('1234', '99') from dual", "ORA-01722"},
+        {"select to_number('1.55', '9.9') from dual", "ORA-01722"},
+        {"select to_char(5, '99x') from dual", "ORA-01481"},
         // A quoted number beside a numeric expression converts to a number.
         {"select 1 from dual where 1 + 1 = '2'", "1"},
         {"select 1 from dual where '10' > 9 + 0", "1"},

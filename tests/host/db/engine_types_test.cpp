@@ -55,6 +55,13 @@ TEST(EngineTypesTest, DatesReachedThroughExpressionsStayDates) {
              "to_char(round(d_datetime), 'YYYYMMDD') from totcoptionflow where l_contract_no = 1001 and "
              "l_serial_no = 3",
              "4|20260401|20260401"},
+            {"select to_char(nvl(d_datetime, sysdate) + 1, 'YYYYMMDD'), to_char(coalesce(d_datetime, "
+             "sysdate), "
+             "'YYYY') from totcoptionflow where l_contract_no = 1001 and l_serial_no = 1",
+             "20260302|2026"},
+            {"select to_char(to_date('20260101', 'YYYYMMDD') + '1', 'YYYYMMDD'), to_char('2' + "
+             "to_date('20260101', 'YYYYMMDD'), 'YYYYMMDD') from dual",
+             "20260102|20260103"},
             {"select nvl(to_date(null), sysdate) * 2 from dual", "ORA-00932"},
         });
 }
@@ -89,6 +96,19 @@ TEST(EngineTypesTest, DateMasksReadFieldByFieldWithTheDialectsMessages) {
               {"select to_date('ab-01-2026', 'DD-MM-YYYY') from dual", "ORA-01858"},
               {"select to_date('05-01-2026 13:00', 'DD-MM-YYYY HH:MI') from dual", "ORA-01849"},
               {"select to_date('05-01', 'DD-MM-YYYY') from dual", "ORA-01840"},
+          });
+}
+
+TEST(EngineTypesTest, NumberMasksWriteAndReadAsTheDialectDoes) {
+    Fixture fx;
+    check(*fx.db,
+          {
+              {"select to_char(12345, '999'), to_char(-5, '$999'), to_char(5, 'FM$999'), to_char(1234.5, "
+               "'FM9,999.00') from dual",
+               "####|  -$5|$5|1,234.50"},
+              {"select to_number('1,234.50', '9,999.99'), to_number('0012', '9999') from dual", "1234.5|12"},
+              {"select to_number('1234', '99') from dual", "ORA-01722"},
+              {"select to_number('1.555', '9.99') from dual", "ORA-01722"},
           });
 }
 
