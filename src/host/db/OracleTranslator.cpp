@@ -915,6 +915,14 @@ bool orderItemNeverNull(const Seq& item, const Sources& sources, const QSet<QStr
     return c && c->notNull && !owner->nullable;
 }
 
+// Whether an ORDER BY item is a plain column of one of the block's tables (not
+// a select item's name, a position or an expression).
+bool orderItemIsTableColumn(const Seq& item, const Sources& sources, const QSet<QString>& aliases) {
+    if (sources.empty()) return false;
+    if (item.size() == 1 && aliases.contains(nameText(item[0]))) return false;
+    return catalogColumn(item, sources) != nullptr;
+}
+
 // ---- text columns compared with numbers -----------------------------------------
 
 // The blocks of one level (split at set operators) and their FROM tables.
@@ -1402,10 +1410,25 @@ void rewriteNullOrdering(Seq& seq) {
                 }
                 if (pos > itemStart && !ownNulls) {
                     const bool desc = seq[pos - 1].isWord(u"desc");
-                    seq.insert(seq.begin() + long(pos),
-                               {word(QStringLiteral("NULLS")),
-                                word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
-                    pos += 2;
+                    const size_t itemEnd = pos - (desc || seq[pos - 1].isWord(u"asc") ? 1 : 0);
+                    const Seq item(seq.begin() + long(itemStart), seq.begin() + long(itemEnd));
+                    if (dialect().ordersNullsByFlag() && orderItemIsTableColumn(item, sources, aliases)) {
+                        // "(x IS NULL), x" orders as "x NULLS LAST" and, unlike
+                        // it, can follow an index on those two expressions.
+                        Seq flag = item;
+                        flag.push_back(word(QStringLiteral("IS")));
+                        flag.push_back(word(QStringLiteral("NULL")));
+                        Seq key{groupOf(std::move(flag))};
+                        if (desc) key.push_back(word(QStringLiteral("DESC")));
+                        key.push_back(symbol(QStringLiteral(",")));
+                        seq.insert(seq.begin() + long(itemStart), key.begin(), key.end());
+                        pos += key.size();
+                    } else {
+                        seq.insert(seq.begin() + long(pos),
+                                   {word(QStringLiteral("NULLS")),
+                                    word(desc ? QStringLiteral("FIRST") : QStringLiteral("LAST"))});
+                        pos += 2;
+                    }
                 }
                 if (atEnd) break;
                 itemStart = pos + 1;

@@ -42,6 +42,11 @@ class SqlDialect {
     // Whether a subquery used as a value is made to refuse a second row (an
     // engine that takes the first row in silence), or the engine refuses it itself.
     virtual bool checksScalarSubqueries() const { return true; }
+    // Whether Oracle's NULL place in an ORDER BY over a table column is written
+    // as a sort key of its own ("(x IS NULL), x"): an engine that cannot read an
+    // index for a NULLS clause other than its default can read one built on
+    // those two expressions.
+    virtual bool ordersNullsByFlag() const { return false; }
     // The engine's own rewrites of one bracket level, after the shared ones
     // (its inner levels are done already).
     virtual void rewriteLevel(Seq& seq) const { (void)seq; }

@@ -17,6 +17,7 @@ class SqliteDialect : public SqlDialect {
     Seq currentDate() const override { return {word(QStringLiteral("otc_sysdate")), groupOf({})}; }
     // An immediate write transaction holds the whole file.
     bool keepsRowLocks() const override { return false; }
+    bool ordersNullsByFlag() const override { return true; }
     void rewriteLevel(Seq& seq) const override { compareLiteralsByValue(seq); }
 
   private:

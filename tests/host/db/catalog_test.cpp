@@ -77,14 +77,19 @@ TEST_F(CatalogTest, ReadsTablesAndViewsAndFollowsDdl) {
     EXPECT_EQ(db->catalog()->table(QStringLiteral("tgone")), nullptr);
 }
 
+// Whether an engine's text places NULLs itself: a NULLS clause, or a sort key
+// of its own ahead of the column ("(k IS NULL) DESC, k DESC").
+bool placesNulls(const QString& engineSql) {
+    return engineSql.contains(QLatin1String("NULLS")) || engineSql.contains(QLatin1String("IS NULL)"));
+}
+
 TEST_F(CatalogTest, TranslationsMadeForAnOldCatalogAreNotReused) {
     const QString sql = QStringLiteral("select k from tord order by k desc");
     db->execute(QStringLiteral("create table tord (k integer)"));
-    EXPECT_TRUE(db->translate(sql).contains(QLatin1String("NULLS FIRST")))
-        << db->translate(sql).toStdString();
+    EXPECT_TRUE(placesNulls(db->translate(sql))) << db->translate(sql).toStdString();
     db->execute(QStringLiteral("drop table tord"));
     db->execute(QStringLiteral("create table tord (k integer not null)"));
-    EXPECT_FALSE(db->translate(sql).contains(QLatin1String("NULLS"))) << db->translate(sql).toStdString();
+    EXPECT_FALSE(placesNulls(db->translate(sql))) << db->translate(sql).toStdString();
 }
 
 // NULL sorts as the largest value, as the dialect sorts it; the clause is left
@@ -120,7 +125,7 @@ TEST_F(CatalogTest, OrderByKeepsTheDialectsNullPlacementAndDropsItOnlyWhereNoNul
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);
         EXPECT_EQ(rows(sql).toStdString(), c.rows) << c.sql;
-        EXPECT_EQ(db->translate(sql).contains(QLatin1String("NULLS")), c.nullsClause)
+        EXPECT_EQ(placesNulls(db->translate(sql)), c.nullsClause)
             << c.sql << "\n  " << db->translate(sql).toStdString();
     }
 }
@@ -311,26 +316,33 @@ TEST_F(TypedColumnsTest, UnqualifiedOuterJoinColumnJoinsTheOneTableThatHasIt) {
     });
 }
 
-// The contract entry list orders by the contract number, a NOT NULL key
-// column: the engine walks the key's index backwards instead of sorting.
-TEST(CatalogPlanTest, ContractEntryListReadsInKeyOrderWithoutSorting) {
+// The contract entry list's orders: by the contract number (a NOT NULL key
+// column) and the page's default, the status with its NULLs last and then the
+// newest contract. The engine walks an index in that order instead of sorting
+// the list, so the first rows come at once.
+TEST(CatalogPlanTest, ContractEntryListReadsInIndexOrderWithoutSorting) {
     if (otc::test::onServer()) GTEST_SKIP() << "the embedded engine's query plan";
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("demo.db"));
     otc::schema::createDatabase(file, true);
     SqliteConnection db(file);
-    const QString list = otc::contracts::contractEntryList(QStringLiteral("2,3,4,5"),
-                                                           QStringLiteral(" order by a.L_CONTRACT_NO desc"));
-    const QByteArray explain = "EXPLAIN QUERY PLAN " + db.translate(list).toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db.handle(), explain.constData(), -1, &stmt, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db.handle());
-    QStringList plan;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-    sqlite3_finalize(stmt);
-    EXPECT_FALSE(plan.join(u'\n').contains(QLatin1String("TEMP B-TREE FOR ORDER BY")))
-        << plan.join(u'\n').toStdString();
+    for (const char* tail : {" order by a.L_CONTRACT_NO desc",
+                             " and a.c_status in ('0','1','2','3','4','5','6','7','8','9')"
+                             " order by a.c_status,a.l_contract_no desc"}) {
+        const QString list =
+            otc::contracts::contractEntryList(QStringLiteral("2,3,4,5"), QString::fromUtf8(tail));
+        const QByteArray explain = "EXPLAIN QUERY PLAN " + db.translate(list).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), explain.constData(), -1, &stmt, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db.handle());
+        QStringList plan;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+        EXPECT_FALSE(plan.join(u'\n').contains(QLatin1String("TEMP B-TREE FOR")))
+            << tail << "\n"
+            << plan.join(u'\n').toStdString();
+    }
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ TEST(EngineTypesTest, DatesReachedThroughExpressionsStayDates) {
             {"select to_char(to_date('20260101', 'YYYYMMDD') + '1', 'YYYYMMDD'), to_char('2' + "
              "to_date('20260101', 'YYYYMMDD'), 'YYYYMMDD') from dual",
              "20260102|20260103"},
+            {"select to_char(trunc('2026-03-05 10:00:00', 'MM'), 'YYYYMMDD'), to_char(round('2026-03-25 "
+             "10:00:00', "
+             "'MM'), 'YYYYMMDD') from dual",
+             "20260301|20260401"},
             {"select nvl(to_date(null), sysdate) * 2 from dual", "ORA-00932"},
         });
 }

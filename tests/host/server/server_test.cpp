@@ -160,17 +160,21 @@ TEST(DatabaseServerTest, UpgradeRunsEveryMigrationInOneTransaction) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(sql);
     };
-    write("0002_add_column.sql", "ALTER TABLE totcoptionregister ADD COLUMN l_new_column INTEGER;");
-    write("0003_broken.sql", "ALTER TABLE nosuch ADD COLUMN x INTEGER;");
+    // Numbered above the program's own migrations, which a new database has.
+    const int current = otc::schema::currentSchemaVersion();
+    const QByteArray added = QByteArray::number(current + 1).rightJustified(4, '0') + "_add_column.sql";
+    const QByteArray broken = QByteArray::number(current + 2).rightJustified(4, '0') + "_broken.sql";
+    write(added.constData(), "ALTER TABLE totcoptionregister ADD COLUMN l_new_column INTEGER;");
+    write(broken.constData(), "ALTER TABLE nosuch ADD COLUMN x INTEGER;");
     EXPECT_THROW(otc::schema::upgradeDatabase(address, dir.path()), DbError);
-    EXPECT_EQ(otc::schema::storedSchemaVersion(address), 1);
+    EXPECT_EQ(otc::schema::storedSchemaVersion(address), current);
     EXPECT_THROW(openPostgres(address)->query("select l_new_column from totcoptionregister"), DbError);
 
-    QFile::remove(dir.filePath("0003_broken.sql"));
-    EXPECT_EQ(otc::schema::upgradeDatabase(address, dir.path()), 2);
+    QFile::remove(dir.filePath(QString::fromLatin1(broken)));
+    EXPECT_EQ(otc::schema::upgradeDatabase(address, dir.path()), current + 1);
     auto db = openPostgres(address);
     db->execute("update totcoptionregister set l_new_column = 7");  // a whole number column
-    EXPECT_EQ(otc::schema::storedSchemaVersion(address), 2);
+    EXPECT_EQ(otc::schema::storedSchemaVersion(address), current + 1);
 }
 
 TEST(DatabaseServerTest, LettersChangeCaseWhateverLocaleTheDatabaseWasMadeWith) {
