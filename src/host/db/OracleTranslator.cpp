@@ -1224,13 +1224,22 @@ long convertLiteralAgainstNumber(Seq& seq, size_t at, bool otherIsNumberColumn) 
 
 bool isComparison(const Node& n);
 
+// A value of a list that compares as a text: a quoted literal, or a bind
+// not given a number (a number bound makes another translation).
+bool isTextListItem(const Seq& item) {
+    if (item.size() != 1 || item[0].group) return false;
+    if (item[0].token.kind == SqlToken::Param)
+        return !(currentNumberBinds && currentNumberBinds->contains(bindName(item[0])));
+    return isStringLiteral(item[0]);
+}
+
 // The values of a list "(a, b, ...)" (not a subquery): which are numbers and
-// which are quoted literals.
+// which are texts.
 void listKinds(const Node& list, bool& numbers, bool& texts) {
     numbers = texts = false;
     if (!list.group || isQueryGroup(list) || list.kids.empty()) return;
     for (const Seq& item : splitAt(list.kids, u",", false)) {
-        if (item.size() == 1 && isStringLiteral(item[0]))
+        if (isTextListItem(item))
             texts = true;
         else if (isNumberOperand(item, 0, item.size()))
             numbers = true;
@@ -1242,7 +1251,7 @@ void listKinds(const Node& list, bool& numbers, bool& texts) {
 Seq splitMixedList(const Seq& column, bool negated, const Node& list) {
     Seq numbers, texts;
     for (const Seq& item : splitAt(list.kids, u",", false)) {
-        Seq& to = item.size() == 1 && isStringLiteral(item[0]) ? texts : numbers;
+        Seq& to = isTextListItem(item) ? texts : numbers;
         if (!to.empty()) to.push_back(symbol(QStringLiteral(",")));
         to.insert(to.end(), item.begin(), item.end());
     }

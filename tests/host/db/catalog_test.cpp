@@ -296,6 +296,9 @@ TEST_F(TypedColumnsTest, BindComparedWithATextColumnComparesAsTheBoundValue) {
               QStringLiteral("1"));
     EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text in (:p, '10') order by k"), 5),
               QStringLiteral("1;2"));
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text in (:p, 7) order by k"),
+                   QStringLiteral("10")),
+              QStringLiteral("1"));
     EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text between :p and 6"), 4),
               QStringLiteral("2"));
     EXPECT_TRUE(keys(QStringLiteral("select k from tcv where vc_text = :p"), 5).startsWith(u"ORA-01722"));
