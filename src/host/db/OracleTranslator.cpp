@@ -2471,7 +2471,7 @@ size_t nameEnd(const Seq& seq, size_t pos) {
 // matched then insert (...) values (...): an update of the matched rows, each
 // value read from its one source row, then an insert of the source rows that
 // match none. The engine runs both in one transaction.
-QStringList translateMerge(const Seq& seq) {
+EngineSteps translateMerge(const Seq& seq) {
     if (seq.size() < 2 || !seq[1].isWord(u"into")) fail(QStringLiteral("ORA-00925: missing INTO keyword"));
     size_t pos = 2;
     const size_t targetEnd = nameEnd(seq, pos);
@@ -2640,9 +2640,11 @@ QStringList translateMerge(const Seq& seq) {
         probe.insert(probe.end(), cond.begin(), cond.end());
         return groupOf(std::move(probe));
     };
-    QStringList out;
+    // The rows a merge reports are those it updated and inserted (a deleted row
+    // was updated first); the bookkeeping steps and the delete add none.
+    EngineSteps out;
     if (!sourceKeys.isEmpty()) {
-        out << QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys;
+        out.add(QStringLiteral("DROP TABLE IF EXISTS ") + keptKeys, false);
         Seq keep{word(QStringLiteral("create")),  word(QStringLiteral("temp")),
                  word(QStringLiteral("table")),   word(keptKeys),
                  word(QStringLiteral("as")),      word(QStringLiteral("select")),
@@ -2659,7 +2661,7 @@ QStringList translateMerge(const Seq& seq) {
         keep.push_back(word(QStringLiteral("where")));
         keep.push_back(word(QStringLiteral("exists")));
         keep.push_back(matchingTargetRows());
-        out << translateTree(std::move(keep));
+        out.add(translateTree(std::move(keep)), false);
     }
     if (matched) {
         const Seq matchedWhere = withAnd(cond, updateWhere);
@@ -2688,7 +2690,7 @@ QStringList translateMerge(const Seq& seq) {
         u.push_back(word(QStringLiteral("where")));
         u.push_back(word(QStringLiteral("exists")));
         u.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
-        out << translateTree(std::move(u));
+        out.add(translateTree(std::move(u)), true);
         if (!deleteWhere.empty()) {
             Seq d{word(QStringLiteral("delete")), word(QStringLiteral("from"))};
             d.insert(d.end(), target.begin(), target.end());
@@ -2698,7 +2700,7 @@ QStringList translateMerge(const Seq& seq) {
             d.push_back(sourceRows({leaf(SqlToken::Number, QStringLiteral("1"))}, matchedWhere));
             d.push_back(word(QStringLiteral("and")));
             d.push_back(groupOf(deleteWhere));
-            out << translateTree(std::move(d));
+            out.add(translateTree(std::move(d)), false);
         }
     }
     if (notMatched) {
@@ -2741,7 +2743,7 @@ QStringList translateMerge(const Seq& seq) {
         }
         const Seq all = withAnd(where, insertWhere);
         i.insert(i.end(), all.begin(), all.end());
-        out << translateTree(std::move(i));
+        out.add(translateTree(std::move(i)), true);
     }
     return out;
 }
@@ -2750,13 +2752,15 @@ QStringList translateMerge(const Seq& seq) {
 thread_local bool sawSchemaChange = false;
 
 // One statement of a text as engine statements: one, or two for a merge.
-QStringList translateStatement(const std::vector<SqlToken>& tokens) {
+EngineSteps translateStatement(const std::vector<SqlToken>& tokens) {
     size_t pos = 0;
     Seq tree = buildTree(tokens, pos, 0);
     if (!tree.empty() && (tree[0].isWord(u"create") || tree[0].isWord(u"alter") || tree[0].isWord(u"drop")))
         sawSchemaChange = true;
     if (!tree.empty() && tree[0].isWord(u"merge")) return translateMerge(tree);
-    return {translateTree(std::move(tree))};
+    EngineSteps one;
+    one.add(translateTree(std::move(tree)), true);
+    return one;
 }
 
 // ---- statements, batches and blocks ------------------------------------------------
@@ -2848,6 +2852,12 @@ Seq SqlDialect::rowIdentity(const Node& qualifier, const QString& table, bool ch
 // The embedded engine's forms of arithmetic and concatenation.
 Seq SqlDialect::chain(const std::vector<Seq>& operands, const QString& ops) const {
     return buildChain(operands, ops);
+}
+
+void Translation::add(const EngineSteps& steps) {
+    statements += steps.sql;
+    countsRows.insert(countsRows.end(), steps.countsRows.begin(), steps.countsRows.end());
+    engineSteps.push_back(int(steps.sql.size()));
 }
 
 Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
@@ -2998,7 +3008,7 @@ Translation translateParts(const QString& oracleSql) {
                 else if (isOnly(p, u"commit"))
                     steps.push_back({HandlerStep::Commit, {}});
                 else
-                    for (const QString& sql : translateStatement(p))
+                    for (const QString& sql : translateStatement(p).sql)
                         steps.push_back({HandlerStep::Statement, sql});
                 continue;
             }
@@ -3017,9 +3027,7 @@ Translation translateParts(const QString& oracleSql) {
                              .arg(first->text.toUpper()));
                 continue;
             }
-            const QStringList engine = translateStatement(p);
-            result.statements += engine;
-            result.engineSteps.push_back(int(engine.size()));
+            result.add(translateStatement(p));
         }
         return result;
     }
@@ -3029,9 +3037,7 @@ Translation translateParts(const QString& oracleSql) {
     }
     for (const Tokens& p : parts) {
         if (isOnly(p, u"commit")) continue;
-        const QStringList engine = translateStatement(p);
-        result.statements += engine;
-        result.engineSteps.push_back(int(engine.size()));
+        result.add(translateStatement(p));
     }
     result.transactional = result.statements.size() > 1;
     return result;

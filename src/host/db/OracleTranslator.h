@@ -25,6 +25,17 @@ struct ExceptionHandler {
     std::vector<HandlerStep> steps;
 };
 
+// The engine statements one statement of the text became (a merge: up to
+// four), and which of them count the rows the statement reports.
+struct EngineSteps {
+    QStringList sql;
+    std::vector<bool> countsRows;
+    void add(const QString& statement, bool counts) {
+        sql << statement;
+        countsRows.push_back(counts);
+    }
+};
+
 struct Translation {
     QStringList statements;      // engine SQL, one entry per statement, without ";"
     bool transactional = false;  // block or batch of several statements
@@ -38,6 +49,10 @@ struct Translation {
     // How many engine statements each statement of the text became, in order
     // (a merge: up to three), so that a failing one is undone wholly.
     std::vector<int> engineSteps;
+    // Per entry of statements: whether the rows it changes count among those
+    // its statement reports (a merge's bookkeeping steps and its delete do not).
+    std::vector<bool> countsRows;
+    void add(const EngineSteps& steps);
     // A statement creates, alters or drops something: the connection reads
     // its catalog again after running it.
     bool changesSchema = false;

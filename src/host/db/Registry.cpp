@@ -103,8 +103,13 @@ int Connection::runTransactional(const Translation& t, const BatchEngine& engine
             const bool savepoint = t.hasHandler && (engine.savepointPerStatement || steps > 1);
             if (savepoint) begin();
             try {
-                for (qsizetype k = 0; k < steps && next < t.statements.size(); ++k)
-                    changed = engine.runOne(t.statements[next++]);
+                // A statement reports the rows of its counting steps.
+                int rows = 0;
+                for (qsizetype k = 0; k < steps && next < t.statements.size(); ++k, ++next) {
+                    const int stepRows = engine.runOne(t.statements[next]);
+                    if (size_t(next) >= t.countsRows.size() || t.countsRows[size_t(next)]) rows += stepRows;
+                }
+                changed = rows;
             } catch (const DbError&) {
                 if (savepoint) rollback();
                 throw;

@@ -552,7 +552,7 @@ TEST_F(DialectTest, MergeUpdatesMatchedRowsAndInsertsTheOthers) {
         "merge into tm t using (select n, 'new' || n v from tlog union all select 2, 'two' from dual) s "
         "on (t.n = s.n) when matched then update set t.v = s.v when not matched then insert (n, v) values "
         "(s.n, s.v)";
-    db->execute(merge);
+    EXPECT_EQ(db->execute(merge), 2);  // the rows merged: one updated, one inserted
     EXPECT_EQ(answer("select n, v from tm order by n"), "1|new1;2|two");
     // Two source rows for one target row: refused, nothing changed.
     db->execute("insert into tlog values (1)");
@@ -599,9 +599,9 @@ TEST_F(DialectTest, MergeDeletesTheUpdatedRowsThatMeetItsDeleteCondition) {
         "merge into tm t using tlog s on (t.n = s.n) when matched then update set t.v = t.v || 'x' delete "
         "where t.v in ('ax', 'new', 'newx') when not matched then insert (n, v) values (s.n, 'new')";
     db->execute("insert into tlog values (5)");
-    db->execute(upsert);
+    EXPECT_EQ(db->execute(upsert), 3);  // merged: 1 updated (then deleted), 2 and 5 inserted
     EXPECT_EQ(answer("select n, v from tm order by n"), "2|new;3|c;5|new");  // 1 deleted, 2 and 5 inserted
-    db->execute(upsert);
+    EXPECT_EQ(db->execute(upsert), 3);
     EXPECT_EQ(answer("select n, v from tm order by n"), "1|new;3|c");  // 2 and 5 deleted, 1 inserted
 }
 
