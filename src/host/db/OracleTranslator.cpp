@@ -29,6 +29,10 @@ thread_local const SqlDialect* currentDialect = nullptr;
 const SqlDialect& dialect() { return *currentDialect; }
 // The columns of the database the text runs on; nullptr when not known.
 thread_local const SchemaCatalog* currentCatalog = nullptr;
+// The binds the caller gives a number where they meet a text (lower case,
+// without ":"), and the binds found meeting a text in this translation.
+thread_local const QStringList* currentNumberBinds = nullptr;
+thread_local QStringList textBindsSeen;
 
 bool containsWord(const Seq& seq, QStringView w, bool deep) {
     for (const Node& n : seq) {
@@ -810,11 +814,30 @@ const CatalogColumn* catalogColumn(const Seq& item, const Sources& sources, cons
 }
 
 bool isTextCall(const Seq& e);
+ColumnKind valueKind(const Seq& seq, size_t from, size_t to);
+
+// The FROM tables of the blocks around the level being rewritten, innermost last.
+thread_local std::vector<const Sources*> scopes;
+
+class ScopeGuard {
+  public:
+    explicit ScopeGuard(const Sources* s) : pushed_(s && !s->empty()) {
+        if (pushed_) scopes.push_back(s);
+    }
+    ~ScopeGuard() {
+        if (pushed_) scopes.pop_back();
+    }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+  private:
+    bool pushed_;
+};
 
 // The columns one select item of a subquery gives: "*" and "q.*" every column
 // of their tables; a plain column its own kind (NOT NULL where its table
-// holds no NULL rows); a text literal or text function a text; anything else
-// a column of unknown kind. False when a "*" reaches a table not known.
+// holds no NULL rows); any other expression the kind of its value (unknown
+// where that cannot be told). False when a "*" reaches a table not known.
 bool addDerivedColumns(const Seq& item, const Sources& inner, bool compound, CatalogTable& out) {
     if (item.empty()) return false;
     if (item.back().isSymbol(u"*")) {
@@ -847,12 +870,12 @@ bool addDerivedColumns(const Seq& item, const Sources& inner, bool compound, Cat
     if (name.isEmpty() && c) name = c->name;
     if (name.isEmpty()) return true;  // a name only a quoted heading reaches
     CatalogColumn column{name, ColumnKind::Other, false};
-    const bool literal = expr.size() == 1 && !expr[0].group && expr[0].token.kind == SqlToken::String;
     if (!compound && c) {
         column.kind = c->kind;
         column.notNull = c->notNull && !owner->nullable;
-    } else if (!compound && (literal || isTextCall(expr))) {
-        column.kind = ColumnKind::Text;
+    } else if (!compound) {
+        ScopeGuard scope(&inner);
+        column.kind = valueKind(expr, 0, expr.size());
     }
     out.columns.push_back(std::move(column));
     return true;
@@ -901,24 +924,6 @@ bool orderItemIsTableColumn(const Seq& item, const Sources& sources, const QSet<
 }
 
 // ---- text columns compared with numbers -----------------------------------------
-
-// The FROM tables of the blocks around the level being rewritten, innermost last.
-thread_local std::vector<const Sources*> scopes;
-
-class ScopeGuard {
-  public:
-    explicit ScopeGuard(const Sources* s) : pushed_(s && !s->empty()) {
-        if (pushed_) scopes.push_back(s);
-    }
-    ~ScopeGuard() {
-        if (pushed_) scopes.pop_back();
-    }
-    ScopeGuard(const ScopeGuard&) = delete;
-    ScopeGuard& operator=(const ScopeGuard&) = delete;
-
-  private:
-    bool pushed_;
-};
 
 // The blocks of one level (split at set operators) and their FROM tables.
 struct LevelBlock {
@@ -983,13 +988,179 @@ bool isNumericCall(const Seq& seq, size_t nameAt);
 
 bool isStringLiteral(const Node& n) { return !n.group && n.token.kind == SqlToken::String; }
 
+bool isNullLiteral(const Seq& e) { return e.size() == 1 && e[0].isWord(u"null"); }
+
+QString bindName(const Node& param) { return param.token.text.mid(1).toLower(); }
+
+ColumnKind valueKind(const Seq& seq, size_t from, size_t to);
+
+// A bind alone on one side, a text on the other: its bound type decides how
+// they compare, so the caller learns of it (Translation::textBinds).
+void noteTextBind(const Seq& seq, size_t textFrom, size_t textTo, size_t bindFrom, size_t bindTo) {
+    if (bindTo != bindFrom + 1 || seq[bindFrom].group || seq[bindFrom].token.kind != SqlToken::Param) return;
+    const QString name = bindName(seq[bindFrom]);
+    if (textBindsSeen.contains(name) || valueKind(seq, textFrom, textTo) != ColumnKind::Text) return;
+    textBindsSeen << name;
+}
+
+// The same for the binds of a list "(a, :p, ...)".
+void noteTextBinds(const Seq& seq, size_t textFrom, size_t textTo, const Node& list) {
+    if (!list.group || isQueryGroup(list)) return;
+    bool text = false, known = false;
+    const Seq& items = list.kids;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (items[k].group || items[k].token.kind != SqlToken::Param ||
+            (k > 0 && !items[k - 1].isSymbol(u",")) || (k + 1 < items.size() && !items[k + 1].isSymbol(u",")))
+            continue;
+        if (!known) {
+            text = valueKind(seq, textFrom, textTo) == ColumnKind::Text;
+            known = true;
+        }
+        if (!text) return;
+        const QString name = bindName(items[k]);
+        if (!textBindsSeen.contains(name)) textBindsSeen << name;
+    }
+}
+
+// Where a select item's expression ends: before its alias ("expr v", "expr as v").
+size_t itemExpressionEnd(const Seq& item) {
+    if (item.size() >= 3 && item[item.size() - 2].isWord(u"as") && isName(item.back()))
+        return item.size() - 2;
+    if (item.size() >= 2 && isName(item.back()) && !item[item.size() - 2].isSymbol(u"."))
+        return item.size() - 1;
+    return item.size();
+}
+
+// The kind of a subquery's value: that of its one select item (of the first
+// branch of a compound), with its own tables in scope.
+ColumnKind queryKind(const Seq& q) {
+    if (q.empty() || !q[0].isWord(u"select")) return ColumnKind::Other;
+    size_t end = 0;
+    while (end < q.size() && !isBlockEnd(q[end])) ++end;
+    size_t itemStart = 1;
+    if (itemStart < end &&
+        (q[itemStart].isWord(u"distinct") || q[itemStart].isWord(u"unique") || q[itemStart].isWord(u"all")))
+        ++itemStart;
+    size_t itemEnd = itemStart;
+    while (itemEnd < end && !q[itemEnd].isSymbol(u",") && !q[itemEnd].isWord(u"from") &&
+           !q[itemEnd].isWord(u"into"))
+        ++itemEnd;
+    if (itemEnd < end && q[itemEnd].isSymbol(u",")) return ColumnKind::Other;  // not one value
+    const Seq item(q.begin() + long(itemStart), q.begin() + long(itemEnd));
+    const Sources inner = blockSources(q, 0, end);
+    ScopeGuard scope(&inner);
+    return valueKind(item, 0, itemExpressionEnd(item));
+}
+
+// CASE: its first result that is not NULL decides, as Oracle types it.
+ColumnKind caseKind(const Seq& seq, size_t at, size_t end) {
+    int depth = 0;
+    for (size_t k = at; k < end; ++k) {
+        if (seq[k].isWord(u"case")) ++depth;
+        if (seq[k].isWord(u"end")) --depth;
+        if (depth != 1 || !(seq[k].isWord(u"then") || seq[k].isWord(u"else"))) continue;
+        size_t stop = k + 1;
+        for (int d = 0; stop < end; ++stop) {
+            if (seq[stop].isWord(u"case")) ++d;
+            if (d == 0 &&
+                (seq[stop].isWord(u"when") || seq[stop].isWord(u"else") || seq[stop].isWord(u"end")))
+                break;
+            if (seq[stop].isWord(u"end")) --d;
+        }
+        const Seq result(seq.begin() + long(k + 1), seq.begin() + long(stop));
+        if (!isNullLiteral(result)) return valueKind(result, 0, result.size());
+        k = stop - 1;
+    }
+    return ColumnKind::Other;
+}
+
+// The kind of a call's value: text and number functions their own; dates
+// from the date functions; nvl, coalesce, greatest, least, max and min that
+// of their first value that is not NULL, nvl2 that of its second; decode that
+// of its first result, a text when that is NULL (as Oracle types them).
+ColumnKind callKind(const Seq& seq, size_t nameAt) {
+    static const QSet<QString> firstValue = {"nvl", "coalesce", "greatest", "least",
+                                             "max", "min",      "trunc",    "round"};
+    static const QSet<QString> dates = {"to_date", "add_months", "last_day", "next_day", "otc_sysdate"};
+    const Seq call(seq.begin() + long(nameAt), seq.begin() + long(nameAt + 2));
+    if (isTextCall(call)) return ColumnKind::Text;
+    if (isNumericCall(seq, nameAt)) return ColumnKind::Number;
+    const QString name = seq[nameAt].token.text.toLower();
+    if (dates.contains(name)) return ColumnKind::Date;
+    const bool nvl2 = name == QLatin1String("nvl2"), decode = name == QLatin1String("decode");
+    if (!nvl2 && !decode && !firstValue.contains(name)) return ColumnKind::Other;
+    std::vector<Seq> args = splitAt(seq[nameAt + 1].kids, u",", false);
+    if (decode) {
+        if (args.size() < 3) return ColumnKind::Other;
+        return isNullLiteral(args[2]) ? ColumnKind::Text : valueKind(args[2], 0, args[2].size());
+    }
+    size_t first = nvl2 ? 1 : 0;
+    if (!args.empty() && !args[0].empty() && (args[0][0].isWord(u"distinct") || args[0][0].isWord(u"all")))
+        args[0].erase(args[0].begin());
+    while (first + 1 < args.size() && isNullLiteral(args[first]) &&
+           (name == QLatin1String("nvl") || nvl2 || name == QLatin1String("coalesce")))
+        ++first;
+    if (first >= args.size()) return ColumnKind::Other;
+    const ColumnKind kind = valueKind(args[first], 0, args[first].size());
+    if ((name == QLatin1String("trunc") || name == QLatin1String("round")) && kind == ColumnKind::Text)
+        return ColumnKind::Other;  // of a text: a date or a number, by what the text holds
+    return kind;
+}
+
+// The kind of the value of [from, to), as Oracle types it: a literal or a
+// column its own, a call by callKind, CASE its first result, a subquery its
+// select item's, arithmetic a number (unless a date or a value of unknown
+// kind takes part), a concatenation a text. Other where that cannot be told:
+// a bind, NULL, a function not listed, arithmetic with a date.
+ColumnKind valueKind(const Seq& seq, size_t from, size_t to) {
+    if (from >= to) return ColumnKind::Other;
+    const size_t end = std::min(operandEnd(seq, from), to);
+    if (end == from) return ColumnKind::Other;
+    if (end < to) {  // a chain: the last of + - || decides, * and / bind closer
+        QChar lastTermOp;
+        bool numeric = true;
+        for (size_t pos = from;;) {
+            const size_t e = std::min(operandEnd(seq, pos), to);
+            if (e == pos) return ColumnKind::Other;
+            const ColumnKind k = valueKind(seq, pos, e);
+            numeric = numeric && (k == ColumnKind::Number || k == ColumnKind::Text);
+            if (e == to) break;
+            const QChar op = chainOperator(seq[e]);
+            if (op.isNull()) return ColumnKind::Other;
+            if (op != u'*' && op != u'/') lastTermOp = op;
+            pos = e + 1;
+        }
+        if (lastTermOp == u'|') return ColumnKind::Text;
+        return numeric ? ColumnKind::Number : ColumnKind::Other;
+    }
+    size_t at = from;
+    while (at < to && (seq[at].isSymbol(u"-") || seq[at].isSymbol(u"+"))) ++at;
+    if (at > from) {
+        const ColumnKind k = valueKind(seq, at, to);
+        return k == ColumnKind::Number || k == ColumnKind::Text ? ColumnKind::Number : ColumnKind::Other;
+    }
+    const Node& x = seq[from];
+    if (x.isWord(u"case")) return caseKind(seq, from, to);
+    if (to - from == 1) {
+        if (isQueryGroup(x))
+            return x.valueKind >= 0 ? static_cast<ColumnKind>(x.valueKind) : queryKind(x.kids);
+        if (x.group) return valueKind(x.kids, 0, x.kids.size());
+        if (x.token.kind == SqlToken::String) return ColumnKind::Text;
+        if (x.token.kind == SqlToken::Number) return ColumnKind::Number;
+        if (x.token.kind == SqlToken::Param)
+            return currentNumberBinds && currentNumberBinds->contains(bindName(x)) ? ColumnKind::Number
+                                                                                   : ColumnKind::Other;
+        if (x.isWord(u"sysdate") || x.isWord(u"systimestamp")) return ColumnKind::Date;
+    }
+    if (to - from == 2 && x.isWord(u"date") && isStringLiteral(seq[from + 1])) return ColumnKind::Date;
+    if (to - from == 2 && isName(x) && seq[from + 1].group) return callKind(seq, from);
+    return columnKind(seq, from, to);
+}
+
 // Whether [from, to) is a number: a number with its signs, a call that gives
-// one, or a number column.
+// one, a number column, or an expression Oracle types as a number.
 bool isNumberOperand(const Seq& seq, size_t from, size_t to) {
-    while (from < to && (seq[from].isSymbol(u"-") || seq[from].isSymbol(u"+"))) ++from;
-    if (to - from == 1 && !seq[from].group && seq[from].token.kind == SqlToken::Number) return true;
-    if (to - from == 2 && isNumericCall(seq, from)) return true;
-    return columnKind(seq, from, to) == ColumnKind::Number;
+    return valueKind(seq, from, to) == ColumnKind::Number;
 }
 
 // Index where the operand ending just before end starts (a name, q.name, a
@@ -1000,6 +1171,14 @@ size_t operandStart(const Seq& seq, size_t end) {
     if (seq[k - 1].isOuterMark()) --k;
     if (k == 0) return end;
     const Node& last = seq[k - 1];
+    if (last.isWord(u"end")) {  // a case expression: back to its CASE
+        int depth = 0;
+        for (size_t j = k; j-- > 0;) {
+            if (seq[j].isWord(u"end")) ++depth;
+            if (seq[j].isWord(u"case") && --depth == 0) return j;
+        }
+        return end;
+    }
     if (last.group) return k >= 2 && isName(seq[k - 2]) ? k - 2 : k - 1;
     if (!last.group && (last.token.kind == SqlToken::Number || last.token.kind == SqlToken::String ||
                         last.token.kind == SqlToken::Param))
@@ -1033,7 +1212,7 @@ long replaceRange(Seq& seq, size_t from, size_t to, const Seq& replacement) {
 // number column converts too. Returns the change in size.
 long convertOperand(Seq& seq, size_t from, size_t to, bool otherIsNumber) {
     if (from >= to) return 0;
-    if (otherIsNumber && columnKind(seq, from, to) == ColumnKind::Text)
+    if (otherIsNumber && valueKind(seq, from, to) == ColumnKind::Text)
         return replaceRange(seq, from, to, toNumber(Seq(seq.begin() + long(from), seq.begin() + long(to))));
     return 0;
 }
@@ -1045,13 +1224,22 @@ long convertLiteralAgainstNumber(Seq& seq, size_t at, bool otherIsNumberColumn) 
 
 bool isComparison(const Node& n);
 
+// A value of a list that compares as a text: a quoted literal, or a bind
+// not given a number (a number bound makes another translation).
+bool isTextListItem(const Seq& item) {
+    if (item.size() != 1 || item[0].group) return false;
+    if (item[0].token.kind == SqlToken::Param)
+        return !(currentNumberBinds && currentNumberBinds->contains(bindName(item[0])));
+    return isStringLiteral(item[0]);
+}
+
 // The values of a list "(a, b, ...)" (not a subquery): which are numbers and
-// which are quoted literals.
+// which are texts.
 void listKinds(const Node& list, bool& numbers, bool& texts) {
     numbers = texts = false;
     if (!list.group || isQueryGroup(list) || list.kids.empty()) return;
     for (const Seq& item : splitAt(list.kids, u",", false)) {
-        if (item.size() == 1 && isStringLiteral(item[0]))
+        if (isTextListItem(item))
             texts = true;
         else if (isNumberOperand(item, 0, item.size()))
             numbers = true;
@@ -1063,7 +1251,7 @@ void listKinds(const Node& list, bool& numbers, bool& texts) {
 Seq splitMixedList(const Seq& column, bool negated, const Node& list) {
     Seq numbers, texts;
     for (const Seq& item : splitAt(list.kids, u",", false)) {
-        Seq& to = item.size() == 1 && isStringLiteral(item[0]) ? texts : numbers;
+        Seq& to = isTextListItem(item) ? texts : numbers;
         if (!to.empty()) to.push_back(symbol(QStringLiteral(",")));
         to.insert(to.end(), item.begin(), item.end());
     }
@@ -1097,16 +1285,21 @@ void convertTextComparisons(Seq& seq) {
             if (leftFrom == i) continue;
             if (seq[i + 1].isWord(u"any") || seq[i + 1].isWord(u"some") || seq[i + 1].isWord(u"all")) {
                 bool numbers = false, texts = false;
-                if (i + 2 < seq.size()) listKinds(seq[i + 2], numbers, texts);
+                if (i + 2 < seq.size()) {
+                    noteTextBinds(seq, leftFrom, i, seq[i + 2]);
+                    listKinds(seq[i + 2], numbers, texts);
+                }
                 i += size_t(convertOperand(seq, leftFrom, i, numbers));
                 continue;
             }
             const size_t rightTo = operandEnd(seq, i + 1);
             if (rightTo == i + 1) continue;
+            noteTextBind(seq, leftFrom, i, i + 1, rightTo);
+            noteTextBind(seq, i + 1, rightTo, leftFrom, i);
             const bool leftNumber = isNumberOperand(seq, leftFrom, i);
             const bool rightNumber = isNumberOperand(seq, i + 1, rightTo);
-            const bool leftNumberColumn = columnKind(seq, leftFrom, i) == ColumnKind::Number;
-            const bool rightNumberColumn = columnKind(seq, i + 1, rightTo) == ColumnKind::Number;
+            const bool leftNumberColumn = leftNumber;
+            const bool rightNumberColumn = rightNumber;
             if (rightTo == i + 2) convertLiteralAgainstNumber(seq, i + 1, leftNumberColumn);
             convertOperand(seq, i + 1, rightTo, leftNumber);
             if (leftFrom + 1 == i) i += size_t(convertLiteralAgainstNumber(seq, leftFrom, rightNumberColumn));
@@ -1119,9 +1312,11 @@ void convertTextComparisons(Seq& seq) {
                 continue;
             const size_t highTo = operandEnd(seq, lowTo + 1);
             if (highTo == lowTo + 1) continue;
+            noteTextBind(seq, leftFrom, leftEnd, i + 1, lowTo);
+            noteTextBind(seq, leftFrom, leftEnd, lowTo + 1, highTo);
             const bool numberBound =
                 isNumberOperand(seq, i + 1, lowTo) || isNumberOperand(seq, lowTo + 1, highTo);
-            if (columnKind(seq, leftFrom, leftEnd) == ColumnKind::Number) {
+            if (isNumberOperand(seq, leftFrom, leftEnd)) {
                 if (highTo == lowTo + 2) convertLiteralAgainstNumber(seq, lowTo + 1, true);
                 if (lowTo == i + 2) convertLiteralAgainstNumber(seq, i + 1, true);
             }
@@ -1132,8 +1327,9 @@ void convertTextComparisons(Seq& seq) {
             const size_t leftFrom = operandStart(seq, leftEnd);
             if (leftFrom == leftEnd) continue;
             bool numbers = false, texts = false;
+            noteTextBinds(seq, leftFrom, leftEnd, seq[i + 1]);
             listKinds(seq[i + 1], numbers, texts);
-            const ColumnKind kind = columnKind(seq, leftFrom, leftEnd);
+            const ColumnKind kind = valueKind(seq, leftFrom, leftEnd);
             if (kind == ColumnKind::Number && texts) {
                 Seq& values = seq[i + 1].kids;
                 for (size_t k = 0; k < values.size(); ++k)
@@ -1152,8 +1348,6 @@ void convertTextComparisons(Seq& seq) {
     }
 }
 
-// Whether a value is known to be a text: a quoted literal, a text column, a
-// function that gives a text, or nvl/coalesce/... of such a first value.
 // A call of a function that gives a text.
 bool isTextCall(const Seq& e) {
     static const QSet<QString> textFunctions = {
@@ -1162,20 +1356,8 @@ bool isTextCall(const Seq& e) {
     return e.size() == 2 && isName(e[0]) && e[1].group && textFunctions.contains(e[0].token.text.toLower());
 }
 
-bool knownText(const Seq& e) {
-    static const QSet<QString> likeFirst = {"nvl", "coalesce", "greatest", "least", "max", "min"};
-    if (e.size() == 1 && isStringLiteral(e[0])) return true;
-    if (e.size() == 1 && e[0].group && !isQueryGroup(e[0]))
-        return !e[0].kids.empty() && operandEnd(e[0].kids, 0) == e[0].kids.size() && knownText(e[0].kids);
-    if (e.size() == 2 && isName(e[0]) && e[1].group) {
-        const QString name = e[0].token.text.toLower();
-        if (isTextCall(e)) return true;
-        if (likeFirst.contains(name) && !e[1].kids.empty())
-            return knownText(splitAt(e[1].kids, u",", false)[0]);
-        return false;
-    }
-    return columnKind(e, 0, e.size()) == ColumnKind::Text;
-}
+// Whether a value is known to be a text (see valueKind).
+bool knownText(const Seq& e) { return valueKind(e, 0, e.size()) == ColumnKind::Text; }
 
 // With the schema known, each block of the level is rewritten with its own
 // tables in scope (a level holds several when joined by set operators).
@@ -2125,8 +2307,21 @@ void checkScalarSubqueries(Seq& seq, bool statementLevel) {
                 continue;  // call arguments, or "insert into t (select ...)"
         }
         if (i + 1 < seq.size() && isBlockEnd(seq[i + 1])) continue;
+        const signed char kind = n.valueKind;
         n = checkedScalar(n);
+        n.valueKind = kind;  // the check keeps the value as it is
     }
+}
+
+// A subquery that stands for a value (not a table of FROM, nor the rows of
+// EXISTS or IN): its kind is taken before its inside is rewritten.
+bool isValueSubquery(const Seq& seq, size_t k) {
+    if (!isQueryGroup(seq[k])) return false;
+    if (k == 0) return true;
+    const Node& before = seq[k - 1];
+    return !(before.isWord(u"from") || before.isWord(u"join") || before.isWord(u"exists") ||
+             before.isWord(u"in") || before.isWord(u"lateral") || before.isWord(u"using") ||
+             before.isWord(u"into") || before.isWord(u"table"));
 }
 
 void rewriteLevel(Seq& seq, bool statementLevel = false) {
@@ -2136,6 +2331,8 @@ void rewriteLevel(Seq& seq, bool statementLevel = false) {
     for (size_t k = 0; k < seq.size(); ++k) {
         if (!seq[k].group) continue;
         ScopeGuard scope(blockAt(blocks, k));
+        if (currentCatalog && isValueSubquery(seq, k))
+            seq[k].valueKind = static_cast<signed char>(queryKind(seq[k].kids));
         rewriteLevel(seq[k].kids);
     }
     if (dialect().checksScalarSubqueries()) checkScalarSubqueries(seq, statementLevel);
@@ -2665,27 +2862,67 @@ void Translation::add(const EngineSteps& steps) {
 
 Translation translateOracle(const QString& oracleSql) { return translateOracle(oracleSql, sqliteDialect()); }
 
-Translation translateOracle(const QString& oracleSql, const SqlDialect& engine,
-                            const SchemaCatalog* catalog) {
+Translation translateOracle(const QString& oracleSql, const SqlDialect& engine, const SchemaCatalog* catalog,
+                            const QStringList& numberBinds) {
     // The dialect and catalog hold for this text; a translation inside one
     // (none today) would put back the ones before it.
     struct Scope {
         const SqlDialect* before;
         const SchemaCatalog* catalogBefore;
-        Scope(const SqlDialect& d, const SchemaCatalog* c)
-            : before(currentDialect), catalogBefore(currentCatalog) {
+        const QStringList* bindsBefore;
+        Scope(const SqlDialect& d, const SchemaCatalog* c, const QStringList* b)
+            : before(currentDialect), catalogBefore(currentCatalog), bindsBefore(currentNumberBinds) {
             currentDialect = &d;
             currentCatalog = c;
+            currentNumberBinds = b;
         }
         ~Scope() {
             currentDialect = before;
             currentCatalog = catalogBefore;
+            currentNumberBinds = bindsBefore;
         }
-    } scope(engine, catalog);
+    } scope(engine, catalog, numberBinds.isEmpty() ? nullptr : &numberBinds);
     sawSchemaChange = false;
+    textBindsSeen.clear();
     Translation result = translateParts(oracleSql);
     result.changesSchema = sawSchemaChange;
+    result.textBinds = textBindsSeen;
     return result;
+}
+
+QStringList numberBoundTextBinds(const Translation& t, const QVariantMap& params) {
+    QStringList out;
+    for (const QString& name : t.textBinds) {
+        auto it = params.constFind(name);
+        if (it == params.constEnd()) {
+            for (auto p = params.constBegin(); p != params.constEnd(); ++p) {
+                QStringView key(p.key());
+                if (key.startsWith(u':')) key = key.mid(1);
+                if (key.compare(name, Qt::CaseInsensitive) == 0) {
+                    it = p;
+                    break;
+                }
+            }
+        }
+        if (it == params.constEnd() || it->isNull()) continue;
+        switch (it->typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                out << name;
+                break;
+            default:
+                break;
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <vector>
 
 namespace otc::db {
@@ -55,6 +56,11 @@ struct Translation {
     // A statement creates, alters or drops something: the connection reads
     // its catalog again after running it.
     bool changesSchema = false;
+    // Binds compared with a text value (lower case, without ":"). How they
+    // compare depends on what is bound: a text compares as a text (a key
+    // lookup keeps its index); given a number, the statement is translated
+    // again with numberBinds, so that the text converts to a number.
+    QStringList textBinds;
 };
 
 // Whether an error is the named exception (lower-case, as a handler names it).
@@ -70,7 +76,11 @@ class SchemaCatalog;
 // "(+)" column, ORDER BY over columns that hold no NULL); without one, each
 // such form is translated as it reads.
 Translation translateOracle(const QString& oracleSql);  // into SQLite SQL
+// numberBinds: binds of textBinds that the caller gives a number.
 Translation translateOracle(const QString& oracleSql, const SqlDialect& dialect,
-                            const SchemaCatalog* catalog = nullptr);
+                            const SchemaCatalog* catalog = nullptr, const QStringList& numberBinds = {});
+
+// The binds of t.textBinds that params give a number (none: t holds as it is).
+QStringList numberBoundTextBinds(const Translation& t, const QVariantMap& params);
 
 }  // namespace otc::db

@@ -378,15 +378,27 @@ void PgConnection::executeNative(const QString& engineSql) {
     exec(engineSql);
 }
 
-std::shared_ptr<const Translation> PgConnection::translation(const QString& oracleSql) {
+std::shared_ptr<const Translation> PgConnection::translation(const QString& oracleSql,
+                                                             const QStringList& numberBinds) {
     std::lock_guard lock(mutex_);
-    auto it = translations_.constFind(oracleSql);
+    // A text with binds given numbers where they meet a text has a translation of its own.
+    const QString key = numberBinds.isEmpty() ? oracleSql : oracleSql + QChar(0) + numberBinds.join(u',');
+    auto it = translations_.constFind(key);
     if (it != translations_.constEnd()) return it.value();
     if (catalogOutdated_ && PQtransactionStatus(conn_) != PQTRANS_INERROR) refreshCatalog();
-    auto t =
-        std::make_shared<const Translation>(translateOracle(oracleSql, postgresDialect(), catalog_.get()));
-    translations_.insert(oracleSql, t);
+    auto t = std::make_shared<const Translation>(
+        translateOracle(oracleSql, postgresDialect(), catalog_.get(), numberBinds));
+    translations_.insert(key, t);
     return t;
+}
+
+std::shared_ptr<const Translation> PgConnection::translationFor(const QString& oracleSql,
+                                                                const QVariantMap& params) {
+    std::lock_guard lock(mutex_);
+    auto t = translation(oracleSql);
+    if (t->textBinds.isEmpty()) return t;
+    const QStringList numbers = numberBoundTextBinds(*t, params);
+    return numbers.isEmpty() ? t : translation(oracleSql, numbers);
 }
 
 QString PgConnection::translate(const QString& oracleSql) {
@@ -510,7 +522,7 @@ int PgConnection::runBatch(const Translation& t, const QVariantMap& params) {
 
 int PgConnection::execute(const QString& oracleSql, const QVariantMap& params) {
     std::lock_guard lock(mutex_);
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     if (t->statements.isEmpty()) return 0;
     if (!t->changesSchema) {
         if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
@@ -537,7 +549,7 @@ void PgConnection::forEachRow(const QString& oracleSql, const QVariantMap& param
                               const std::function<bool(const std::vector<QVariant>&)>& onRow,
                               QStringList* columns) {
     std::lock_guard lock(mutex_);
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     if (t->statements.isEmpty()) return;
     if (t->transactional || t->statements.size() > 1) {
         runBatch(*t, params);
@@ -557,7 +569,7 @@ void PgConnection::forEachRow(const QString& oracleSql, const QVariantMap& param
 
 void PgConnection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
     std::lock_guard lock(mutex_);
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     if (t->statements.isEmpty()) return;
     if (t->transactional || t->statements.size() > 1) {
         runBatch(*t, params);

@@ -53,7 +53,10 @@ class PgConnection : public Connection {
     pg_conn* handle() const { return conn_; }
 
     // The translation of a statement text, from the cache when known.
-    std::shared_ptr<const Translation> translation(const QString& oracleSql);
+    std::shared_ptr<const Translation> translation(const QString& oracleSql,
+                                                   const QStringList& numberBinds = {});
+    // The translation for these bound values (see Translation::textBinds).
+    std::shared_ptr<const Translation> translationFor(const QString& oracleSql, const QVariantMap& params);
 
     // The columns of the tables and views on the search path as the translator sees them.
     std::shared_ptr<const SchemaCatalog> catalog() const override { return catalog_; }

@@ -32,7 +32,7 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, int depth) {
         }
         if (t.isSymbol(u"(")) {
             ++pos;
-            Node g{t, true, buildTree(tokens, pos, depth + 1)};
+            Node g{t, true, -1, buildTree(tokens, pos, depth + 1)};
             // "( + )" marks the optional side of an outer join.
             if (g.kids.size() == 1 && g.kids[0].isSymbol(u"+"))
                 out.push_back(symbol(QStringLiteral("(+)")));
@@ -45,7 +45,7 @@ Seq buildTree(const std::vector<SqlToken>& tokens, size_t& pos, int depth) {
             ++pos;
             return out;
         }
-        out.push_back(Node{t, false, {}});
+        out.push_back(Node{t, false, -1, {}});
         ++pos;
     }
     if (nested) fail(QStringLiteral("ORA-00907: missing right parenthesis"));

@@ -14,6 +14,9 @@ namespace otc::db {
 struct Node {
     SqlToken token;  // the leaf token, or "(" for a group
     bool group = false;
+    // A subquery's value type as the translator found it before rewriting its
+    // inside (a value of the schema catalog's ColumnKind; -1: not looked at).
+    signed char valueKind = -1;
     std::vector<Node> kids;  // inside the brackets, without them
 
     bool isWord(QStringView w) const { return !group && token.isWord(w); }
@@ -25,11 +28,13 @@ struct Node {
 
 using Seq = std::vector<Node>;
 
-inline Node leaf(SqlToken::Kind kind, const QString& text) { return Node{SqlToken{kind, text}, false, {}}; }
+inline Node leaf(SqlToken::Kind kind, const QString& text) {
+    return Node{SqlToken{kind, text}, false, -1, {}};
+}
 inline Node word(const QString& text) { return leaf(SqlToken::Word, text); }
 inline Node symbol(const QString& text) { return leaf(SqlToken::Symbol, text); }
 inline Node groupOf(Seq kids) {
-    return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, std::move(kids)};
+    return Node{SqlToken{SqlToken::Symbol, QStringLiteral("(")}, true, -1, std::move(kids)};
 }
 
 // Builds the tree from pos (comments and blanks dropped) at bracket depth

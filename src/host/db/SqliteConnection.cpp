@@ -275,15 +275,28 @@ void SqliteConnection::fail(const QString& context) {
     throw DbError(message);
 }
 
-std::shared_ptr<const Translation> SqliteConnection::translation(const QString& oracleSql) {
+std::shared_ptr<const Translation> SqliteConnection::translation(const QString& oracleSql,
+                                                                 const QStringList& numberBinds) {
     std::lock_guard lock(mutex_);
-    auto it = translations_.constFind(oracleSql);
+    // A text with binds given numbers where they meet a text has a translation of its own.
+    const QString key = numberBinds.isEmpty() ? oracleSql : oracleSql + QChar(0) + numberBinds.join(u',');
+    auto it = translations_.constFind(key);
     if (it != translations_.constEnd()) return it.value();
     // A new text: the catalog it is translated for must be the schema's now.
     refreshCatalog();
-    auto t = std::make_shared<const Translation>(translateOracle(oracleSql, sqliteDialect(), catalog_.get()));
-    translations_.insert(oracleSql, t);
+    auto t = std::make_shared<const Translation>(
+        translateOracle(oracleSql, sqliteDialect(), catalog_.get(), numberBinds));
+    translations_.insert(key, t);
     return t;
+}
+
+std::shared_ptr<const Translation> SqliteConnection::translationFor(const QString& oracleSql,
+                                                                    const QVariantMap& params) {
+    std::lock_guard lock(mutex_);
+    auto t = translation(oracleSql);
+    if (t->textBinds.isEmpty()) return t;
+    const QStringList numbers = numberBoundTextBinds(*t, params);
+    return numbers.isEmpty() ? t : translation(oracleSql, numbers);
 }
 
 QString SqliteConnection::translate(const QString& oracleSql) {
@@ -363,7 +376,7 @@ int SqliteConnection::runBatch(const Translation& t, const QVariantMap& params) 
 
 int SqliteConnection::execute(const QString& oracleSql, const QVariantMap& params) {
     std::lock_guard lock(mutex_);
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     if (t->statements.isEmpty()) return 0;
     if (!t->changesSchema) {
         if (t->transactional || t->statements.size() > 1) return runBatch(*t, params);
@@ -382,7 +395,7 @@ void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& p
                                   const std::function<bool(const std::vector<QVariant>&)>& onRow,
                                   QStringList* columns) {
     std::lock_guard lock(mutex_);
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     if (t->statements.isEmpty()) return;
     if (t->transactional || t->statements.size() > 1) {
         runBatch(*t, params);
@@ -406,7 +419,7 @@ void SqliteConnection::forEachRow(const QString& oracleSql, const QVariantMap& p
 
 void SqliteConnection::fetchInto(const QString& oracleSql, const QVariantMap& params, RowSink& sink) {
     std::lock_guard lock(mutex_);
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     if (t->statements.isEmpty()) return;
     if (t->transactional || t->statements.size() > 1) {
         runBatch(*t, params);
@@ -587,7 +600,7 @@ class SqliteCursor : public RowCursor {
 
 std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QString& oracleSql, const QVariantMap& params,
                                                         RowSink& sink) {
-    const auto t = translation(oracleSql);
+    const auto t = translationFor(oracleSql, params);
     const bool single = t->statements.size() == 1 && !t->transactional;
     // A file opened read-only has no writer to keep apart from; an open
     // transaction's own changes are visible on this connection only.

@@ -52,7 +52,10 @@ class SqliteConnection : public Connection {
     sqlite3* handle() const { return db_; }
 
     // The translation of a statement text, from the cache when known.
-    std::shared_ptr<const Translation> translation(const QString& oracleSql);
+    std::shared_ptr<const Translation> translation(const QString& oracleSql,
+                                                   const QStringList& numberBinds = {});
+    // The translation for these bound values (see Translation::textBinds).
+    std::shared_ptr<const Translation> translationFor(const QString& oracleSql, const QVariantMap& params);
 
     // The columns of the database's tables and views as the translator sees them.
     std::shared_ptr<const SchemaCatalog> catalog() const override;

@@ -234,6 +234,80 @@ TEST_F(TypedColumnsTest, TextInArithmeticIsANumberAndNeverADate) {
     });
 }
 
+// An expression's value has the type Oracle gives it: CASE its first result
+// that is not NULL, decode its first result (a text when that is NULL), nvl
+// and coalesce their first value, nvl2 its second, a scalar subquery its
+// select item's, a subquery's column its expression's.
+TEST_F(TypedColumnsTest, ExpressionsTakeTheTypeOfTheirValue) {
+    check({
+        // A text out of them is a number in arithmetic, never a date.
+        {"select case when k = 1 then '2026-01-31 10:00:00' end + 1 from tcv where k = 1", "ORA-01722"},
+        {"select decode(k, 1, '2026-01-31 10:00:00') + 1 from tcv where k = 1", "ORA-01722"},
+        {"select decode(k, 2, null, '2026-01-31 10:00:00') + 1 from tcv where k = 1", "ORA-01722"},
+        {"select nvl2(vc_text, '2026-01-31 10:00:00', null) + 1 from tcv where k = 1", "ORA-01722"},
+        {"select coalesce(null, '2026-01-31 10:00:00') + 1 from dual", "ORA-01722"},
+        {"select (select '2026-01-31 10:00:00' from dual) + 1 from dual", "ORA-01722"},
+        {"select v + 1 from (select case when k = 1 then '2026-01-31 10:00:00' end v from tcv where k = 1)",
+         "ORA-01722"},
+        {"select decode(k, 1, vc_text, '0') * 2 from tcv where k = 1", "20"},
+        {"select case when k = 2 then vc_text else '1' end + 1 from tcv where k < 3 order by k", "2;6"},
+        // A text out of them compared with a number compares as numbers (' 5' is 5).
+        {"select k from (select k, nvl(vc_text, '0') v from tcv) where k < 4 and v = 5", "2"},
+        {"select k from tcv where k < 4 and case when k > 0 then vc_text end = 5", "2"},
+        {"select k from tcv where k < 4 and case when k > 0 then vc_text end between 4 and 6", "2"},
+        {"select k from tcv where k < 4 and decode(k, 0, 'a', vc_text) = 5", "2"},
+        {"select k from tcv where k < 4 and nvl(vc_text, '0') in (5, 7)", "2"},
+        {"select k from tcv where k < 4 and (select b.vc_text from tcv b where b.k = tcv.k) = 5", "2"},
+        {"select k from tcv where k < 4 and vc_text = nvl(l_num, 0) order by k", "1;2"},
+        {"select k from tcv where nvl(l_num, 0) = 'abc'", "ORA-01722"},
+        // A number out of them stays a number; a text compared with a text stays a text comparison.
+        {"select k from (select k, nvl(l_num, 0) v from tcv) where v = 5", "2"},
+        {"select k from (select k, nvl(vc_text, '0') v from tcv) where v = ' 5'", "2"},
+    });
+    if (otc::test::onServer()) return;  // the server takes no date out of CASE into its arithmetic yet
+    check({
+        {"select to_char(case when k = 1 then to_date('2026-01-31', 'YYYY-MM-DD') end + 1, 'YYYY-MM-DD') "
+         "from tcv where k = 1",
+         "2026-02-01"},
+    });
+}
+
+// A bind compared with a text column compares as what is bound: a text as a
+// text (the statement is the one without binds, so a key lookup keeps its
+// index), a number as numbers.
+TEST_F(TypedColumnsTest, BindComparedWithATextColumnComparesAsTheBoundValue) {
+    const QString sql = QStringLiteral("select k from tcv where k < 4 and vc_text = :p order by k");
+    auto keys = [&](const QString& text, const QVariant& value) {
+        try {
+            QStringList out;
+            for (const auto& row : db->query(text, {{QStringLiteral("p"), value}}).rows)
+                out << row[0].toString();
+            return out.join(u';');
+        } catch (const DbError& e) {
+            return e.message();
+        }
+    };
+    EXPECT_EQ(keys(sql, QStringLiteral("5")), QString());
+    EXPECT_EQ(keys(sql, QStringLiteral(" 5")), QStringLiteral("2"));
+    EXPECT_EQ(keys(sql, 5), QStringLiteral("2"));
+    EXPECT_EQ(keys(sql, 10.0), QStringLiteral("1"));
+    EXPECT_EQ(keys(sql, QVariant()), QString());
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and :p < nvl(vc_text, '0') order by k"), 6),
+              QStringLiteral("1"));
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text in (:p, '10') order by k"), 5),
+              QStringLiteral("1;2"));
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text in (:p, 7) order by k"),
+                   QStringLiteral("10")),
+              QStringLiteral("1"));
+    EXPECT_EQ(keys(QStringLiteral("select k from tcv where k < 4 and vc_text between :p and 6"), 4),
+              QStringLiteral("2"));
+    EXPECT_TRUE(keys(QStringLiteral("select k from tcv where vc_text = :p"), 5).startsWith(u"ORA-01722"));
+    // The same text with a text bound again: the text comparison, not the one made for the number.
+    EXPECT_EQ(keys(sql, QStringLiteral("10")), QStringLiteral("1"));
+    EXPECT_FALSE(db->translate(sql).contains(u"to_number", Qt::CaseInsensitive))
+        << db->translate(sql).toStdString();
+}
+
 TEST_F(TypedColumnsTest, UnqualifiedOuterJoinColumnJoinsTheOneTableThatHasIt) {
     check({
         {"select a.k, vc_other from tcv a, tcw b where a.l_num = l_ref(+) order by a.k", "1|~;2|a;3|~;4|~"},
