@@ -158,6 +158,10 @@ struct Fixture {
                 .toUtf8();
         exec(h, contractsSql.constData());
         exec(h, "commit");
+        // A desk's database has the engine's statistics (db init and upgrade
+        // take them, a writing connection's close refreshes them): the planner
+        // then walks the list's index in its order instead of sorting it.
+        exec(h, "analyze");
         qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer%1").arg(contracts));
         qt.setDatabaseName(path);
         if (!qt.open()) {
