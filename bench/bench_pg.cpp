@@ -2,6 +2,9 @@
 //  - the contract entry list over 100,000 contracts through the translator and
 //    the query component, against the same translated statement sent with raw
 //    libpq (every cell read); the ratio is printed at the end;
+//  - the same list and the review list (no ORDER BY) read in slices as the
+//    list page reads them (a server-side cursor on a reader connection): the
+//    first rows, and every row in, against the raw libpq read of the whole list;
 //  - contract entry + review through the back end, with 1, 4 and 16 client
 //    processes on one server at once (each its own connection): requests per
 //    second.
@@ -38,6 +41,10 @@ constexpr int kPairsPerClient = 100;
 const QString kList = otc::contracts::contractEntryList(
     QStringLiteral("2,3"),
     QStringLiteral(" and a.c_status in ('1','0') order by a.c_status,a.l_contract_no desc"));
+
+// The review page's list (no ORDER BY), its status list taking in every contract.
+const QString kReviewList = otc::contracts::contractCheckList(
+    QStringLiteral("2,3"), QStringLiteral(" and (a.c_status in ('0','1') ) "));
 
 using otc::test::requestText;
 using otc::test::reviewRequestText;
@@ -140,6 +147,31 @@ void BM_ListRawLibpq(benchmark::State& state) {
     if (state.iterations() > 0) meanMs["raw"] = total / double(state.iterations());
 }
 
+// The list read in slices: the first slice (the first 1,000 rows), then the rest.
+void BM_ListInSlices(benchmark::State& state) {
+    auto db = std::make_shared<otc::db::PgConnection>(server().listDb);
+    const bool review = state.range(0) == 1;
+    otc::db::TKWQuery query;
+    query.setConnection(db);
+    query.setStreamed(true);
+    double first = 0, complete = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        query.close();
+        query.setSql(review ? kReviewList : kList);
+        query.open();
+        first += double(t.nsecsElapsed()) / 1e6;
+        query.fetchAll();
+        complete += double(t.nsecsElapsed()) / 1e6;
+        if (query.recordCount() != kContracts || !query.isComplete()) state.SkipWithError("wrong row count");
+    }
+    if (state.iterations() == 0) return;
+    const std::string list = review ? "review" : "entry";
+    meanMs["first " + list] = first / double(state.iterations());
+    meanMs["complete " + list] = complete / double(state.iterations());
+}
+
 // Nanoseconds of the system's monotonic clock, the same in every process.
 qint64 monotonicNs() {
     timespec ts{};
@@ -177,6 +209,7 @@ void BM_EntryAndReview(benchmark::State& state) {
 
 BENCHMARK(BM_ListThroughQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ListRawLibpq)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListInSlices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_EntryAndReview)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One client process: its own connection, kPairsPerClient entries each reviewed.
@@ -227,6 +260,12 @@ int main(int argc, char** argv) {
     if (meanMs.count("query") && meanMs.count("raw"))
         std::printf("list through translator and query %.1f ms, raw libpq %.1f ms, ratio %.2f\n",
                     meanMs["query"], meanMs["raw"], meanMs["query"] / meanMs["raw"]);
+    for (const char* list : {"entry", "review"})
+        if (meanMs.count(std::string("first ") + list) && meanMs.count("raw"))
+            std::printf(
+                "%s list in slices: first rows %.1f ms, every row %.1f ms (%.2f of raw libpq's whole read)\n",
+                list, meanMs[std::string("first ") + list], meanMs[std::string("complete ") + list],
+                meanMs[std::string("complete ") + list] / meanMs["raw"]);
     for (int c : {1, 4, 16})
         if (meanMs.count("rps" + std::to_string(c)))
             std::printf("entry + review with %d client processes: %.0f requests/s\n", c,

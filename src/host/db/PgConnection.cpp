@@ -685,6 +685,12 @@ class PgCursor : public RowCursor {
         std::lock_guard lock(reader_->mutex_);
         reader_->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         try {
+            // Every row is read in the end: the plan of a plain read, not one
+            // made for the first tenth of the rows (the server's default for
+            // cursors); and no compiling of the plan first, which held the
+            // first rows of a 100,000-row list back by more than a second.
+            reader_->exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
+            reader_->exec(QStringLiteral("SET LOCAL jit = off"));
             PgConnection::Compiled declare = reader_->compiled(engineSql);
             declare.text = "DECLARE otc_list NO SCROLL CURSOR FOR " + declare.text;
             declare.prepared.clear();

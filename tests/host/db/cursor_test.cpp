@@ -86,9 +86,9 @@ TEST_F(CursorTest, EachReadKeepsTheSnapshotItStartedWithWhileTheConnectionWrites
 TEST_F(CursorTest, AnErrorPartWayKeepsTheRowsReadAndSaysSo) {
     TKWQuery q;
     // Row 5500's text is no date (the embedded engine) and no number (the server, on its own types).
-    streamed(q, otc::test::onServer()
-                    ? "select n, cast(cast(d as integer) as varchar(10)) d from tcur order by n"
-                    : "select n, to_char(to_date(d, 'YYYYMMDD'), 'YYYYMMDD') d from tcur order by n");
+    // Without ORDER BY: a sort would meet the bad row before handing over the first.
+    streamed(q, otc::test::onServer() ? "select n, cast(cast(d as integer) as varchar(10)) d from tcur"
+                                      : "select n, to_char(to_date(d, 'YYYYMMDD'), 'YYYYMMDD') d from tcur");
     q.open();
     ASSERT_TRUE(q.isFetching());
     EXPECT_FALSE(q.fetchAll());
