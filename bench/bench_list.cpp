@@ -323,8 +323,9 @@ void BM_ListPageSlices(benchmark::State& state) {
     record(state, entry ? "slices complete" : "slices complete review", complete);
 }
 
-// Qt's lazy model: its first fetch (256 rows) painted.
-void BM_QSqlQueryModelFirstPaint(benchmark::State& state) {
+// Qt's model and view: its first fetch (256 rows) painted, or every row
+// fetched before the view shows them.
+void qtModelAndView(benchmark::State& state, bool fullFetch) {
     const int n = int(state.range(0));
     Fixture& f = fixture(n);
     const QString sql = f.db->translate(sliceStatement(state.range(1)));
@@ -335,36 +336,24 @@ void BM_QSqlQueryModelFirstPaint(benchmark::State& state) {
         auto model = std::make_unique<QSqlQueryModel>();
         const auto start = std::chrono::steady_clock::now();
         model->setQuery(sql, f.qt);
+        while (fullFetch && model->canFetchMore()) model->fetchMore();
         view.setModel(model.get());
         benchmark::DoNotOptimize(view.grab());
         total += msSince(start);
-        if (model->rowCount() == 0) state.SkipWithError("no rows");
+        if (fullFetch ? model->rowCount() != n : model->rowCount() == 0)
+            state.SkipWithError("wrong row count");
         view.setModel(nullptr);
-        model.reset();  // its statement ends here, outside the time
+        model.reset();  // a statement still open ends here, outside the time
     }
-    record(state, state.range(1) == 0 ? "qtfirst" : "qtfirst review", total);
+    const bool entry = state.range(1) == 0;
+    if (fullFetch)
+        record(state, entry ? "qtmodel" : "qtmodel review", total);
+    else
+        record(state, entry ? "qtfirst" : "qtfirst review", total);
 }
 
-void BM_QSqlQueryModelFullFetch(benchmark::State& state) {
-    const int n = int(state.range(0));
-    Fixture& f = fixture(n);
-    const QString sql = f.db->translate(sliceStatement(state.range(1)));
-    QTableView view;
-    view.resize(1280, 600);
-    double total = 0;
-    for (auto _ : state) {
-        auto model = std::make_unique<QSqlQueryModel>();
-        const auto start = std::chrono::steady_clock::now();
-        model->setQuery(sql, f.qt);
-        while (model->canFetchMore()) model->fetchMore();
-        view.setModel(model.get());
-        benchmark::DoNotOptimize(view.grab());
-        total += msSince(start);
-        if (model->rowCount() != n) state.SkipWithError("wrong row count");
-        view.setModel(nullptr);
-    }
-    record(state, state.range(1) == 0 ? "qtmodel" : "qtmodel review", total);
-}
+void BM_QSqlQueryModelFirstPaint(benchmark::State& state) { qtModelAndView(state, false); }
+void BM_QSqlQueryModelFullFetch(benchmark::State& state) { qtModelAndView(state, true); }
 
 void BM_TitleSortHeldRows(benchmark::State& state) {
     const int n = int(state.range(0));

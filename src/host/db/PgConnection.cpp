@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "host/db/ReaderPool.h"
 #include "host/db/SqlDialect.h"
 #include "host/db/SqlTokenizer.h"
 
@@ -643,35 +644,6 @@ bool PgConnection::inTransaction() const {
 
 // ---- reading in slices ------------------------------------------------------------------
 
-// Reader connections to the same database, kept for the next cursor when idle.
-struct PgConnection::ReaderPool {
-    static constexpr size_t kMaxIdle = 2;
-
-    explicit ReaderPool(QString server) : address(std::move(server)) {}
-
-    std::shared_ptr<PgConnection> take() {
-        {
-            std::lock_guard lock(mutex);
-            if (!idle.empty()) {
-                auto reader = std::move(idle.back());
-                idle.pop_back();
-                if (PQstatus(reader->conn_) == CONNECTION_OK) return reader;
-            }
-        }
-        return std::make_shared<PgConnection>(address);
-    }
-
-    void giveBack(std::shared_ptr<PgConnection> reader) {
-        std::lock_guard lock(mutex);
-        if (idle.size() < kMaxIdle && PQtransactionStatus(reader->conn_) == PQTRANS_IDLE)
-            idle.push_back(std::move(reader));
-    }
-
-    const QString address;
-    std::mutex mutex;
-    std::vector<std::shared_ptr<PgConnection>> idle;
-};
-
 // A query read through a cursor of the server in a read-only transaction on a
 // reader connection that is this cursor's alone until it ends. The server
 // sends the rows a batch at a time; fetch() hands them out from the batch.
@@ -679,7 +651,7 @@ class PgCursor : public RowCursor {
   public:
     static constexpr int kBatch = 5000;
 
-    PgCursor(std::shared_ptr<PgConnection::ReaderPool> pool, std::shared_ptr<PgConnection> reader,
+    PgCursor(std::shared_ptr<ReaderPool<PgConnection>> pool, std::shared_ptr<PgConnection> reader,
              const QString& engineSql, const QVariantMap& params, RowSink& sink)
         : pool_(std::move(pool)), reader_(std::move(reader)), sink_(sink), batch_(nullptr, PQclear) {
         std::lock_guard lock(reader_->mutex_);
@@ -764,7 +736,7 @@ class PgCursor : public RowCursor {
         reader_.reset();
     }
 
-    std::shared_ptr<PgConnection::ReaderPool> pool_;
+    std::shared_ptr<ReaderPool<PgConnection>> pool_;
     std::shared_ptr<PgConnection> reader_;
     RowSink& sink_;
     PgConnection::Result batch_;
@@ -781,24 +753,17 @@ std::unique_ptr<RowCursor> PgConnection::openCursor(const QString& oracleSql, co
     {
         std::lock_guard lock(mutex_);
         transaction = inTransaction();
-        if (single && !transaction && !readers_) readers_ = std::make_shared<ReaderPool>(address_);
+        if (single && !transaction && !readers_)
+            readers_ = std::make_shared<ReaderPool<PgConnection>>(address_, [](const PgConnection& reader) {
+                return PQstatus(reader.conn_) == CONNECTION_OK &&
+                       PQtransactionStatus(reader.conn_) == PQTRANS_IDLE;
+            });
     }
     // An open transaction's own changes are visible on this connection only.
     if (!single || transaction) return Connection::openCursor(oracleSql, params, sink);
-    std::shared_ptr<PgConnection> reader;
-    try {
-        reader = readers_->take();
-    } catch (const DbError&) {
-        return Connection::openCursor(oracleSql, params, sink);  // read here, as before
-    }
-    try {
-        return std::make_unique<PgCursor>(readers_, reader, t->statements.front(), params, sink);
-    } catch (const DbError&) {
-        // A statement the cursor cannot take, or a faulty one: read here, which
-        // raises the error where there is one.
-        readers_->giveBack(std::move(reader));
-        return Connection::openCursor(oracleSql, params, sink);
-    }
+    // Without a reader, or with a statement the cursor cannot take, it is read here.
+    if (auto cursor = cursorOnReader<PgCursor>(readers_, t->statements.front(), params, sink)) return cursor;
+    return Connection::openCursor(oracleSql, params, sink);
 }
 
 std::shared_ptr<Connection> openPostgres(const QString& address) {

@@ -15,6 +15,9 @@ struct pg_result;
 
 namespace otc::db {
 
+template <class C>
+class ReaderPool;
+
 class PgConnection : public Connection {
   public:
     // The address as openPostgres takes it. Raises DbError with a message that
@@ -63,7 +66,6 @@ class PgConnection : public Connection {
 
   private:
     friend class PgCursor;
-    struct ReaderPool;
     struct Compiled;  // one engine statement with its parameters numbered
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
 
@@ -88,8 +90,8 @@ class PgConnection : public Connection {
     QHash<QString, std::shared_ptr<const Translation>> translations_;
     QHash<QString, std::shared_ptr<Compiled>> compiled_;
     int preparedCount_ = 0;
-    int bytesOrder_ = -1;                  // ordersTextsByBytes: -1 not asked yet
-    std::shared_ptr<ReaderPool> readers_;  // idle reader connections (openCursor)
+    int bytesOrder_ = -1;                                // ordersTextsByBytes: -1 not asked yet
+    std::shared_ptr<ReaderPool<PgConnection>> readers_;  // idle reader connections (openCursor)
 };
 
 }  // namespace otc::db

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <optional>
 
+#include "host/db/ReaderPool.h"
 #include "host/db/SqlDialect.h"
 #include "host/db/SqlFunctions.h"
 
@@ -506,41 +507,13 @@ bool SqliteConnection::inTransaction() const {
 
 // ---- reading in slices ------------------------------------------------------------------
 
-// Reader connections to the same file, kept for the next cursor when idle.
-struct SqliteConnection::ReaderPool {
-    static constexpr size_t kMaxIdle = 2;
-
-    explicit ReaderPool(QString file) : path(std::move(file)) {}
-
-    std::shared_ptr<SqliteConnection> take() {
-        {
-            std::lock_guard lock(mutex);
-            if (!idle.empty()) {
-                auto reader = std::move(idle.back());
-                idle.pop_back();
-                return reader;
-            }
-        }
-        return std::make_shared<SqliteConnection>(path);
-    }
-
-    void giveBack(std::shared_ptr<SqliteConnection> reader) {
-        std::lock_guard lock(mutex);
-        if (idle.size() < kMaxIdle) idle.push_back(std::move(reader));
-    }
-
-    const QString path;
-    std::mutex mutex;
-    std::vector<std::shared_ptr<SqliteConnection>> idle;
-};
-
 // One statement stepped on a reader connection a slice at a time. The reader
 // is this cursor's alone until it ends: a second cursor takes another reader,
 // so each query starts its own snapshot. The reader's mutex is held for each
 // slice, like any call on a connection.
 class SqliteCursor : public RowCursor {
   public:
-    SqliteCursor(std::shared_ptr<SqliteConnection::ReaderPool> pool, std::shared_ptr<SqliteConnection> reader,
+    SqliteCursor(std::shared_ptr<ReaderPool<SqliteConnection>> pool, std::shared_ptr<SqliteConnection> reader,
                  const QString& engineSql, const QVariantMap& params, RowSink& sink)
         : pool_(std::move(pool)), reader_(std::move(reader)), sink_(sink) {
         std::lock_guard lock(reader_->mutex_);
@@ -591,7 +564,7 @@ class SqliteCursor : public RowCursor {
         reader_.reset();
     }
 
-    std::shared_ptr<SqliteConnection::ReaderPool> pool_;
+    std::shared_ptr<ReaderPool<SqliteConnection>> pool_;
     std::shared_ptr<SqliteConnection> reader_;
     RowSink& sink_;
     std::optional<SqliteConnection::Statement> statement_;
@@ -606,26 +579,18 @@ std::unique_ptr<RowCursor> SqliteConnection::openCursor(const QString& oracleSql
     // transaction's own changes are visible on this connection only.
     const bool ownFile = !path_.isEmpty() && path_ != QLatin1String(":memory:") && !readOnly_;
     if (!single || !ownFile || inTransaction()) return Connection::openCursor(oracleSql, params, sink);
-    std::shared_ptr<ReaderPool> pool;
+    std::shared_ptr<ReaderPool<SqliteConnection>> pool;
     {
         std::lock_guard lock(mutex_);
-        if (!readers_) readers_ = std::make_shared<ReaderPool>(path_);
+        if (!readers_)
+            readers_ = std::make_shared<ReaderPool<SqliteConnection>>(
+                path_, [](const SqliteConnection&) { return true; });
         pool = readers_;
     }
-    std::shared_ptr<SqliteConnection> reader;
-    try {
-        reader = pool->take();
-    } catch (const DbError&) {
-        return Connection::openCursor(oracleSql, params, sink);  // read here, as before
-    }
-    try {
-        return std::make_unique<SqliteCursor>(pool, reader, t->statements.front(), params, sink);
-    } catch (const DbError&) {
-        // A statement only this connection can run (a temporary table, say),
-        // or a faulty one: read here, which raises the error where there is one.
-        pool->giveBack(std::move(reader));
-        return Connection::openCursor(oracleSql, params, sink);
-    }
+    // Without a reader, or with a statement only this connection can run (a
+    // temporary table, say), it is read here.
+    if (auto cursor = cursorOnReader<SqliteCursor>(pool, t->statements.front(), params, sink)) return cursor;
+    return Connection::openCursor(oracleSql, params, sink);
 }
 
 std::shared_ptr<Connection> openSqlite(const QString& path) {

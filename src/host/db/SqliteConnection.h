@@ -14,6 +14,9 @@ struct sqlite3_stmt;
 
 namespace otc::db {
 
+template <class C>
+class ReaderPool;
+
 class SqliteConnection : public Connection {
   public:
     explicit SqliteConnection(const QString& path);
@@ -62,7 +65,6 @@ class SqliteConnection : public Connection {
 
   private:
     friend class SqliteCursor;
-    struct ReaderPool;
     class Statement;  // a prepared statement checked out of the cache
     Statement prepare(const QString& engineSql);
     void release(const QString& engineSql, sqlite3_stmt* stmt);
@@ -91,8 +93,8 @@ class SqliteConnection : public Connection {
     std::shared_ptr<const SchemaCatalog> catalog_;
     int catalogVersion_ = -1;  // the schema version the catalog was read at
     QHash<QString, std::shared_ptr<const Translation>> translations_;
-    QMultiHash<QString, sqlite3_stmt*> statements_;  // idle prepared statements by engine text
-    std::shared_ptr<ReaderPool> readers_;            // idle reader connections (openCursor)
+    QMultiHash<QString, sqlite3_stmt*> statements_;          // idle prepared statements by engine text
+    std::shared_ptr<ReaderPool<SqliteConnection>> readers_;  // idle reader connections (openCursor)
 };
 
 }  // namespace otc::db
