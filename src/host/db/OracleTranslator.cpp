@@ -313,6 +313,7 @@ Seq signedOperand(Seq operand) {
 }
 
 void rewriteChains(Seq& seq, int caseDepth = 0);
+void checkCaseResults(const Seq& seq, size_t at, size_t end);
 
 // A case expression's inside is on its own level too (outside its brackets):
 // its operands chain before the case is taken as one operand.
@@ -325,6 +326,7 @@ void rewriteCaseInside(Seq& seq, size_t at, int caseDepth) {
     if (caseDepth + deepest > kMaxCaseDepth)
         fail(QStringLiteral("ORA-03001: unimplemented feature: case expressions nested deeper than %1 levels")
                  .arg(kMaxCaseDepth));
+    if (currentCatalog) checkCaseResults(seq, at, end);
     Seq inside(seq.begin() + long(at + 1), seq.begin() + long(end - 1));
     rewriteChains(inside, caseDepth + 1);
     seq.erase(seq.begin() + long(at + 1), seq.begin() + long(end - 1));
@@ -1053,7 +1055,9 @@ ColumnKind queryKind(const Seq& q) {
 }
 
 // CASE: its first result that is not NULL decides, as Oracle types it.
-ColumnKind caseKind(const Seq& seq, size_t at, size_t end) {
+// Visits the results (after THEN and ELSE) of the case expression at [at,
+// end) that are not the NULL literal, until visit answers false.
+void forEachCaseResult(const Seq& seq, size_t at, size_t end, const std::function<bool(const Seq&)>& visit) {
     int depth = 0;
     for (size_t k = at; k < end; ++k) {
         if (seq[k].isWord(u"case")) ++depth;
@@ -1068,10 +1072,42 @@ ColumnKind caseKind(const Seq& seq, size_t at, size_t end) {
             if (seq[stop].isWord(u"end")) --d;
         }
         const Seq result(seq.begin() + long(k + 1), seq.begin() + long(stop));
-        if (!isNullLiteral(result)) return valueKind(result, 0, result.size());
+        if (!isNullLiteral(result) && !visit(result)) return;
         k = stop - 1;
     }
-    return ColumnKind::Other;
+}
+
+ColumnKind caseKind(const Seq& seq, size_t at, size_t end) {
+    ColumnKind kind = ColumnKind::Other;
+    forEachCaseResult(seq, at, end, [&](const Seq& result) {
+        kind = valueKind(result, 0, result.size());
+        return false;
+    });
+    return kind;
+}
+
+QString oracleTypeName(ColumnKind kind) {
+    return kind == ColumnKind::Number ? QStringLiteral("NUMBER")
+           : kind == ColumnKind::Date ? QStringLiteral("DATE")
+                                      : QStringLiteral("CHAR");
+}
+
+// A number among the results of a case expression beside a text or a date:
+// Oracle refuses the expression (a text beside a date is left to the engine:
+// the schema keeps its date-times as texts).
+void checkCaseResults(const Seq& seq, size_t at, size_t end) {
+    std::optional<ColumnKind> first;
+    forEachCaseResult(seq, at, end, [&](const Seq& result) {
+        const ColumnKind kind = valueKind(result, 0, result.size());
+        if (kind == ColumnKind::Other) return true;
+        if (!first) {
+            first = kind;
+        } else if (kind != *first && (kind == ColumnKind::Number || *first == ColumnKind::Number)) {
+            fail(QStringLiteral("ORA-00932: inconsistent datatypes: expected %1 got %2")
+                     .arg(oracleTypeName(*first), oracleTypeName(kind)));
+        }
+        return true;
+    });
 }
 
 // The kind of a call's value: text and number functions their own; dates
@@ -1081,7 +1117,9 @@ ColumnKind caseKind(const Seq& seq, size_t at, size_t end) {
 ColumnKind callKind(const Seq& seq, size_t nameAt) {
     static const QSet<QString> firstValue = {"nvl", "coalesce", "greatest", "least",
                                              "max", "min",      "trunc",    "round"};
-    static const QSet<QString> dates = {"to_date", "add_months", "last_day", "next_day", "otc_sysdate"};
+    // The clock as each engine writes it counts as a date function too.
+    static const QSet<QString> dates = {"to_date",  "add_months",  "last_day",
+                                        "next_day", "otc_sysdate", "localtimestamp"};
     const Seq call(seq.begin() + long(nameAt), seq.begin() + long(nameAt + 2));
     if (isTextCall(call)) return ColumnKind::Text;
     if (isNumericCall(seq, nameAt)) return ColumnKind::Number;

@@ -260,12 +260,16 @@ TEST_F(TypedColumnsTest, ExpressionsTakeTheTypeOfTheirValue) {
         {"select k from tcv where k < 4 and (select b.vc_text from tcv b where b.k = tcv.k) = 5", "2"},
         {"select k from tcv where k < 4 and vc_text = nvl(l_num, 0) order by k", "1;2"},
         {"select k from tcv where nvl(l_num, 0) = 'abc'", "ORA-01722"},
+        // CASE refuses a number beside a text or a date among its results, as Oracle does.
+        {"select case when k = 1 then 1 else 'x' end from tcv where k = 1", "ORA-00932"},
+        {"select count(*) from tcv where case k when 1 then vc_text else 0 end = '10'", "ORA-00932"},
+        {"select case when k = 1 then sysdate else k end from tcv where k = 1", "ORA-00932"},
+        {"select case when k = 1 then to_char(k) when k = 2 then null else 'x' end from tcv where k = 1",
+         "1"},
         // A number out of them stays a number; a text compared with a text stays a text comparison.
         {"select k from (select k, nvl(l_num, 0) v from tcv) where v = 5", "2"},
         {"select k from (select k, nvl(vc_text, '0') v from tcv) where v = ' 5'", "2"},
-    });
-    if (otc::test::onServer()) return;  // the server takes no date out of CASE into its arithmetic yet
-    check({
+        // A date out of them stays a date.
         {"select to_char(case when k = 1 then to_date('2026-01-31', 'YYYY-MM-DD') end + 1, 'YYYY-MM-DD') "
          "from tcv where k = 1",
          "2026-02-01"},
