@@ -593,6 +593,7 @@ void rewriteQuantified(Seq& seq) {
 }
 
 void convertTextComparisons(Seq& seq);
+void convertDecodeResults(Seq& seq);
 void rewriteTokensOf(Seq& seq);
 
 void rewriteTokensOf(Seq& seq) {
@@ -633,7 +634,10 @@ void rewriteTokensOf(Seq& seq) {
     if (dialect().rewritesWordCalls()) rewriteWordCalls(seq);
     rewriteChains(seq);
     convertComparedLiterals(seq);
-    if (currentCatalog) convertTextComparisons(seq);
+    if (currentCatalog) {
+        convertTextComparisons(seq);
+        convertDecodeResults(seq);
+    }
     rewriteQuantified(seq);
 }
 
@@ -1305,6 +1309,35 @@ Seq splitMixedList(const Seq& column, bool negated, const Node& list) {
     const Seq rest = test(column, std::move(texts));
     both.insert(both.end(), rest.begin(), rest.end());
     return {groupOf(std::move(both))};
+}
+
+// decode gives every result in the type of its first: after a number, a
+// text result converts to a number (ORA-01722 when it holds none); after a
+// text, a number result becomes its text, as Oracle converts them.
+void convertDecodeResults(Seq& seq) {
+    for (size_t i = 0; i + 1 < seq.size(); ++i) {
+        if (!seq[i].isWord(u"decode") || !seq[i + 1].group || (i > 0 && seq[i - 1].isSymbol(u"."))) continue;
+        std::vector<Seq> args = splitAt(seq[i + 1].kids, u",", false);
+        if (args.size() < 4) continue;
+        const ColumnKind first =
+            isNullLiteral(args[2]) ? ColumnKind::Text : valueKind(args[2], 0, args[2].size());
+        if (first != ColumnKind::Number && first != ColumnKind::Text) continue;
+        bool changed = false;
+        auto convert = [&](Seq& result) {
+            if (isNullLiteral(result)) return;
+            const ColumnKind kind = valueKind(result, 0, result.size());
+            if (first == ColumnKind::Number && kind == ColumnKind::Text) {
+                result = toNumber(std::move(result));
+                changed = true;
+            } else if (first == ColumnKind::Text && kind == ColumnKind::Number) {
+                result = {word(QStringLiteral("to_char")), groupOf(std::move(result))};
+                changed = true;
+            }
+        };
+        for (size_t r = 4; r < args.size(); r += 2) convert(args[r]);
+        if (args.size() % 2 == 0) convert(args.back());  // the default
+        if (changed) seq[i + 1].kids = joinWith(args, symbol(QStringLiteral(",")));
+    }
 }
 
 // Comparisons, BETWEEN, IN and ANY/ALL lists of one level where a text

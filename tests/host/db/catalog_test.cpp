@@ -260,6 +260,10 @@ TEST_F(TypedColumnsTest, ExpressionsTakeTheTypeOfTheirValue) {
         {"select k from tcv where k < 4 and (select b.vc_text from tcv b where b.k = tcv.k) = 5", "2"},
         {"select k from tcv where k < 4 and vc_text = nvl(l_num, 0) order by k", "1;2"},
         {"select k from tcv where nvl(l_num, 0) = 'abc'", "ORA-01722"},
+        // decode gives each result in the type of its first.
+        {"select decode(k, 1, 1, '05') from tcv where k = 2", "5"},
+        {"select decode(k, 1, 1, 2, 'x', 3) from tcv where k = 2", "ORA-01722"},
+        {"select k from tcv where k < 4 and decode(k, 1, 'a', k) > '10' order by k", "1;2;3"},
         // CASE refuses a number beside a text or a date among its results, as Oracle does.
         {"select case when k = 1 then 1 else 'x' end from tcv where k = 1", "ORA-00932"},
         {"select count(*) from tcv where case k when 1 then vc_text else 0 end = '10'", "ORA-00932"},
