@@ -37,10 +37,6 @@ ListPage::ConditionTranslator& conditionTranslator() {
     return translator;
 }
 
-QString quoted(const QString& code) {
-    return u'\'' + QString(code).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 }  // namespace
 
 void ListPage::setSqlViewer(SqlViewer viewer) { sqlViewer() = std::move(viewer); }
@@ -168,7 +164,7 @@ QString ListPage::statusCondition() const {
     const QStringList codes = tickedCodes();
     if (codes.isEmpty()) return QStringLiteral(" and 1=2 ");
     QStringList list;
-    for (const QString& code : codes) list << quoted(code);
+    for (const QString& code : codes) list << otc::data::sqlLiteral(code);
     return QStringLiteral(" and ") + statusColumn_ + QStringLiteral(" in (") + list.join(u',') + u')';
 }
 
