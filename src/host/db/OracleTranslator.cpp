@@ -2428,6 +2428,8 @@ Seq takeRowLock(Seq& tree) {
     return {};
 }
 
+void nameSelectItemsOfLevel(Seq& seq);
+
 // Oracle's heading of an unnamed expression: its text upper-cased, blanks left out.
 void appendHeading(const Seq& seq, QString& out) {
     for (const Node& n : seq) {
@@ -2473,9 +2475,16 @@ bool hasAlias(const Seq& seq, size_t from, size_t to) {
 
 // Select items without an alias get the heading Oracle gives them, which the
 // rewrites would otherwise change ("a + b" -> A+B, "seqgeneral.nextval" -> NEXTVAL).
+// A level is named before the levels inside it: a heading is the text as
+// written, not the names given inside it (which would also make the headings
+// of nested subqueries grow manifold with every level).
 void nameSelectItems(Seq& seq) {
+    nameSelectItemsOfLevel(seq);
     for (Node& n : seq)
         if (n.group) nameSelectItems(n.kids);
+}
+
+void nameSelectItemsOfLevel(Seq& seq) {
     for (size_t i = 0; i < seq.size(); ++i) {
         if (!seq[i].isWord(u"select")) continue;
         size_t itemStart = i + 1;
