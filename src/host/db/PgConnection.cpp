@@ -352,10 +352,9 @@ void PgConnection::refreshCatalog() {
              PQgetvalue(res.get(), r, 4)[0] == 't'});
     }
     flush();
-    catalog_ = std::make_shared<const SchemaCatalog>(std::move(catalog));
+    translations_.setCatalog(std::make_shared<const SchemaCatalog>(std::move(catalog)));
     catalogStale_ = false;
     catalogOutdated_ = false;
-    translations_.clear();
 }
 
 bool PgConnection::ordersTextsByBytes() {
@@ -382,33 +381,22 @@ void PgConnection::executeNative(const QString& engineSql) {
 std::shared_ptr<const Translation> PgConnection::translation(const QString& oracleSql,
                                                              const QStringList& numberBinds) {
     std::lock_guard lock(mutex_);
-    // A text with binds given numbers where they meet a text has a translation of its own.
-    const QString key = numberBinds.isEmpty() ? oracleSql : oracleSql + QChar(0) + numberBinds.join(u',');
-    auto it = translations_.constFind(key);
-    if (it != translations_.constEnd()) return it.value();
-    if (catalogOutdated_ && PQtransactionStatus(conn_) != PQTRANS_INERROR) refreshCatalog();
-    auto t = std::make_shared<const Translation>(
-        translateOracle(oracleSql, postgresDialect(), catalog_.get(), numberBinds));
-    translations_.insert(key, t);
-    return t;
+    return translations_.translation(oracleSql, numberBinds, [this] { refreshOutdatedCatalog(); });
 }
 
 std::shared_ptr<const Translation> PgConnection::translationFor(const QString& oracleSql,
                                                                 const QVariantMap& params) {
     std::lock_guard lock(mutex_);
-    auto t = translation(oracleSql);
-    if (t->textBinds.isEmpty()) return t;
-    const QStringList numbers = numberBoundTextBinds(*t, params);
-    return numbers.isEmpty() ? t : translation(oracleSql, numbers);
+    return translations_.translationFor(oracleSql, params, [this] { refreshOutdatedCatalog(); });
 }
 
-QString PgConnection::translate(const QString& oracleSql) {
-    const auto t = translation(oracleSql);
-    if (t->statements.size() == 1 && !t->transactional) return t->statements.front();
-    QString out;
-    for (const QString& s : t->statements) out += s + QStringLiteral(";\n");
-    return out;
+// The catalog is read again before a new text is translated when the server's
+// own SQL ran since (not inside a failed transaction, which takes no query).
+void PgConnection::refreshOutdatedCatalog() {
+    if (catalogOutdated_ && PQtransactionStatus(conn_) != PQTRANS_INERROR) refreshCatalog();
 }
+
+QString PgConnection::translate(const QString& oracleSql) { return engineText(*translation(oracleSql)); }
 
 // Named parameters (":name") become the server's numbered ones; a name used
 // twice is one parameter.

@@ -9,6 +9,8 @@
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
 #include "host/db/SchemaCatalog.h"
+#include "host/db/SqlDialect.h"
+#include "host/db/TranslationCache.h"
 
 struct pg_conn;
 struct pg_result;
@@ -62,7 +64,7 @@ class PgConnection : public Connection {
     std::shared_ptr<const Translation> translationFor(const QString& oracleSql, const QVariantMap& params);
 
     // The columns of the tables and views on the search path as the translator sees them.
-    std::shared_ptr<const SchemaCatalog> catalog() const override { return catalog_; }
+    std::shared_ptr<const SchemaCatalog> catalog() const override { return translations_.catalog(); }
 
   private:
     friend class PgCursor;
@@ -78,16 +80,16 @@ class PgConnection : public Connection {
     void forgetPrepared();
     // Reads the catalog from the server and forgets the translations made for the old one.
     void refreshCatalog();
+    void refreshOutdatedCatalog();
 
     pg_conn* conn_ = nullptr;
     QString address_;  // as given, for the reader connections
     QString display_;
     std::vector<bool> levels_;  // open begin() levels; true where the level is the outer transaction
     std::recursive_mutex mutex_;
-    std::shared_ptr<const SchemaCatalog> catalog_;
     bool catalogStale_ = false;     // DDL ran in the open transaction: a rollback undoes it
     bool catalogOutdated_ = false;  // the server's own SQL ran since the catalog was read
-    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    TranslationCache translations_{postgresDialect()};  // holds the catalog too
     QHash<QString, std::shared_ptr<Compiled>> compiled_;
     int preparedCount_ = 0;
     int bytesOrder_ = -1;                                // ordersTextsByBytes: -1 not asked yet

@@ -196,15 +196,14 @@ int SqliteConnection::schemaVersion() {
 void SqliteConnection::refreshCatalog(bool force) {
     std::lock_guard lock(mutex_);
     const int version = schemaVersion();
-    if (!force && catalog_ && version == catalogVersion_) return;
-    catalog_ = std::make_shared<const SchemaCatalog>(readSqliteCatalog(db_));
+    if (!force && translations_.catalog() && version == catalogVersion_) return;
+    translations_.setCatalog(std::make_shared<const SchemaCatalog>(readSqliteCatalog(db_)));
     catalogVersion_ = version;
-    translations_.clear();
 }
 
 std::shared_ptr<const SchemaCatalog> SqliteConnection::catalog() const {
     std::lock_guard lock(mutex_);
-    return catalog_;
+    return translations_.catalog();
 }
 
 void SqliteConnection::openReadOnly(const QString& firstError) {
@@ -279,34 +278,17 @@ void SqliteConnection::fail(const QString& context) {
 std::shared_ptr<const Translation> SqliteConnection::translation(const QString& oracleSql,
                                                                  const QStringList& numberBinds) {
     std::lock_guard lock(mutex_);
-    // A text with binds given numbers where they meet a text has a translation of its own.
-    const QString key = numberBinds.isEmpty() ? oracleSql : oracleSql + QChar(0) + numberBinds.join(u',');
-    auto it = translations_.constFind(key);
-    if (it != translations_.constEnd()) return it.value();
     // A new text: the catalog it is translated for must be the schema's now.
-    refreshCatalog();
-    auto t = std::make_shared<const Translation>(
-        translateOracle(oracleSql, sqliteDialect(), catalog_.get(), numberBinds));
-    translations_.insert(key, t);
-    return t;
+    return translations_.translation(oracleSql, numberBinds, [this] { refreshCatalog(); });
 }
 
 std::shared_ptr<const Translation> SqliteConnection::translationFor(const QString& oracleSql,
                                                                     const QVariantMap& params) {
     std::lock_guard lock(mutex_);
-    auto t = translation(oracleSql);
-    if (t->textBinds.isEmpty()) return t;
-    const QStringList numbers = numberBoundTextBinds(*t, params);
-    return numbers.isEmpty() ? t : translation(oracleSql, numbers);
+    return translations_.translationFor(oracleSql, params, [this] { refreshCatalog(); });
 }
 
-QString SqliteConnection::translate(const QString& oracleSql) {
-    const auto t = translation(oracleSql);
-    if (t->statements.size() == 1 && !t->transactional) return t->statements.front();
-    QString out;
-    for (const QString& s : t->statements) out += s + QStringLiteral(";\n");
-    return out;
-}
+QString SqliteConnection::translate(const QString& oracleSql) { return engineText(*translation(oracleSql)); }
 
 SqliteConnection::Statement SqliteConnection::prepare(const QString& engineSql) {
     auto it = statements_.find(engineSql);

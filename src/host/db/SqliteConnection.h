@@ -8,6 +8,8 @@
 #include "host/db/Connection.h"
 #include "host/db/OracleTranslator.h"
 #include "host/db/SchemaCatalog.h"
+#include "host/db/SqlDialect.h"
+#include "host/db/TranslationCache.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -90,9 +92,8 @@ class SqliteConnection : public Connection {
     // Held around every use of db_: the handle is opened without the engine's
     // own mutex, so this is what keeps one thread at a time on it.
     mutable std::recursive_mutex mutex_;
-    std::shared_ptr<const SchemaCatalog> catalog_;
-    int catalogVersion_ = -1;  // the schema version the catalog was read at
-    QHash<QString, std::shared_ptr<const Translation>> translations_;
+    int catalogVersion_ = -1;                                // the schema version the catalog was read at
+    TranslationCache translations_{sqliteDialect()};         // holds the catalog too
     QMultiHash<QString, sqlite3_stmt*> statements_;          // idle prepared statements by engine text
     std::shared_ptr<ReaderPool<SqliteConnection>> readers_;  // idle reader connections (openCursor)
 };
