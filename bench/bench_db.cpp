@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "RawStep.h"
 #include "host/db/OracleTranslator.h"
 #include "host/db/SqlDialect.h"
 #include "host/db/SqliteConnection.h"
@@ -102,31 +103,7 @@ void BM_ContractListRawSqlite(benchmark::State& state) {
     auto& d = database();
     const QByteArray sql = d.db->translate(kContractList).toUtf8();
     for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(d.db->handle(), sql.constData(), int(sql.size()), &stmt, nullptr);
-        const int n = sqlite3_column_count(stmt);
-        qint64 rows = 0, bytes = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                    case SQLITE_INTEGER:
-                        bytes += sqlite3_column_int64(stmt, i) & 1;
-                        break;
-                    case SQLITE_FLOAT:
-                        bytes += sqlite3_column_double(stmt, i) > 0;
-                        break;
-                    case SQLITE_TEXT:
-                        sqlite3_column_text(stmt, i);
-                        bytes += sqlite3_column_bytes(stmt, i);
-                        break;
-                    default:
-                        break;
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
+        const qint64 rows = stepEveryRow(d.db->handle(), sql);
         if (rows != kRows) state.SkipWithError("wrong row count");
     }
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "RawStep.h"
 #include "host/controls/DataGrid.h"
 #include "host/core/HostFunctions.h"
 #include "host/db/SqliteConnection.h"
@@ -122,34 +123,11 @@ void rawStep(benchmark::State& state, bool history) {
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        const qint64 rows = stepEveryRow(h, sql);
+        if (rows < 0) {
             state.SkipWithError(sqlite3_errmsg(h));
             break;
         }
-        const int columns = sqlite3_column_count(stmt);
-        qint64 rows = 0, bytes = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                    case SQLITE_INTEGER:
-                        bytes += sqlite3_column_int64(stmt, i) & 1;
-                        break;
-                    case SQLITE_FLOAT:
-                        bytes += sqlite3_column_double(stmt, i) > 0;
-                        break;
-                    case SQLITE_TEXT:
-                        sqlite3_column_text(stmt, i);
-                        bytes += sqlite3_column_bytes(stmt, i);
-                        break;
-                    default:
-                        break;
-                }
-            }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
         total += msSince(start);
         if (rows != kContracts) state.SkipWithError("wrong row count");
     }
